@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Quillwork with its benchmarks (installing what is missing) and runs every benchmark in bench/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUILLWORK_BUILD_DIR:-$root/build}
+"$root/scripts/build.sh" --test
+for b in "$build"/bin/bench_*; do
+    [[ -x "$b" ]] || continue
+    echo "== $(basename "$b")"
+    "$b"
+done

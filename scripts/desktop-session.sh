@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# A headless Linux desktop for Quillwork's end-to-end tests, as root on Debian 12.
+#
+#   scripts/desktop-session.sh [start]   start the services (reused when they still answer), write $STATE/env.sh
+#   scripts/desktop-session.sh status    show what is running
+#   scripts/desktop-session.sh stop      stop what this script started (by pid files only)
+#   then in the test shell:              source "$STATE/env.sh"
+#
+# Services: Xvfb, the openbox window manager, a private D-Bus session bus, the AT-SPI bus with accessibility
+# switched on, a tray host (trayer), PulseAudio with a virtual microphone. Test fixtures such as the fake
+# notification server and the fake back-end are started by the tests themselves.
+# Packages come from scripts/install-deps.sh --test.
+set -euo pipefail
+
+STATE=${QUILLWORK_DESKTOP_STATE:-/tmp/quillwork-desktop}
+N=${QUILLWORK_DISPLAY_NUM:-99}
+RUNTIME=$STATE/runtime   # XDG_RUNTIME_DIR (mode 0700, as Qt and PulseAudio want)
+BUS=$STATE/bus           # session bus socket at a fixed path, so a second run finds it
+
+log() { printf '[desktop-session %s] %s\n' "$(date +%T.%3N)" "$*"; }
+pid_alive() { # a zombie counts as dead: PID 1 does not always reap orphans here
+    local st
+    st=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $st != Z* ]]
+}
+alive() { [ -f "$1" ] && pid_alive "$(cat "$1")"; }
+wait_for() { # wait_for SECONDS WHAT COMMAND...
+    local secs=$1 what=$2
+    shift 2
+    for ((i = 0; i < secs * 10; i++)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    log "FAILED: $what did not come up in ${secs}s"
+    return 1
+}
+spawn() { # spawn NAME COMMAND... : detached, logs to $STATE/NAME.log, pid in $STATE/NAME.pid
+    local name=$1
+    shift
+    setsid "$@" >"$STATE/$name.log" 2>&1 </dev/null &
+    echo $! >"$STATE/$name.pid"
+}
+
+write_env() {
+    cat >"$STATE/env.sh" <<ENV
+export XDG_RUNTIME_DIR=$RUNTIME
+export DISPLAY=:$N
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$BUS
+export PULSE_SERVER=unix:$RUNTIME/pulse/native
+export QT_QPA_PLATFORM=xcb
+export QUILLWORK_DESKTOP_STATE=$STATE
+export QUILLWORK_TEST_VMIC_SINK=vmic_sink
+export QUILLWORK_TEST_SPEECH_WAV=$STATE/speech44k.wav
+ENV
+}
+
+start_xvfb() {
+    if xdpyinfo -display ":$N" >/dev/null 2>&1; then log "Xvfb :$N already up"; return; fi
+    local lock=/tmp/.X$N-lock
+    if [ -f "$lock" ] && ! pid_alive "$(tr -d ' ' <"$lock")"; then rm -f "$lock" "/tmp/.X11-unix/X$N"; fi
+    spawn xvfb Xvfb ":$N" -screen 0 1280x1024x24 -nolisten tcp -noreset
+    wait_for 10 "Xvfb :$N" xdpyinfo -display ":$N"
+    log "Xvfb :$N started"
+}
+
+start_wm() {
+    if alive "$STATE/openbox.pid"; then log "window manager already up"; return; fi
+    spawn openbox openbox --sm-disable
+    wait_for 10 "window manager" xprop -root _NET_SUPPORTING_WM_CHECK
+    log "window manager started"
+}
+
+bus_answers() { dbus-send --session --dest=org.freedesktop.DBus --print-reply /org/freedesktop/DBus org.freedesktop.DBus.GetId; }
+
+start_dbus() {
+    if [ -S "$BUS" ] && bus_answers >/dev/null 2>&1; then log "session bus already up"; return; fi
+    rm -f "$BUS"
+    spawn dbus dbus-daemon --session --nofork --nosyslog --address="unix:path=$BUS"
+    wait_for 10 "session bus" bus_answers
+    log "session bus started"
+}
+
+has_name() {
+    dbus-send --session --dest=org.freedesktop.DBus --print-reply /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q true
+}
+
+atspi_ok() { # the launcher owns org.a11y.Bus and the accessibility bus it points to answers
+    local a
+    has_name org.a11y.Bus || return 1 # NameHasOwner does not auto-start the launcher, GetAddress would
+    a=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null) || return 1
+    dbus-send --bus="${a// /}" --dest=org.freedesktop.DBus --print-reply /org/freedesktop/DBus org.freedesktop.DBus.GetId >/dev/null 2>&1
+}
+
+start_atspi() {
+    if atspi_ok; then
+        log "AT-SPI bus already up"
+    else
+        if alive "$STATE/atspi.pid"; then kill "$(cat "$STATE/atspi.pid")"; sleep 0.3; fi
+        spawn atspi "$(dpkg -L at-spi2-core | grep -m1 '/at-spi-bus-launcher$')" --launch-immediately
+        wait_for 10 "AT-SPI bus" atspi_ok
+        log "AT-SPI bus started"
+    fi
+    # What a screen reader does: toolkits expose their widgets. Qt 6 reads it when it starts.
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+        string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
+}
+
+start_tray() {
+    if alive "$STATE/trayer.pid"; then log "tray host already up"; return; fi
+    spawn trayer trayer --edge top --align right --widthtype request --height 24 --SetDockType true --transparent false
+    wait_for 10 "tray host" xdotool search --class trayer
+    log "tray host started"
+}
+
+start_audio() {
+    if pactl info >/dev/null 2>&1; then
+        log "PulseAudio already up"
+    else
+        cat >"$STATE/ci.pa" <<'PA'
+# no hardware, no suspend-on-idle, no restore modules: the same devices on every run
+load-module module-native-protocol-unix
+load-module module-null-sink sink_name=speaker sink_properties=device.description=NullSpeaker
+load-module module-null-sink sink_name=vmic_sink rate=44100 channels=1 sink_properties=device.description=VirtualMicFeed
+load-module module-virtual-source source_name=vmic master=vmic_sink.monitor source_properties=device.description=VirtualMic
+set-default-sink speaker
+set-default-source vmic
+PA
+        # as root PulseAudio warns that it is not meant to run as root, and runs anyway (per-user mode)
+        spawn pulse pulseaudio --daemonize=no -n -F "$STATE/ci.pa" --exit-idle-time=-1 --log-target=stderr
+        wait_for 10 "PulseAudio" pactl info
+        log "PulseAudio started"
+    fi
+    # A low-latency stream of silence into the microphone's sink: without it the monitor delivers its first
+    # samples only after about 2 s and short recordings come out short.
+    if alive "$STATE/feeder.pid"; then
+        log "microphone feeder already up"
+    else
+        spawn feeder pacat -p -d vmic_sink --latency-msec=20 --rate=44100 --channels=1 --format=s16le /dev/zero
+        log "microphone feeder started"
+    fi
+    if [ ! -s "$STATE/speech44k.wav" ]; then
+        espeak-ng -w "$STATE/speech.wav" "Remember to buy milk and call the dentist on Friday." 2>/dev/null
+        sox "$STATE/speech.wav" -r 44100 -c 1 -b 16 "$STATE/speech44k.wav"
+    fi
+}
+
+stop_all() {
+    for s in feeder pulse trayer openbox atspi dbus xvfb; do
+        if alive "$STATE/$s.pid"; then kill "$(cat "$STATE/$s.pid")" && log "stopped $s"; fi
+        rm -f "$STATE/$s.pid"
+    done
+}
+
+status() {
+    for s in xvfb openbox dbus atspi trayer pulse feeder; do
+        printf '%-8s %s\n' "$s" "$(alive "$STATE/$s.pid" && echo "running (pid $(cat "$STATE/$s.pid"))" || echo "not running from this script")"
+    done
+}
+
+mkdir -p "$STATE"
+mkdir -p -m 0700 "$RUNTIME"
+chmod 0700 "$RUNTIME"
+write_env
+# shellcheck source=/dev/null
+source "$STATE/env.sh"
+
+case "${1:-start}" in
+start)
+    start_xvfb
+    start_dbus
+    start_atspi
+    start_wm
+    start_tray
+    start_audio
+    log "ready; now: source $STATE/env.sh"
+    ;;
+stop) stop_all ;;
+status) status ;;
+*)
+    echo "usage: $0 [start|stop|status]" >&2
+    exit 2
+    ;;
+esac

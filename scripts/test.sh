@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Quillwork and its tests (installing what is missing), starts the headless desktop session
+# (Xvfb, window manager, tray host, D-Bus session with the accessibility bus, virtual microphone)
+# and runs every test with CTest inside it. Extra arguments go to ctest (for example -R Settings).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUILLWORK_BUILD_DIR:-$root/build}
+
+"$root/scripts/build.sh" --test
+"$root/scripts/desktop-session.sh" start
+# shellcheck source=/dev/null
+source "${QUILLWORK_DESKTOP_STATE:-/tmp/quillwork-desktop}/env.sh"
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"

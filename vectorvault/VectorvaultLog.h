@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace vectorvault {
+
+// The library prints its own lines, without a prefix, through this one function. By default they go to standard
+// output; a test can install a sink to read them.
+void log(const QString& line);
+
+using LogSink = std::function<void(const QString& line)>;
+// Replaces the sink; an empty sink restores standard output. Returns the previous sink.
+LogSink setLogSink(LogSink sink);
+
+} // namespace vectorvault
