@@ -1,0 +1,14 @@
+#include "services/platform/NullNotificationCenter.h"
+
+#include "app/Log.h"
+
+namespace quillwork {
+
+void NullNotificationCenter::add(const UserNotificationRequest& request)
+{
+    logLine(QStringLiteral("=> No notification service, not shown: %1").arg(request.title));
+}
+
+void NullNotificationCenter::removeDeliveredNotifications(const QStringList&) {}
+
+} // namespace quillwork
