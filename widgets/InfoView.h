@@ -1,0 +1,37 @@
+#pragma once
+
+#include "widgets/InfoLevels.h"
+
+#include <QFrame>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+
+namespace quillwork {
+
+// The coloured message box of the windows: the level's icon on the left, an optional title in bold and an
+// optional text on the right, white on a rounded background of the level's tint.
+class InfoView final : public QFrame {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(InfoView)
+
+public:
+    explicit InfoView(std::optional<QString> title, std::optional<QString> text, InfoLevels level,
+                      QWidget* parent = nullptr);
+
+    std::optional<QString> title() const { return m_title; }
+    std::optional<QString> text() const { return m_text; }
+    InfoLevels level() const { return m_level; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<QString> m_title;
+    std::optional<QString> m_text;
+    InfoLevels m_level;
+};
+
+} // namespace quillwork

@@ -1,0 +1,108 @@
+#include "widgets/SymbolImage.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <functional>
+#include <map>
+
+namespace quillwork {
+namespace {
+
+// Each symbol is drawn on a 16 by 16 grid; the painter is scaled to the requested size.
+using Drawing = std::function<void(QPainter&)>;
+
+void drawCircle(QPainter& painter) {
+    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+}
+
+const std::map<QString, Drawing>& drawings() {
+    static const std::map<QString, Drawing> table{
+        {QStringLiteral("info.circle"),
+         [](QPainter& p) {
+             drawCircle(p);
+             p.drawLine(QPointF(8, 7), QPointF(8, 11.5));
+             p.drawPoint(QPointF(8, 4.8));
+         }},
+        {QStringLiteral("x.circle"),
+         [](QPainter& p) {
+             drawCircle(p);
+             p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+             p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+         }},
+        {QStringLiteral("checkmark.circle"),
+         [](QPainter& p) {
+             drawCircle(p);
+             p.drawPolyline(QPolygonF({QPointF(4.8, 8.2), QPointF(7, 10.5), QPointF(11.2, 5.5)}));
+         }},
+        {QStringLiteral("chevron.up"),
+         [](QPainter& p) {
+             p.drawPolyline(QPolygonF({QPointF(3, 10.5), QPointF(8, 5.5), QPointF(13, 10.5)}));
+         }},
+        {QStringLiteral("chevron.down"),
+         [](QPainter& p) {
+             p.drawPolyline(QPolygonF({QPointF(3, 5.5), QPointF(8, 10.5), QPointF(13, 5.5)}));
+         }},
+        {QStringLiteral("doc.on.doc"),
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(2, 4.5, 8.5, 10), 1.5, 1.5);
+             p.drawPolyline(QPolygonF(
+                 {QPointF(5.5, 2.5), QPointF(5.5, 1.5), QPointF(14, 1.5), QPointF(14, 11.5), QPointF(12.5, 11.5)}));
+         }},
+        {QStringLiteral("arrow.up.right"),
+         [](QPainter& p) {
+             p.drawLine(QPointF(4, 12), QPointF(12, 4));
+             p.drawPolyline(QPolygonF({QPointF(6, 4), QPointF(12, 4), QPointF(12, 10)}));
+         }},
+        {QStringLiteral("stop.fill"),
+         [](QPainter& p) {
+             p.setBrush(p.pen().color());
+             p.drawRoundedRect(QRectF(3, 3, 10, 10), 2, 2);
+         }},
+        {QStringLiteral("magnifyingglass"),
+         [](QPainter& p) {
+             p.drawEllipse(QRectF(2, 2, 8.5, 8.5));
+             p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+         }},
+        {QStringLiteral("brain"),
+         [](QPainter& p) {
+             QPainterPath path;
+             path.moveTo(8, 2.5);
+             path.cubicTo(4, 1.5, 1, 5, 2.5, 8);
+             path.cubicTo(1, 11, 4, 14.5, 8, 13.5);
+             path.cubicTo(12, 14.5, 15, 11, 13.5, 8);
+             path.cubicTo(15, 5, 12, 1.5, 8, 2.5);
+             p.drawPath(path);
+             p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+             p.drawArc(QRectF(4, 5, 4, 4), 90 * 16, 180 * 16);
+             p.drawArc(QRectF(8, 7, 4, 4), 270 * 16, 180 * 16);
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+QIcon symbolImage(const QString& name, const QColor& tint, int size) {
+    const auto found = drawings().find(name);
+    if (found == drawings().end()) {
+        return {};
+    }
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 16.0, size / 16.0);
+    QPen pen(tint, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    found->second(painter);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+} // namespace quillwork
