@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/AudioModel.h"
+#include "app/EmbeddingsModel.h"
+#include "app/Model.h"
+#include "app/Provider.h"
+#include "app/Temperature.h"
+#include "app/VisionModel.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace quillwork {
+
+// The application's persisted configuration, one INI key per setting under the setting's own name, plus the
+// few operations hung on it. Every instance reads and writes the same stored values at once, so any object may
+// create its own; only the busy flag `isLoading` belongs to the instance. The API tokens live in TokenStore.
+// Readable from any thread; setters, showWindow() and setLoading() are called on the main thread.
+class AppSettings final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppSettings)
+
+public:
+    explicit AppSettings(QObject* parent = nullptr);
+
+    bool playSounds() const;
+    void setPlaySounds(bool value);
+    bool showNotifications() const;
+    void setShowNotifications(bool value);
+    bool submitAndClose() const;
+    void setSubmitAndClose(bool value);
+    QString openAIToken() const;
+    void setOpenAIToken(const QString& value);
+    QString googleGeminiToken() const;
+    void setGoogleGeminiToken(const QString& value);
+    bool ollamaEnabled() const;
+    void setOllamaEnabled(bool value);
+    QString ollamaURL() const;
+    void setOllamaURL(const QString& value);
+    QString ollamaModel() const;
+    void setOllamaModel(const QString& value);
+    QString userId() const;
+    void setUserId(const QString& value);
+    Model model() const;
+    void setModel(Model value);
+    EmbeddingsModel embeddingModel() const;
+    void setEmbeddingModel(EmbeddingsModel value);
+    AudioModel audioModel() const;
+    void setAudioModel(AudioModel value);
+    VisionModel visionModel() const;
+    void setVisionModel(VisionModel value);
+    Temperature temperature() const;
+    void setTemperature(Temperature value);
+    QString customPrompt() const;
+    void setCustomPrompt(const QString& value);
+    std::optional<QString> lastUsedMenuPrompt() const;
+    void setLastUsedMenuPrompt(const std::optional<QString>& value);
+    std::optional<QString> lastUsedMenuPromptName() const;
+    void setLastUsedMenuPromptName(const std::optional<QString>& value);
+    std::optional<bool> lastUsedMenuPromptCreativity() const;
+    void setLastUsedMenuPromptCreativity(std::optional<bool> value);
+    std::optional<QString> lastUsedPrompt() const;
+    void setLastUsedPrompt(const std::optional<QString>& value);
+    std::optional<QString> lastUsedPromptName() const;
+    void setLastUsedPromptName(const std::optional<QString>& value);
+    QStringList qaRecent() const;
+    void setQaRecent(const QStringList& value);
+    QString casualSample() const;
+    void setCasualSample(const QString& value);
+    QString professionalSample() const;
+    void setProfessionalSample(const QString& value);
+
+    // At least one chat back-end is configured: OpenAI, Gemini or Ollama, tried in that order.
+    bool hasKeys() const;
+    bool hasCredentials(Provider provider) const;
+    bool isAvailable(Model model) const;
+    bool isAvailable(EmbeddingsModel model) const;
+    bool isAvailable(AudioModel model) const;
+    bool isAvailable(VisionModel model) const;
+    QList<VisionModel> availableVisionModels(const QList<VisionModel>& models = allCases<VisionModel>()) const;
+    QList<AudioModel> availableAudioModels(const QList<AudioModel>& models) const;
+    // The model of the menu's prompts: the chat model, with the expensive GPT-4 models replaced by GPT-3.5 Turbo.
+    Model menuPromptModel() const;
+
+    // Appends a new question; past 20 entries only the newest 15 stay. A question already listed stays in place.
+    void addQARecent(const QString& question);
+
+    // Opens, raises and focuses the window after the caller has returned (queued on the main thread).
+    void showWindow(const QString& id);
+
+    bool isLoading() const;
+    // Sets the busy flag after the caller has returned, in call order, then emits changed().
+    void setLoading(bool loading);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QVariant stored(const QString& key) const;
+    void store(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    QString storedString(const QString& key, const QString& fallback) const;
+    bool storedBool(const QString& key, bool fallback) const;
+    std::optional<QString> storedOptionalString(const QString& key) const;
+    void storeOptionalString(const QString& key, const std::optional<QString>& value);
+    template <typename Enum> Enum storedEnum(const QString& key, Enum fallback) const;
+
+    QString m_filePath;
+    bool m_isLoading = false;
+};
+
+} // namespace quillwork

@@ -1,0 +1,19 @@
+#include "app/Provider.h"
+
+namespace quillwork {
+
+QString rawValue(Provider provider) {
+    switch (provider) {
+    case Provider::openai:
+        return QStringLiteral("openai");
+    case Provider::google:
+        return QStringLiteral("google");
+    case Provider::ollama:
+        return QStringLiteral("ollama");
+    case Provider::apple:
+        return QStringLiteral("apple");
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace quillwork

@@ -1,0 +1,20 @@
+#include "app/SettingsLocation.h"
+
+#include "app/BuildSettings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace quillwork {
+
+QString settingsFilePath() {
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                             QString::fromLatin1(buildSettings::applicationId), QStringLiteral("Quillwork"));
+    return settings.fileName();
+}
+
+QString settingsFolder() {
+    return QFileInfo(settingsFilePath()).absolutePath();
+}
+
+} // namespace quillwork

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/RawValueEnum.h"
+#include "app/VisionModelInfo.h"
+
+#include <array>
+#include <cstdint>
+
+namespace quillwork {
+
+// The recogniser that reads the text of a screen capture.
+enum class VisionModel : std::uint8_t { apple };
+
+QString rawValue(VisionModel model);
+VisionModelInfo info(VisionModel model);
+
+template <> struct EnumCases<VisionModel> { static constexpr std::array all{VisionModel::apple}; };
+
+} // namespace quillwork

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace quillwork {
+
+// Opens, raises and focuses a window by its identifier ("settings-window", ...). The user interface installs
+// the one opener of the process; code without widgets (settings, services) reaches it through
+// AppSettings::showWindow().
+class WindowOpener {
+public:
+    WindowOpener() = default;
+    virtual ~WindowOpener() = default;
+    WindowOpener(const WindowOpener&) = delete;
+    WindowOpener& operator=(const WindowOpener&) = delete;
+
+    virtual void openWindow(const QString& id) = 0;
+
+    // Makes `opener` the process's window opener; nullptr removes it. Called on the main thread.
+    static void install(WindowOpener* opener);
+    // The installed opener, or nullptr before the user interface exists (and in tests without one).
+    static WindowOpener* installed();
+};
+
+} // namespace quillwork
