@@ -33,7 +33,15 @@ wait_for() { # wait_for SECONDS WHAT COMMAND...
 spawn() { # spawn NAME COMMAND... : detached, logs to $STATE/NAME.log, pid in $STATE/NAME.pid
     local name=$1
     shift
-    setsid "$@" >"$STATE/$name.log" 2>&1 </dev/null &
+    (
+        # The daemon outlives this script: it keeps none of the caller's descriptors, or a lock the caller holds
+        # (a landing's, say) would stay held for as long as the daemon runs.
+        for fd in /proc/$BASHPID/fd/*; do
+            fd=${fd##*/}
+            if ((fd > 2)); then eval "exec $fd>&-" 2>/dev/null || true; fi
+        done
+        exec setsid "$@" >"$STATE/$name.log" 2>&1 </dev/null
+    ) &
     echo $! >"$STATE/$name.pid"
 }
 
