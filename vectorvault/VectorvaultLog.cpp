@@ -26,6 +26,11 @@ void log(const QString& line)
     std::fflush(stdout);
 }
 
+QString contentSize(const QString& userText)
+{
+    return QStringLiteral("<%1 characters>").arg(userText.size());
+}
+
 LogSink setLogSink(LogSink sink)
 {
     QMutexLocker locker(&sinkMutex);

@@ -14,4 +14,7 @@ using LogSink = std::function<void(const QString& line)>;
 // Replaces the sink; an empty sink restores standard output. Returns the previous sink.
 LogSink setLogSink(LogSink sink);
 
+// What a log line may say about the user's own content (memorized text, a query): its size, never the text.
+QString contentSize(const QString& userText);
+
 } // namespace vectorvault

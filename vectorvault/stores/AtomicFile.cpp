@@ -1,0 +1,51 @@
+#include "vectorvault/stores/AtomicFile.h"
+
+#include "vectorvault/VectorvaultError.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vectorvault {
+namespace {
+
+void syncFolder(const QString& folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
+    const int error = errno;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (!synced)
+        throw VectorvaultError(
+            QStringLiteral("Failed to sync the folder %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+} // namespace
+
+void AtomicFile::write(const QString& path, const QList<QByteArray>& pieces)
+{
+    QSaveFile file(path);
+    const auto failure = [&] {
+        return VectorvaultError(QStringLiteral("Failed to write %1: %2").arg(path, file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure();
+    for (const QByteArray& piece : pieces) {
+        if (file.write(piece) != piece.size()) {
+            const VectorvaultError error = failure();
+            file.cancelWriting();
+            throw error;
+        }
+    }
+    // commit() flushes and syncs the temporary file before renaming it over the old one.
+    if (!file.commit())
+        throw failure();
+    syncFolder(QFileInfo(path).absolutePath());
+}
+
+} // namespace vectorvault

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace vectorvault {
+
+// Replaces a file's contents in one step that survives a crash or power loss: a temporary file in the same folder
+// is written, flushed and synced, renamed over the old file, and the folder is synced. A reader sees the old file
+// or the new one, never a mixture, and a failed write leaves the old file as it was.
+class AtomicFile final {
+public:
+    // Writes the concatenation of `pieces`. Throws VectorvaultError.
+    static void write(const QString& path, const QList<QByteArray>& pieces);
+};
+
+} // namespace vectorvault

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "vectorvault/VectorStoreProtocol.h"
+
+namespace vectorvault {
+
+// The memory file "<name>.dat": one xz stream whose body is the records back to back, each a signed 32-bit
+// little-endian length and the compact JSON of one record. Written atomically and durably.
+class BinaryStore final : public VectorStoreProtocol {
+public:
+    BinaryStore();
+
+    QString write(const QList<SimilarityIndex::IndexItem>& items, const QString& directory,
+                  const QString& name) const override;
+    QList<SimilarityIndex::IndexItem> read(const QString& file) const override;
+    QStringList storedIndexFiles(const QString& directory) const override;
+};
+
+} // namespace vectorvault

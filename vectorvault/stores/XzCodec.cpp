@@ -1,0 +1,142 @@
+#include "vectorvault/stores/XzCodec.h"
+
+#include "vectorvault/VectorvaultError.h"
+
+#include <QList>
+#include <QThread>
+
+#include <lzma.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace vectorvault {
+namespace {
+
+QString lzmaMessage(lzma_ret code)
+{
+    switch (code) {
+    case LZMA_MEM_ERROR:
+        return QStringLiteral("out of memory");
+    case LZMA_MEMLIMIT_ERROR:
+        return QStringLiteral("memory limit reached");
+    case LZMA_FORMAT_ERROR:
+        return QStringLiteral("not an xz stream");
+    case LZMA_OPTIONS_ERROR:
+        return QStringLiteral("unsupported xz options");
+    case LZMA_DATA_ERROR:
+        return QStringLiteral("damaged xz data");
+    case LZMA_BUF_ERROR:
+        return QStringLiteral("xz stream cut short");
+    default:
+        return QStringLiteral("xz error %1").arg(int(code));
+    }
+}
+
+// Owns an lzma_stream for the length of one call.
+class LzmaStream final {
+public:
+    LzmaStream() = default;
+    ~LzmaStream() { lzma_end(&m_stream); }
+    LzmaStream(const LzmaStream&) = delete;
+    LzmaStream& operator=(const LzmaStream&) = delete;
+
+    lzma_stream* get() { return &m_stream; }
+
+private:
+    lzma_stream m_stream = LZMA_STREAM_INIT;
+};
+
+uint32_t threadCount()
+{
+    return static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
+}
+
+} // namespace
+
+QByteArray XzCodec::compress(const QList<QByteArray>& pieces)
+{
+    LzmaStream stream;
+    lzma_mt options{};
+    options.threads = threadCount();
+    options.preset = preset;
+    options.check = LZMA_CHECK_CRC64;
+    if (const lzma_ret started = lzma_stream_encoder_mt(stream.get(), &options); started != LZMA_OK)
+        throw VectorvaultError(QStringLiteral("Failed to start compressing: %1").arg(lzmaMessage(started)));
+
+    qsizetype total = 0;
+    for (const QByteArray& piece : pieces)
+        total += piece.size();
+    QByteArray out;
+    out.resize(std::max<qsizetype>(4096, total / 3));
+    lzma_stream* s = stream.get();
+    s->next_out = reinterpret_cast<uint8_t*>(out.data());
+    s->avail_out = static_cast<size_t>(out.size());
+    const auto grow = [&] {
+        const qsizetype used = out.size() - static_cast<qsizetype>(s->avail_out);
+        out.resize(out.size() * 2);
+        s->next_out = reinterpret_cast<uint8_t*>(out.data()) + used;
+        s->avail_out = static_cast<size_t>(out.size() - used);
+    };
+    for (const QByteArray& piece : pieces) {
+        s->next_in = reinterpret_cast<const uint8_t*>(piece.constData());
+        s->avail_in = static_cast<size_t>(piece.size());
+        while (s->avail_in > 0) {
+            if (s->avail_out == 0)
+                grow();
+            if (const lzma_ret r = lzma_code(s, LZMA_RUN); r != LZMA_OK)
+                throw VectorvaultError(QStringLiteral("Failed to compress: %1").arg(lzmaMessage(r)));
+        }
+    }
+    for (;;) {
+        if (s->avail_out == 0)
+            grow();
+        const lzma_ret r = lzma_code(s, LZMA_FINISH);
+        if (r == LZMA_STREAM_END)
+            break;
+        if (r != LZMA_OK)
+            throw VectorvaultError(QStringLiteral("Failed to compress: %1").arg(lzmaMessage(r)));
+    }
+    out.resize(out.size() - static_cast<qsizetype>(s->avail_out));
+    return out;
+}
+
+QByteArray XzCodec::decompress(QByteArrayView compressed, qsizetype padding)
+{
+    LzmaStream stream;
+    lzma_mt options{};
+    options.threads = threadCount();
+    options.flags = LZMA_CONCATENATED;
+    // Enough for any xz preset; a header asking for more is refused instead of allocating it.
+    options.memlimit_threading = 256u << 20;
+    options.memlimit_stop = 1u << 30;
+    if (const lzma_ret started = lzma_stream_decoder_mt(stream.get(), &options); started != LZMA_OK)
+        throw VectorvaultError(QStringLiteral("Failed to start decompressing: %1").arg(lzmaMessage(started)));
+
+    lzma_stream* s = stream.get();
+    s->next_in = reinterpret_cast<const uint8_t*>(compressed.data());
+    s->avail_in = static_cast<size_t>(compressed.size());
+    QByteArray out;
+    out.resize(std::max<qsizetype>(4096, compressed.size() * 4) + padding);
+    qsizetype used = 0;
+    for (;;) {
+        if (out.size() - used <= padding)
+            out.resize(out.size() * 2 + padding);
+        s->next_out = reinterpret_cast<uint8_t*>(out.data()) + used;
+        s->avail_out = static_cast<size_t>(out.size() - padding - used);
+        // All input is given at once: the end of it is the end of the file.
+        const lzma_ret r = lzma_code(s, LZMA_FINISH);
+        used = out.size() - padding - static_cast<qsizetype>(s->avail_out);
+        if (r == LZMA_STREAM_END)
+            break;
+        if (r == LZMA_BUF_ERROR && s->avail_out > 0)
+            throw VectorvaultError(QStringLiteral("Failed to decompress: %1").arg(lzmaMessage(LZMA_BUF_ERROR)));
+        if (r != LZMA_OK && r != LZMA_BUF_ERROR)
+            throw VectorvaultError(QStringLiteral("Failed to decompress: %1").arg(lzmaMessage(r)));
+    }
+    out.resize(used + padding);
+    out.truncate(used);
+    return out;
+}
+
+} // namespace vectorvault

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace vectorvault {
+
+// The memory file's compression: one xz container stream, which any standard xz decoder reads. Both directions use
+// every core: the encoder cuts the body into independent blocks, and the decoder decodes such blocks side by side.
+class XzCodec final {
+public:
+    // The preset trades size for time; the fastest keeps saving a large memory quick at a similar ratio.
+    static constexpr quint32 preset = 0;
+
+    // Compresses the concatenation of `pieces` in order. Throws VectorvaultError.
+    static QByteArray compress(const QList<QByteArray>& pieces);
+    // The whole decompressed stream (or concatenated streams), followed by `padding` spare bytes of capacity that
+    // are not part of the result. A stream that is damaged, cut short or followed by other bytes throws
+    // VectorvaultError.
+    static QByteArray decompress(QByteArrayView compressed, qsizetype padding = 0);
+};
+
+} // namespace vectorvault
