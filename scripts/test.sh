@@ -11,3 +11,8 @@ build=${QUILLWORK_BUILD_DIR:-$root/build}
 # shellcheck source=/dev/null
 source "${QUILLWORK_DESKTOP_STATE:-/tmp/quillwork-desktop}/env.sh"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
+# The whole suite also fuzzes (libFuzzer + AddressSanitizer, a bounded time per target); a selection does not.
+if (($# == 0)); then
+    echo "== fuzzing: each fuzz target for ${QUILLWORK_FUZZ_SECONDS:-60}s under AddressSanitizer (scripts/fuzz.sh)"
+    "$root/scripts/fuzz.sh"
+fi

@@ -27,7 +27,7 @@ void syncFolder(const QString& folder)
 
 } // namespace
 
-void AtomicFile::write(const QString& path, const QList<QByteArray>& pieces)
+void AtomicFile::write(const QString& path, const QByteArray& contents)
 {
     QSaveFile file(path);
     const auto failure = [&] {
@@ -35,12 +35,10 @@ void AtomicFile::write(const QString& path, const QList<QByteArray>& pieces)
     };
     if (!file.open(QIODevice::WriteOnly))
         throw failure();
-    for (const QByteArray& piece : pieces) {
-        if (file.write(piece) != piece.size()) {
-            const VectorvaultError error = failure();
-            file.cancelWriting();
-            throw error;
-        }
+    if (file.write(contents) != contents.size()) {
+        const VectorvaultError error = failure();
+        file.cancelWriting();
+        throw error;
     }
     // commit() flushes and syncs the temporary file before renaming it over the old one.
     if (!file.commit())

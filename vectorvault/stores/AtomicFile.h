@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 namespace vectorvault {
@@ -11,8 +10,8 @@ namespace vectorvault {
 // or the new one, never a mixture, and a failed write leaves the old file as it was.
 class AtomicFile final {
 public:
-    // Writes the concatenation of `pieces`. Throws VectorvaultError.
-    static void write(const QString& path, const QList<QByteArray>& pieces);
+    // Throws VectorvaultError.
+    static void write(const QString& path, const QByteArray& contents);
 };
 
 } // namespace vectorvault

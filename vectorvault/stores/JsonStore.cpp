@@ -21,7 +21,7 @@ QString JsonStore::write(const QList<SimilarityIndex::IndexItem>& items, const Q
         IndexItemJson::append(json, items.at(i));
     }
     json.append(']');
-    AtomicFile::write(path, {json});
+    AtomicFile::write(path, json);
     return path;
 }
 
