@@ -11,7 +11,7 @@ BUILD_PKGS=(
   libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
   libcmark-gfm-dev libcmark-gfm-extensions-dev libpoppler-cpp-dev liblzma-dev libicu-dev
   libtesseract-dev tesseract-ocr-eng libpocketsphinx-dev pocketsphinx-en-us libgumbo-dev
-  nlohmann-json3-dev libeigen3-dev
+  nlohmann-json3-dev libeigen3-dev libsimdjson-dev
   xz-utils
 )
 

@@ -1,0 +1,315 @@
+#include "FakeEmbeddings.h"
+#include "IndexTestSupport.h"
+
+#include "vectorvault/VectorvaultError.h"
+#include "vectorvault/index/SimilarityIndex.h"
+#include "vectorvault/metrics/CosineSimilarity.h"
+#include "vectorvault/metrics/EuclideanDistance.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace vectorvault;
+using Item = SimilarityIndex::IndexItem;
+
+namespace {
+
+constexpr qsizetype dimension = 8;
+
+std::shared_ptr<SimilarityIndex> createIndex(const std::shared_ptr<FakeEmbeddings>& provider,
+                                             std::shared_ptr<DistanceMetricProtocol> metric = {})
+{
+    auto created = SimilarityIndex::create(QStringLiteral("Test"), provider, std::move(metric));
+    return finishes(created) ? created.result() : nullptr;
+}
+
+QStringList idsOf(const QList<Item>& items)
+{
+    QStringList ids;
+    for (const Item& item : items)
+        ids.append(item.id);
+    return ids;
+}
+
+QStringList idsOf(const QList<SimilarityIndex::SearchResult>& results)
+{
+    QStringList ids;
+    for (const auto& result : results)
+        ids.append(result.id);
+    return ids;
+}
+
+} // namespace
+
+class IndexTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void creationMeasuresTheDimension()
+    {
+        auto provider = std::make_shared<FakeEmbeddings>(dimension);
+        auto created = SimilarityIndex::create({}, provider);
+        QVERIFY(finishes(created));
+        const auto index = created.result();
+        QCOMPARE(index->dimension(), dimension);
+        QCOMPARE(index->indexName(), QStringLiteral("VectorvaultIndex"));
+        QCOMPARE(provider->asked(), QStringList{QStringLiteral("Test sentence")});
+        QVERIFY(dynamic_cast<CosineSimilarity*>(index->indexMetric().get()));
+    }
+
+    void failingProviderLeavesDimensionZero()
+    {
+        LogCapture log;
+        auto provider = std::make_shared<FakeEmbeddings>(dimension);
+        provider->setFailing(true);
+        const auto index = createIndex(provider);
+        QCOMPARE(index->dimension(), 0);
+        QVERIFY(log.lines().contains(QStringLiteral("Failed to generate a test input vector.")));
+        // A given vector never has length 0, so the provider is asked again.
+        provider->setFailing(false);
+        provider->forgetAsked();
+        QVERIFY(finishes(index->insert(QStringLiteral("a"), QStringLiteral("text"), {}, Embedding(512, 1.0f))));
+        QCOMPARE(provider->asked(), QStringList{QStringLiteral("text")});
+    }
+
+    void insertionUsesAGivenVectorOfTheRightLength()
+    {
+        auto provider = std::make_shared<FakeEmbeddings>(dimension);
+        const auto index = createIndex(provider);
+        provider->forgetAsked();
+        const Embedding given(dimension, 0.25f);
+        QString progressed;
+        QVERIFY(finishes(index->insert(QStringLiteral("a"), QStringLiteral("text a"), {{"k", "v"}}, given,
+                                       [&](const QString& id) { progressed = id; })));
+        QVERIFY(provider->asked().isEmpty());
+        QCOMPARE(progressed, QStringLiteral("a"));
+        QVERIFY(finishes(index->insert(QStringLiteral("b"), QStringLiteral("text b"), {}, Embedding(3, 1.0f))));
+        QCOMPARE(provider->asked(), QStringList{QStringLiteral("text b")});
+        QCOMPARE(index->indexItems().at(0), (Item{"a", "text a", given, {{"k", "v"}}}));
+        QCOMPARE(index->indexItems().at(1).embedding, provider->vectorFor(QStringLiteral("text b")));
+    }
+
+    void providerFailureStoresZeros()
+    {
+        LogCapture log;
+        auto provider = std::make_shared<FakeEmbeddings>(dimension);
+        const auto index = createIndex(provider);
+        provider->setFailing(true);
+        QVERIFY(finishes(index->insert(QStringLiteral("a"), QStringLiteral("secret"), {})));
+        QCOMPARE(index->indexItems().at(0).embedding, Embedding(dimension, 0.0f));
+        // The memorized text itself never reaches the log: only its size.
+        QVERIFY(log.lines().contains(QStringLiteral("Failed to encode text. <6 characters>")));
+    }
+
+    // A vector holding NaN or an infinity is never stored, so the index can always be saved.
+    void vectorsThatAreNotFiniteAreNeverStored_data()
+    {
+        QTest::addColumn<bool>("given");
+        QTest::newRow("given by the caller") << true;
+        QTest::newRow("given by the provider") << false;
+    }
+
+    void vectorsThatAreNotFiniteAreNeverStored()
+    {
+        QFETCH(bool, given);
+        auto provider = std::make_shared<FakeEmbeddings>(dimension);
+        const auto index = createIndex(provider);
+        Embedding broken(dimension, 1.0f);
+        broken[2] = std::numeric_limits<float>::quiet_NaN();
+        broken[5] = std::numeric_limits<float>::infinity();
+        if (!given)
+            provider->setVector(QStringLiteral("text"), broken);
+        QVERIFY(finishes(index->insert(QStringLiteral("a"), QStringLiteral("text"), {},
+                                       given ? std::optional(broken) : std::nullopt)));
+        const Embedding stored = index->indexItems().at(0).embedding;
+        QCOMPARE(stored, given ? provider->vectorFor(QStringLiteral("text")) : Embedding(dimension, 0.0f));
+        index->update(QStringLiteral("a"), {}, broken, {});
+        QCOMPARE(index->indexItems().at(0).embedding, stored);
+        QTemporaryDir folder;
+        auto saved = index->persist(folder.path());
+        QVERIFY(finishes(saved));
+        QVERIFY(QFileInfo::exists(saved.result()));
+    }
+
+    void equalIdsCoexist()
+    {
+        auto provider = std::make_shared<FakeEmbeddings>(dimension);
+        const auto index = createIndex(provider);
+        QVERIFY(finishes(index->insert(QStringLiteral("x"), QStringLiteral("first"), {})));
+        QVERIFY(finishes(index->insert(QStringLiteral("y"), QStringLiteral("other"), {})));
+        // Canonically equal to "é" written as one character.
+        QVERIFY(finishes(index->insert(QStringLiteral("e\u0301"), QStringLiteral("accent"), {})));
+        QVERIFY(finishes(index->insert(QStringLiteral("x"), QStringLiteral("second"), {})));
+        QCOMPARE(index->item(QStringLiteral("x"))->text, QStringLiteral("first"));
+        QCOMPARE(index->item(QStringLiteral("\u00e9"))->text, QStringLiteral("accent"));
+        QVERIFY(!index->item(QStringLiteral("z")));
+        index->remove(QStringLiteral("x"));
+        QCOMPARE(idsOf(index->indexItems()), (QStringList{"y", "e\u0301"}));
+        index->remove(QStringLiteral("missing"));
+        QCOMPARE(index->indexItems().size(), 2);
+    }
+
+    void updateAndLeadingItems()
+    {
+        LogCapture log;
+        auto provider = std::make_shared<FakeEmbeddings>(dimension);
+        const auto index = createIndex(provider);
+        QVERIFY(finishes(index->insert(QStringLiteral("a"), QStringLiteral("one"), {})));
+        QVERIFY(finishes(index->insert(QStringLiteral("b"), QStringLiteral("two"), {})));
+        const QList<Item> before = index->indexItems();
+        index->update(QStringLiteral("missing"), QStringLiteral("t"), Embedding(3, 1.0f), {});
+        QCOMPARE(index->indexItems(), before);
+        QVERIFY(log.lines().contains(QStringLiteral("Dimension mismatch, expected 8, saw 3")));
+        index->update(QStringLiteral("b"), QStringLiteral("new"), Embedding(3, 1.0f), SimilarityIndex::Metadata{{"m", "n"}});
+        QCOMPARE(index->indexItems().at(1), (Item{"b", "new", Embedding(3, 1.0f), {{"m", "n"}}}));
+        QCOMPARE(index->leadingItems(0), QList<Item>());
+        QCOMPARE(index->leadingItems(2), index->indexItems());
+        QCOMPARE(index->leadingItems(1), index->indexItems().first(1));
+        QCOMPARE(index->leadingItems(99), index->indexItems());
+        QCOMPARE(index->leadingItems(-1), QList<Item>());
+    }
+
+    void approximateByteSize()
+    {
+        auto provider = std::make_shared<FakeEmbeddings>(3);
+        const auto index = createIndex(provider);
+        QCOMPARE(index->approximateByteSize(), 0);
+        index->setIndexItems({Item{"a", "bc", {1, 2, 3}, {{"d", "ef"}}}});
+        QCOMPARE(index->approximateByteSize(), 18);
+        index->setIndexItems({Item{"a", "\u00e9", {}, {}}, Item{"", QString::fromUcs4(U"\U0001F600"), {}, {}}});
+        QCOMPARE(index->approximateByteSize(), 1 + 2 + 4);
+    }
+
+    void batchInsertsEveryRecordOnce()
+    {
+        LogCapture log;
+        auto provider = std::make_shared<FakeEmbeddings>(dimension);
+        const auto index = createIndex(provider);
+        QStringList ids, texts;
+        QList<SimilarityIndex::Metadata> metadata;
+        for (int i = 0; i < 200; ++i) {
+            ids.append(QString::number(i));
+            texts.append(QStringLiteral("text %1").arg(i));
+            metadata.append(SimilarityIndex::Metadata());
+        }
+        QStringList progressed;
+        const QList<Embedding> shorter(50, Embedding(dimension, 1.0f));
+        QVERIFY(finishes(index->insertBatch(ids, texts, metadata, shorter,
+                                            [&](const QString& id) { progressed.append(id); })));
+        QVERIFY(log.lines().contains(
+            QStringLiteral("Embeddings array length must be the same as ids array length. 50 vs 200")));
+        QStringList stored = idsOf(index->indexItems());
+        stored.sort();
+        progressed.sort();
+        QStringList expected = ids;
+        expected.sort();
+        QCOMPARE(stored, expected);
+        QCOMPARE(progressed, expected);
+
+        auto refused = index->insertBatch({"a", "b"}, {"t"}, QList<SimilarityIndex::Metadata>(2));
+        QVERIFY(finishes(refused));
+        QVERIFY_THROWS_EXCEPTION(VectorvaultError, refused.waitForFinished());
+        QCOMPARE(index->indexItems().size(), 200);
+    }
+
+    void queryRanksByTheMetric()
+    {
+        auto provider = std::make_shared<FakeEmbeddings>(2);
+        const auto index = createIndex(provider);
+        provider->setVector(QStringLiteral("q"), {1, 0});
+        const QList<std::pair<QString, Embedding>> records = {
+            {"far", {-1, 0}}, {"near", {1, 0.1f}}, {"mid", {1, 1}}, {"zero", {0, 0}}, {"also", {0.5f, 1}},
+            {"six", {0.1f, 1}}};
+        for (const auto& [id, vector] : records)
+            QVERIFY(finishes(index->insert(id, id + QStringLiteral(" text"), {{"source", id}}, vector)));
+
+        auto defaultTop = index->query(QStringLiteral("q"));
+        QVERIFY(finishes(defaultTop));
+        // The zero vector's NaN ranks below every number and never pushes out a real hit.
+        QCOMPARE(idsOf(defaultTop.result()), (QStringList{"near", "mid", "also", "six", "far"}));
+        QCOMPARE(defaultTop.result().at(0).text, QStringLiteral("near text"));
+        QCOMPARE(defaultTop.result().at(0).metadata, (SimilarityIndex::Metadata{{"source", "near"}}));
+        QCOMPARE(defaultTop.result().at(0).score, CosineSimilarity().measure({1, 0}, {1, 0.1f}));
+
+        auto none = index->query(QStringLiteral("q"), 0);
+        QVERIFY(finishes(none));
+        QVERIFY(none.result().isEmpty());
+        auto all = index->query(QStringLiteral("q"), 10);
+        QVERIFY(finishes(all));
+        QCOMPARE(all.result().size(), 6);
+        QVERIFY(std::isnan(all.result().last().score));
+
+        auto nearest = index->query(QStringLiteral("q"), 2, std::make_shared<EuclideanDistance>());
+        QVERIFY(finishes(nearest));
+        // "mid" and "zero" are both at distance 1: the earlier record comes first.
+        QCOMPARE(idsOf(nearest.result()), (QStringList{"near", "mid"}));
+        auto later = index->query(QStringLiteral("q"), 2);
+        QVERIFY(finishes(later));
+        QCOMPARE(idsOf(later.result()), (QStringList{"near", "mid"}));
+    }
+
+    void failedQueryKeepsTheMetric()
+    {
+        LogCapture log;
+        auto provider = std::make_shared<FakeEmbeddings>(2);
+        const auto index = createIndex(provider);
+        QVERIFY(finishes(index->insert(QStringLiteral("a"), QStringLiteral("t"), {})));
+        provider->setFailing(true);
+        auto failed = index->query(QStringLiteral("what"), 3, std::make_shared<EuclideanDistance>());
+        QVERIFY(finishes(failed));
+        QVERIFY(failed.result().isEmpty());
+        QVERIFY(log.lines().contains(QStringLiteral("Failed to generate query embedding for '<4 characters>'.")));
+        QVERIFY(dynamic_cast<CosineSimilarity*>(index->indexMetric().get()));
+    }
+
+    void hitsWithEqualIdsCarryTheFirstRecord()
+    {
+        auto provider = std::make_shared<FakeEmbeddings>(2);
+        const auto index = createIndex(provider);
+        provider->setVector(QStringLiteral("q"), {1, 0});
+        QVERIFY(finishes(index->insert(QStringLiteral("x"), QStringLiteral("first"), {{"n", "1"}}, Embedding{0, 1})));
+        QVERIFY(finishes(index->insert(QStringLiteral("x"), QStringLiteral("second"), {{"n", "2"}}, Embedding{1, 0})));
+        auto hits = index->query(QStringLiteral("q"), 2);
+        QVERIFY(finishes(hits));
+        QCOMPARE(hits.result().size(), 2);
+        for (const auto& hit : hits.result()) {
+            QCOMPARE(hit.text, QStringLiteral("first"));
+            QCOMPARE(hit.metadata, (SimilarityIndex::Metadata{{"n", "1"}}));
+        }
+        QCOMPARE(hits.result().at(0).score, 1.0f);
+        QCOMPARE(hits.result().at(1).score, 0.0f);
+    }
+
+    // A record removed while the query scores never turns its hit into the placeholder ("000000", "fail"): the
+    // results come from the snapshot that was scored.
+    void removalDuringAQueryNeverGivesThePlaceholder()
+    {
+        auto provider = std::make_shared<FakeEmbeddings>(64);
+        const auto index = createIndex(provider);
+        QList<Item> items;
+        for (int i = 0; i < 20000; ++i)
+            items.append({QStringLiteral("id%1").arg(i), QStringLiteral("text %1").arg(i), provider->vectorFor(QString::number(i)), {}});
+        index->setIndexItems(items);
+        provider->setVector(QStringLiteral("q"), provider->vectorFor(QStringLiteral("7")));
+        provider->setHolding(true);
+        auto hits = index->query(QStringLiteral("q"), 3);
+        provider->releaseHeld();
+        while (!index->indexItems().isEmpty() && !hits.isFinished()) {
+            QCoreApplication::processEvents();
+            // The index took its snapshot as soon as the query's vector arrived; empty the index right after.
+            index->removeAllItems();
+        }
+        QVERIFY(finishes(hits));
+        QCOMPARE(hits.result().size(), 3);
+        QCOMPARE(hits.result().at(0).id, QStringLiteral("id7"));
+        for (const auto& hit : hits.result())
+            QVERIFY(hit.id != QStringLiteral("000000") && hit.text != QStringLiteral("fail"));
+    }
+};
+
+QTEST_GUILESS_MAIN(IndexTest)
+#include "tst_index.moc"
