@@ -47,6 +47,8 @@ private:
     lzma_stream m_stream = LZMA_STREAM_INIT;
 };
 
+constexpr qsizetype inputPiece = 1 << 20;
+
 uint32_t threadCount()
 {
     return static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
@@ -114,18 +116,24 @@ QByteArray XzCodec::decompress(QByteArrayView compressed, qsizetype padding)
         throw VectorvaultError(QStringLiteral("Failed to start decompressing: %1").arg(lzmaMessage(started)));
 
     lzma_stream* s = stream.get();
-    s->next_in = reinterpret_cast<const uint8_t*>(compressed.data());
-    s->avail_in = static_cast<size_t>(compressed.size());
     QByteArray out;
     out.resize(std::max<qsizetype>(4096, compressed.size() * 4) + padding);
     qsizetype used = 0;
+    qsizetype fed = 0;
     for (;;) {
+        // The input goes in by pieces: given all at once, the decoder works on one thread.
+        if (s->avail_in == 0 && fed < compressed.size()) {
+            const qsizetype piece = std::min(inputPiece, compressed.size() - fed);
+            s->next_in = reinterpret_cast<const uint8_t*>(compressed.data() + fed);
+            s->avail_in = static_cast<size_t>(piece);
+            fed += piece;
+        }
         if (out.size() - used <= padding)
             out.resize(out.size() * 2 + padding);
         s->next_out = reinterpret_cast<uint8_t*>(out.data()) + used;
         s->avail_out = static_cast<size_t>(out.size() - padding - used);
-        // All input is given at once: the end of it is the end of the file.
-        const lzma_ret r = lzma_code(s, LZMA_FINISH);
+        const bool allGiven = fed == compressed.size();
+        const lzma_ret r = lzma_code(s, allGiven ? LZMA_FINISH : LZMA_RUN);
         used = out.size() - padding - static_cast<qsizetype>(s->avail_out);
         if (r == LZMA_STREAM_END)
             break;
