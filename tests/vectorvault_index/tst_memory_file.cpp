@@ -199,7 +199,7 @@ private Q_SLOTS:
     void lenientReading()
     {
         const QByteArray json = lenientJson;
-        const QList<Item> items = MemoryFile::decode(XzCodec::compress({record(json)}));
+        const QList<Item> items = MemoryFile::decode(XzCodec::compress(record(json)));
         QCOMPARE(items.size(), 1);
         QCOMPARE(items[0].id, QStringLiteral("i"));
         QCOMPARE(items[0].text, QStringLiteral("t/\u00e9") + QString::fromUcs4(U"\U0001F600"));

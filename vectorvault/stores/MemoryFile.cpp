@@ -5,6 +5,9 @@
 #include "vectorvault/stores/RecordFraming.h"
 #include "vectorvault/stores/XzCodec.h"
 
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 
 namespace vectorvault {
@@ -19,21 +22,33 @@ constexpr qsizetype recordsWorthSharing = 64;
 
 QByteArray MemoryFile::encode(const QList<SimilarityIndex::IndexItem>& items)
 {
-    // The compressor reads the runs in order, so they are never joined into one buffer.
-    QList<QByteArray> runs(std::max<qsizetype>(1, std::min(items.size(), runCount)));
-    forEachRange(runs.size(), 1, [&](qsizetype first, qsizetype last) {
-        for (qsizetype run = first; run < last; ++run) {
-            QByteArray& body = runs[run];
-            const qsizetype begin = items.size() * run / runs.size();
-            const qsizetype end = items.size() * (run + 1) / runs.size();
+    // Consecutive runs of records are encoded side by side while the compressor takes the finished ones in order.
+    const qsizetype count = std::max<qsizetype>(1, std::min(items.size(), runCount));
+    QList<QFuture<QByteArray>> runs;
+    for (qsizetype run = 0; run < count; ++run) {
+        runs.append(QtConcurrent::run([&items, begin = items.size() * run / count, end = items.size() * (run + 1) / count] {
+            QByteArray body;
             for (qsizetype i = begin; i < end; ++i) {
                 const qsizetype field = RecordFraming::beginRecord(body);
                 IndexItemJson::append(body, items.at(i));
                 RecordFraming::endRecord(body, field);
             }
+            return body;
+        }));
+    }
+    try {
+        return XzCodec::compress(count, [&runs](qsizetype run) { return runs[run].result(); });
+    } catch (...) {
+        // The runs read `items`: none may outlive this call.
+        for (QFuture<QByteArray>& run : runs) {
+            try {
+                run.waitForFinished();
+            } catch (...) {
+                // Its error, if any, is not the one reported.
+            }
         }
-    });
-    return XzCodec::compress(runs);
+        throw;
+    }
 }
 
 QList<SimilarityIndex::IndexItem> MemoryFile::decode(QByteArrayView contents)

@@ -56,7 +56,12 @@ uint32_t threadCount()
 
 } // namespace
 
-QByteArray XzCodec::compress(const QList<QByteArray>& pieces)
+QByteArray XzCodec::compress(const QByteArray& body)
+{
+    return compress(1, [&body](qsizetype) { return body; });
+}
+
+QByteArray XzCodec::compress(qsizetype pieceCount, const std::function<QByteArray(qsizetype piece)>& pieceAt)
 {
     LzmaStream stream;
     lzma_mt options{};
@@ -66,11 +71,8 @@ QByteArray XzCodec::compress(const QList<QByteArray>& pieces)
     if (const lzma_ret started = lzma_stream_encoder_mt(stream.get(), &options); started != LZMA_OK)
         throw VectorvaultError(QStringLiteral("Failed to start compressing: %1").arg(lzmaMessage(started)));
 
-    qsizetype total = 0;
-    for (const QByteArray& piece : pieces)
-        total += piece.size();
     QByteArray out;
-    out.resize(std::max<qsizetype>(4096, total / 3));
+    out.resize(1 << 20);
     lzma_stream* s = stream.get();
     s->next_out = reinterpret_cast<uint8_t*>(out.data());
     s->avail_out = static_cast<size_t>(out.size());
@@ -80,7 +82,8 @@ QByteArray XzCodec::compress(const QList<QByteArray>& pieces)
         s->next_out = reinterpret_cast<uint8_t*>(out.data()) + used;
         s->avail_out = static_cast<size_t>(out.size() - used);
     };
-    for (const QByteArray& piece : pieces) {
+    for (qsizetype index = 0; index < pieceCount; ++index) {
+        const QByteArray piece = pieceAt(index);
         s->next_in = reinterpret_cast<const uint8_t*>(piece.constData());
         s->avail_in = static_cast<size_t>(piece.size());
         while (s->avail_in > 0) {

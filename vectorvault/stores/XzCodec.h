@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
+
 namespace vectorvault {
 
 // The memory file's compression: one xz container stream, which any standard xz decoder reads. Both directions use
@@ -12,8 +14,10 @@ public:
     // The preset trades size for time; the fastest keeps saving a large memory quick at a similar ratio.
     static constexpr quint32 preset = 0;
 
-    // Compresses the concatenation of `pieces` in order. Throws VectorvaultError.
-    static QByteArray compress(const QList<QByteArray>& pieces);
+    // Compresses the concatenation of `pieceCount` pieces, asking for each in order when the encoder is ready for
+    // it, so that making the next pieces can overlap compressing the ones before. Throws VectorvaultError.
+    static QByteArray compress(qsizetype pieceCount, const std::function<QByteArray(qsizetype piece)>& pieceAt);
+    static QByteArray compress(const QByteArray& body);
     // The whole decompressed stream (or concatenated streams), followed by `padding` spare bytes of capacity that
     // are not part of the result. A stream that is damaged, cut short or followed by other bytes throws
     // VectorvaultError.
