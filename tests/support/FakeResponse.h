@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+
+namespace quillwork::testing {
+
+// What the fake back-end sends for one request, before any misbehaviour is applied.
+struct FakeResponse {
+    int status = 200;
+    QByteArray contentType;
+    // The body in pieces. A streamed answer goes out with chunked transfer encoding, one piece after the other;
+    // any other answer is sent whole with its Content-Length.
+    QList<QByteArray> pieces;
+    bool streamed = false;
+
+    static FakeResponse json(const QJsonObject& object, int status = 200);
+    static FakeResponse text(const QByteArray& body, const QByteArray& contentType, int status = 200);
+    static FakeResponse stream(const QList<QByteArray>& pieces, const QByteArray& contentType);
+    // The default error answer: {"error": {"code": status, "message": ...}}.
+    static FakeResponse error(int status, const QByteArray& body = {});
+};
+
+} // namespace quillwork::testing
