@@ -1,0 +1,37 @@
+#pragma once
+
+#include "services/clients/ChatReply.h"
+
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+
+namespace quillwork {
+
+// A small client of the OpenAI API: bearer-token authorisation under an injected base address.
+class OpenAIClient final {
+public:
+    OpenAIClient(QNetworkAccessManager& network, QUrl baseUrl, QString token,
+                 std::chrono::milliseconds transferTimeout);
+
+    // "/v1/chat/completions" with the prompt as the one user message and nothing else set (no temperature).
+    // Streamed: one piece per chunk whose first choice's delta has content. One-shot: the first choice's message
+    // content, absent when the answer has none.
+    ChatReply* chat(const QString& model, const QString& prompt, bool stream, QObject* parent) const;
+
+    // A JSON request to a path of the API, authorised with the token.
+    QNetworkRequest request(const QString& path) const;
+    std::chrono::milliseconds transferTimeout() const;
+
+private:
+    QNetworkAccessManager& m_network;
+    QUrl m_baseUrl;
+    QString m_token;
+    std::chrono::milliseconds m_transferTimeout;
+};
+
+} // namespace quillwork

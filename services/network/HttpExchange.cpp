@@ -1,0 +1,89 @@
+#include "services/network/HttpExchange.h"
+
+#include "services/network/JsonHttp.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace quillwork {
+
+HttpExchange::HttpExchange(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& verb,
+                           const QByteArray& body, std::chrono::milliseconds transferTimeout, Delivery delivery,
+                           QObject* parent)
+    : QObject(parent)
+    , m_delivery(delivery)
+{
+    request.setTransferTimeout(int(transferTimeout.count()));
+    m_reply = verb == "GET" ? network.get(request) : network.sendCustomRequest(request, verb, body);
+    connect(m_reply, &QNetworkReply::readyRead, this, &HttpExchange::readArrived);
+    connect(m_reply, &QNetworkReply::finished, this, &HttpExchange::finish);
+}
+
+HttpExchange::~HttpExchange()
+{
+    abort();
+    m_reply->deleteLater();
+}
+
+void HttpExchange::abort()
+{
+    disconnect(m_reply, nullptr, this, nullptr);
+    if (m_reply->isRunning())
+        m_reply->abort();
+}
+
+QNetworkReply* HttpExchange::reply() const
+{
+    return m_reply;
+}
+
+void HttpExchange::readArrived()
+{
+    const QByteArray bytes = m_reply->readAll();
+    if (m_delivery == Delivery::Streamed && hasSuccessStatus())
+        Q_EMIT bytesArrived(bytes);
+    else
+        m_body += bytes;
+}
+
+void HttpExchange::finish()
+{
+    disconnect(m_reply, nullptr, this, nullptr);
+    if (m_reply->error() != QNetworkReply::NoError || !hasSuccessStatus()) {
+        m_body += m_reply->readAll();
+        Q_EMIT failed(errorOfReply());
+        return;
+    }
+    const QByteArray rest = m_reply->readAll();
+    if (m_delivery == Delivery::Streamed) {
+        if (!rest.isEmpty())
+            Q_EMIT bytesArrived(rest);
+        Q_EMIT succeeded({});
+    } else {
+        Q_EMIT succeeded(m_body + rest);
+    }
+}
+
+bool HttpExchange::hasSuccessStatus() const
+{
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status < 300;
+}
+
+NetworkError HttpExchange::errorOfReply() const
+{
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300) {
+        const QString said = JsonHttp::serverErrorMessage(m_body);
+        const QString reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        return {NetworkError::Kind::Http, status,
+                QStringLiteral("HTTP %1: %2").arg(status).arg(said.isEmpty() ? reason : said)};
+    }
+    // We abort only through abort(), which silences the reply, so a cancelled reply here is Qt's transfer time-out.
+    if (m_reply->error() == QNetworkReply::OperationCanceledError ||
+        m_reply->error() == QNetworkReply::TimeoutError)
+        return {NetworkError::Kind::TimedOut, 0, QStringLiteral("The server did not answer in time.")};
+    return {NetworkError::Kind::Transport, 0, m_reply->errorString()};
+}
+
+} // namespace quillwork

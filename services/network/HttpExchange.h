@@ -1,0 +1,57 @@
+#pragma once
+
+#include "services/network/NetworkError.h"
+
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <QObject>
+
+#include <chrono>
+#include <cstdint>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace quillwork {
+
+// One HTTP request and its answer, with a transfer time-out, ending in exactly one of succeeded() or failed()
+// unless the owner aborts it. An error status becomes a NetworkError carrying what the server said.
+class HttpExchange final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HttpExchange)
+
+public:
+    enum class Delivery : std::uint8_t {
+        WholeBody, // the body arrives whole with succeeded()
+        Streamed,  // the body arrives in bytesArrived() as it comes; succeeded() then carries nothing
+    };
+
+    // Sends the request at once. A GET when the verb is "GET", else the verb with the body. The transfer time-out
+    // is the longest time without a byte arriving, so a slow stream that keeps sending never times out.
+    HttpExchange(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& verb,
+                 const QByteArray& body, std::chrono::milliseconds transferTimeout, Delivery delivery,
+                 QObject* parent);
+    ~HttpExchange() override;
+
+    // Stops the request; no signal follows.
+    void abort();
+    // The answer's status and headers, once they arrived.
+    QNetworkReply* reply() const;
+
+Q_SIGNALS:
+    void bytesArrived(const QByteArray& bytes);
+    void succeeded(const QByteArray& body);
+    void failed(const quillwork::NetworkError& error);
+
+private:
+    void readArrived();
+    void finish();
+    bool hasSuccessStatus() const;
+    NetworkError errorOfReply() const;
+
+    QNetworkReply* m_reply;
+    Delivery m_delivery;
+    QByteArray m_body; // the whole body, or an error status's body while streaming
+};
+
+} // namespace quillwork

@@ -1,0 +1,15 @@
+#include "services/network/NetworkError.h"
+
+namespace quillwork {
+
+NetworkError NetworkError::cancelled()
+{
+    return {Kind::Cancelled, 0, QStringLiteral("The request was cancelled.")};
+}
+
+NetworkError NetworkError::decoding(const QString& what)
+{
+    return {Kind::Decoding, 0, QStringLiteral("The answer could not be read: %1").arg(what)};
+}
+
+} // namespace quillwork
