@@ -73,10 +73,11 @@ void FakeHttpConnection::respond(const FakeResponse& response, const RouteBehavi
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(m_response.status) + ' ' + reasonPhrase(m_response.status) +
                       "\r\nContent-Type: " + m_response.contentType + "\r\nConnection: close\r\n";
+    // Streams too are sent with their length, not chunked: Qt reports a connection closed before the end of a
+    // chunked body as a normal end when the close comes right after a whole chunk, and a cut must be an error.
     if (m_response.streamed)
-        head += "Cache-Control: no-cache\r\nTransfer-Encoding: chunked\r\n\r\n";
-    else
-        head += "Content-Length: " + QByteArray::number(m_response.pieces.join().size()) + "\r\n\r\n";
+        head += "Cache-Control: no-cache\r\n";
+    head += "Content-Length: " + QByteArray::number(m_response.pieces.join().size()) + "\r\n\r\n";
     m_socket->write(head);
     writeNextPiece();
 }
@@ -92,8 +93,6 @@ void FakeHttpConnection::writeNextPiece()
         return;
     }
     if (m_nextPiece == m_response.pieces.size()) {
-        if (m_response.streamed)
-            m_socket->write("0\r\n\r\n");
         drop();
         return;
     }
@@ -110,10 +109,7 @@ bool FakeHttpConnection::writeBody(const QByteArray& bytes)
 {
     const bool cut = m_behaviour.cutAtByte >= 0 && m_bodyBytesSent + bytes.size() > m_behaviour.cutAtByte;
     const QByteArray sent = cut ? bytes.left(m_behaviour.cutAtByte - m_bodyBytesSent) : bytes;
-    if (m_response.streamed && !sent.isEmpty())
-        m_socket->write(QByteArray::number(sent.size(), 16) + "\r\n" + sent + "\r\n");
-    else
-        m_socket->write(sent);
+    m_socket->write(sent);
     m_bodyBytesSent += sent.size();
     if (cut)
         drop();

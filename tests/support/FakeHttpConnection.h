@@ -30,7 +30,7 @@ Q_SIGNALS:
 private:
     void readRequest();
     void writeNextPiece();
-    // Writes body bytes (as one chunk when streaming) up to the cut, if any; false when the cut was reached.
+    // Writes body bytes up to the cut, if any; false when the cut was reached.
     bool writeBody(const QByteArray& bytes);
     void drop();
 

@@ -10,8 +10,8 @@ namespace quillwork::testing {
 struct FakeResponse {
     int status = 200;
     QByteArray contentType;
-    // The body in pieces. A streamed answer goes out with chunked transfer encoding, one piece after the other;
-    // any other answer is sent whole with its Content-Length.
+    // The body in pieces. A streamed answer goes out piece by piece (with the pause its route asks for); any other
+    // answer is sent whole. Both carry the whole body's Content-Length, so a cut shows as an error.
     QList<QByteArray> pieces;
     bool streamed = false;
 
