@@ -1,0 +1,177 @@
+#include "app/GlobalShortcuts.h"
+
+#include "app/Log.h"
+
+#include <QSettings>
+
+namespace quillwork {
+
+GlobalShortcuts::GlobalShortcuts(GlobalShortcutBackend& backend, QSettings& settings, QObject* parent)
+    : QObject(parent)
+    , m_backend(backend)
+    , m_settings(settings)
+{
+    connect(&m_backend, &GlobalShortcutBackend::released, this, &GlobalShortcuts::onReleased);
+}
+
+GlobalShortcuts::~GlobalShortcuts()
+{
+    for (const ShortcutName name : allShortcutNames) {
+        ungrab(name);
+    }
+}
+
+void GlobalShortcuts::start()
+{
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    if (!m_backend.isAvailable()) {
+        logLine(QStringLiteral("SHORTCUT> Global shortcuts need an X11 session or XWayland; they are off in this "
+                               "session."));
+        return;
+    }
+    for (const ShortcutName name : allShortcutNames) {
+        grab(name);
+    }
+}
+
+bool GlobalShortcuts::isAvailable() const
+{
+    return m_backend.isAvailable();
+}
+
+bool GlobalShortcuts::isTaken(ShortcutName name) const
+{
+    return m_taken.contains(name);
+}
+
+QString GlobalShortcuts::settingsKey(ShortcutName name)
+{
+    return QStringLiteral("shortcuts/") + shortcutNameText(name);
+}
+
+QKeySequence GlobalShortcuts::shortcut(ShortcutName name) const
+{
+    const QVariant stored = m_settings.value(settingsKey(name));
+    if (!stored.isValid()) {
+        return QKeySequence(defaultShortcut(name));
+    }
+    const QKeySequence sequence = QKeySequence::fromString(stored.toString(), QKeySequence::PortableText);
+    // A global shortcut is one combination: a stored chord keeps only its first step.
+    return sequence.isEmpty() ? QKeySequence() : QKeySequence(sequence[0]);
+}
+
+void GlobalShortcuts::setShortcut(ShortcutName name, const QKeySequence& sequence)
+{
+    ungrab(name);
+    m_settings.setValue(settingsKey(name),
+                        sequence.isEmpty() ? QString() : QKeySequence(sequence[0]).toString(QKeySequence::PortableText));
+    if (m_started && m_backend.isAvailable()) {
+        grab(name);
+    }
+    Q_EMIT shortcutChanged(name);
+}
+
+void GlobalShortcuts::reset(ShortcutName name)
+{
+    ungrab(name);
+    m_settings.remove(settingsKey(name));
+    if (m_started && m_backend.isAvailable()) {
+        grab(name);
+    }
+    Q_EMIT shortcutChanged(name);
+}
+
+QString GlobalShortcuts::displayText(ShortcutName name) const
+{
+    return displayText(shortcut(name));
+}
+
+QString GlobalShortcuts::displayText(const QKeySequence& sequence)
+{
+    if (sequence.isEmpty()) {
+        return {};
+    }
+    const QKeyCombination combination = sequence[0];
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    QStringList parts;
+    if (modifiers & Qt::MetaModifier) {
+        parts.append(QStringLiteral("Super"));
+    }
+    if (modifiers & Qt::ControlModifier) {
+        parts.append(QStringLiteral("Ctrl"));
+    }
+    if (modifiers & Qt::AltModifier) {
+        parts.append(QStringLiteral("Alt"));
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        parts.append(QStringLiteral("Shift"));
+    }
+    parts.append(QKeySequence(combination.key()).toString(QKeySequence::PortableText));
+    return parts.join(QLatin1Char('+'));
+}
+
+QKeySequence GlobalShortcuts::keyEquivalent(ShortcutName name) const
+{
+    return shortcut(name);
+}
+
+void GlobalShortcuts::grab(ShortcutName name)
+{
+    const QKeySequence sequence = shortcut(name);
+    if (sequence.isEmpty()) {
+        setTaken(name, false);
+        return;
+    }
+    switch (m_backend.grab(sequence[0])) {
+    case GlobalShortcutBackend::GrabResult::grabbed:
+        m_grabbed.insert(name);
+        setTaken(name, false);
+        break;
+    case GlobalShortcutBackend::GrabResult::taken:
+        logLine(QStringLiteral("SHORTCUT> shortcut taken: %1 (%2) is held by another program")
+                    .arg(shortcutNameText(name), displayText(sequence)));
+        setTaken(name, true);
+        break;
+    case GlobalShortcutBackend::GrabResult::unsupported:
+        logLine(QStringLiteral("SHORTCUT> cannot grab %1 (%2) on this keyboard")
+                    .arg(shortcutNameText(name), displayText(sequence)));
+        setTaken(name, false);
+        break;
+    }
+}
+
+void GlobalShortcuts::ungrab(ShortcutName name)
+{
+    if (m_grabbed.remove(name)) {
+        m_backend.ungrab(shortcut(name)[0]);
+    }
+}
+
+void GlobalShortcuts::onReleased(QKeyCombination combination)
+{
+    for (const ShortcutName name : allShortcutNames) {
+        if (m_grabbed.contains(name) && shortcut(name)[0] == combination) {
+            Q_EMIT activated(name);
+            return;
+        }
+    }
+}
+
+void GlobalShortcuts::setTaken(ShortcutName name, bool taken)
+{
+    const bool wasTaken = m_taken.contains(name);
+    if (taken == wasTaken) {
+        return;
+    }
+    if (taken) {
+        m_taken.insert(name);
+    } else {
+        m_taken.remove(name);
+    }
+    Q_EMIT takenChanged(name);
+}
+
+} // namespace quillwork
