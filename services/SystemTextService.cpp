@@ -1,0 +1,30 @@
+#include "services/SystemTextService.h"
+
+namespace quillwork {
+
+SystemTextService::SystemTextService(SelectedTextBackend& backend, QObject* parent)
+    : QObject(parent)
+    , m_backend(backend)
+{
+}
+
+QFuture<std::optional<QString>> SystemTextService::getSelectedText()
+{
+    return m_backend.readSelection().then(this, [this](const std::optional<TextSelection>& selection) {
+        if (!selection) {
+            return std::optional<QString>();
+        }
+        m_selection = selection;
+        return std::optional<QString>(selection->text);
+    });
+}
+
+QFuture<SelectedTextBackend::WriteResult> SystemTextService::replaceSelectedText(const QString& text)
+{
+    if (!m_selection) {
+        return QtFuture::makeReadyFuture(SelectedTextBackend::WriteResult::failed);
+    }
+    return m_backend.replaceSelection(*m_selection, text);
+}
+
+} // namespace quillwork

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "services/platform/SelectedTextBackend.h"
+
+namespace quillwork {
+
+// Where no accessibility service is available: no selection can be read or written.
+class NullSelectedTextBackend final : public SelectedTextBackend {
+public:
+    QFuture<std::optional<TextSelection>> readSelection() override;
+    QFuture<WriteResult> replaceSelection(const TextSelection& selection, const QString& replacement) override;
+};
+
+} // namespace quillwork

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "services/platform/TextSelection.h"
+
+#include <QFuture>
+
+#include <optional>
+
+namespace quillwork {
+
+// Reads the selection of the application the user works in, and replaces it. Both run off the main thread (the
+// other application may answer slowly, or our own windows may be asked) and report on the returned future.
+class SelectedTextBackend {
+public:
+    enum class WriteResult {
+        replaced,
+        selectionChanged, // the range no longer holds the text that was read (edited, moved, closed): nothing written
+        failed            // the element does not take the text
+    };
+
+    virtual ~SelectedTextBackend() = default;
+
+    // The focused element of the active window of another application and its selection; none when there is no
+    // such element or it has no selection.
+    virtual QFuture<std::optional<TextSelection>> readSelection() = 0;
+    // Puts the replacement in place of the selection that was read, when that range still holds the same text.
+    virtual QFuture<WriteResult> replaceSelection(const TextSelection& selection, const QString& replacement) = 0;
+};
+
+} // namespace quillwork
