@@ -1,0 +1,78 @@
+// The application the user works in, for end-to-end tests: a window with one focused text field holding a text and
+// a selection. It prints "ready" once the field has the focus, and "text: <text>" on every change.
+//
+//   qt_text_target [--multiline] [--focus-button] <text> <selection start> <selection end>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("multiline"), QStringLiteral("A plain-text editor instead of a line edit.")});
+    parser.addOption({QStringLiteral("focus-button"), QStringLiteral("Focus a button, not the text field.")});
+    parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The field's text."));
+    parser.addPositionalArgument(QStringLiteral("start"), QStringLiteral("Selection start."));
+    parser.addPositionalArgument(QStringLiteral("end"), QStringLiteral("Selection end."));
+    parser.process(application);
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() != 3) {
+        parser.showHelp(2);
+    }
+    const QString text = arguments[0];
+    const int start = arguments[1].toInt();
+    const int end = arguments[2].toInt();
+
+    QTextStream out(stdout);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Quillwork test target"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new QPushButton(QStringLiteral("A button"), &window);
+    QWidget* field = nullptr;
+    if (parser.isSet(QStringLiteral("multiline"))) {
+        auto* editor = new QPlainTextEdit(text, &window);
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        editor->setTextCursor(cursor);
+        QObject::connect(editor, &QPlainTextEdit::textChanged, &application,
+                         [editor, &out] { out << "text: " << editor->toPlainText() << Qt::endl; });
+        field = editor;
+    } else {
+        auto* lineEdit = new QLineEdit(text, &window);
+        lineEdit->setSelection(start, end - start);
+        QObject::connect(lineEdit, &QLineEdit::textChanged, &application,
+                         [&out](const QString& changed) { out << "text: " << changed << Qt::endl; });
+        field = lineEdit;
+    }
+    layout->addWidget(field);
+    layout->addWidget(button);
+    window.resize(500, 200);
+    window.show();
+    window.activateWindow();
+    QWidget* focusTarget = parser.isSet(QStringLiteral("focus-button")) ? static_cast<QWidget*>(button) : field;
+    focusTarget->setFocus();
+
+    // "ready" once the window is active and the target has the focus, which the window manager grants a moment
+    // after the window is shown.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &application, [&] {
+        if (window.isActiveWindow() && focusTarget->hasFocus()) {
+            poll.stop();
+            out << "ready" << Qt::endl;
+        } else {
+            window.activateWindow();
+            focusTarget->setFocus();
+        }
+    });
+    poll.start(50);
+    return application.exec();
+}
