@@ -1,0 +1,151 @@
+#include "app/CleanTextAction.h"
+
+#include "app/AppSettings.h"
+#include "app/Log.h"
+#include "services/SystemTextService.h"
+#include "services/UserNotificationSender.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace quillwork {
+
+namespace {
+
+const QString errorTitle = QStringLiteral("Quillwork error");
+const QString noSelectionMessage =
+    QStringLiteral("Cannot get selected text for cleaning. Try copy, clean, paste instead.");
+const QString onClipboardTitle = QStringLiteral("Quillwork");
+const QString selectionChangedMessage =
+    QStringLiteral("The text changed before the answer came, so it was left as it is. The cleaned text is on the "
+                   "clipboard.");
+const QString writeFailedMessage =
+    QStringLiteral("The application did not take the cleaned text. The cleaned text is on the clipboard.");
+
+} // namespace
+
+CleanTextAction::CleanTextAction(AppSettings& settings, SelectedTextBackend& selectedText,
+                                 UserNotificationSender& notifications, AskChatModel askChatModel,
+                                 std::function<void()> beep, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_selectedText(selectedText)
+    , m_notifications(notifications)
+    , m_askChatModel(std::move(askChatModel))
+    , m_beep(std::move(beep))
+{
+}
+
+CleanTextAction::~CleanTextAction() = default;
+
+QString CleanTextAction::cleanTextPrompt(const QString& selectedText)
+{
+    if (selectedText.contains(promptMarker)) {
+        return QString(selectedText).replace(promptMarker, instruction);
+    }
+    return instruction + selectedText;
+}
+
+void CleanTextAction::cleanSelectedText()
+{
+    // The busy flag is set a moment after a run starts: a run of our own counts as busy too.
+    if (m_settings.isLoading() || m_running) {
+        return;
+    }
+    m_running = true;
+    run();
+}
+
+void CleanTextAction::run()
+{
+    logLine(QStringLiteral("SHORTCUT> \\\\ clean text"));
+    if (!m_settings.hasKeys()) {
+        logLine(QStringLiteral("=> No keys found, show settings window."));
+        m_settings.showWindow(QStringLiteral("settings-window"));
+    }
+    if (!m_settings.hasKeys()) {
+        logLine(QStringLiteral("SHORTCUT> \\\\ fail"));
+        finish();
+        return;
+    }
+    m_settings.setLoading(true);
+    m_textService = std::make_unique<SystemTextService>(m_selectedText);
+    m_textService->getSelectedText().then(
+        this, [this](const std::optional<QString>& selectedText) { useSelection(selectedText); });
+}
+
+void CleanTextAction::useSelection(const std::optional<QString>& selectedText)
+{
+    if (!selectedText) {
+        logLine(QStringLiteral("SHORTCUT> cannot get selected text"));
+        // Told whatever "showNotifications" says: the shortcut gave no other sign that it failed.
+        m_notifications.sendUserNotification(errorTitle, noSelectionMessage, m_settings.playSounds());
+        m_settings.setLoading(false);
+        beepWhenWanted();
+        finish();
+        return;
+    }
+    logLine(QStringLiteral("SHORTCUT INPUT> \\\\ ") + contentSize(*selectedText));
+    const Model model = m_settings.model();
+    logLine(QStringLiteral("=> cleanText,Querying... ") + rawValue(model));
+    m_askChatModel(cleanTextPrompt(*selectedText), model)
+        .then(this, [this](const ChatAnswer& answer) { applySelectionResult(answer); })
+        .onCanceled(this, [this] {
+            // No answer will come: the run still ends and gives the busy flag back.
+            m_settings.setLoading(false);
+            finish();
+        });
+}
+
+void CleanTextAction::applySelectionResult(const ChatAnswer& answer)
+{
+    beepWhenWanted();
+    m_settings.setLoading(false);
+    if (answer.text) {
+        const QString text = *answer.text;
+        m_textService->replaceSelectedText(text).then(
+            this, [this, text](SelectedTextBackend::WriteResult result) { reportWriteBack(result, text); });
+        return;
+    }
+    if (answer.error) {
+        logLine(QStringLiteral("Error in setting selection: ") + *answer.error);
+    }
+    finish();
+}
+
+void CleanTextAction::reportWriteBack(SelectedTextBackend::WriteResult result, const QString& answer)
+{
+    switch (result) {
+    case SelectedTextBackend::WriteResult::replaced:
+        logLine(QStringLiteral("SHORTCUT OUTPUT> \\\\ ") + contentSize(answer));
+        break;
+    case SelectedTextBackend::WriteResult::selectionChanged:
+    case SelectedTextBackend::WriteResult::failed: {
+        // Never overwrite what the user did meanwhile, and never lose the answer.
+        const bool changed = result == SelectedTextBackend::WriteResult::selectionChanged;
+        logLine(changed ? QStringLiteral("SHORTCUT OUTPUT> selection changed meanwhile, answer put on the clipboard")
+                        : QStringLiteral("SHORTCUT OUTPUT> cannot write the answer, put on the clipboard"));
+        QGuiApplication::clipboard()->setText(answer);
+        m_notifications.sendUserNotification(onClipboardTitle, changed ? selectionChangedMessage : writeFailedMessage,
+                                             m_settings.playSounds());
+        break;
+    }
+    }
+    finish();
+}
+
+void CleanTextAction::beepWhenWanted()
+{
+    if (m_settings.playSounds() && m_beep) {
+        m_beep();
+    }
+}
+
+void CleanTextAction::finish()
+{
+    m_textService.reset();
+    m_running = false;
+    Q_EMIT finished();
+}
+
+} // namespace quillwork

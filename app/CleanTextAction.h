@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/Model.h"
+#include "services/platform/SelectedTextBackend.h"
+
+#include <QFuture>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillwork {
+
+class AppSettings;
+class SystemTextService;
+class UserNotificationSender;
+
+// The clean-text shortcut: reads the selection of the application the user works in, has the chat model fix its
+// punctuation, capitalization and spelling, and writes the answer back in place of the selection. One run at a
+// time; the application's busy flag is set while it waits for the answer, and always released.
+class CleanTextAction final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CleanTextAction)
+
+public:
+    // One answer of the chat model: its text, or its error, or (an answer without content) neither.
+    struct ChatAnswer {
+        std::optional<QString> text;
+        std::optional<QString> error;
+    };
+    // Sends a one-shot prompt to the chat model. The future carries the one answer, or is cancelled when no answer
+    // will come (no back-end any more, or the request was superseded).
+    using AskChatModel = std::function<QFuture<ChatAnswer>(const QString& prompt, Model model)>;
+
+    static inline const QString instruction =
+        QStringLiteral("Fix the punctuation, capitalization, and spelling of the following text: ");
+    static inline const QString promptMarker = QStringLiteral("<<PROMPT>>");
+
+    CleanTextAction(AppSettings& settings, SelectedTextBackend& selectedText, UserNotificationSender& notifications,
+                    AskChatModel askChatModel, std::function<void()> beep, QObject* parent = nullptr);
+    ~CleanTextAction() override;
+
+    // Starts a run unless the application is busy or a run is still going.
+    void cleanSelectedText();
+
+    // The instruction in place of every marker of the text, or in front of a text without one.
+    static QString cleanTextPrompt(const QString& selectedText);
+
+Q_SIGNALS:
+    // The run is over, whatever its outcome.
+    void finished();
+
+private:
+    void run();
+    void useSelection(const std::optional<QString>& selectedText);
+    void applySelectionResult(const ChatAnswer& answer);
+    void reportWriteBack(SelectedTextBackend::WriteResult result, const QString& answer);
+    void beepWhenWanted();
+    void finish();
+
+    AppSettings& m_settings;
+    SelectedTextBackend& m_selectedText;
+    UserNotificationSender& m_notifications;
+    AskChatModel m_askChatModel;
+    std::function<void()> m_beep;
+    // The run's reader of the selection: it remembers where the answer goes.
+    std::unique_ptr<SystemTextService> m_textService;
+    bool m_running = false;
+};
+
+} // namespace quillwork

@@ -1,0 +1,47 @@
+#include "app/ShortcutHandlers.h"
+
+#include "app/AppSettings.h"
+#include "app/CleanTextAction.h"
+#include "app/GlobalShortcuts.h"
+#include "app/Log.h"
+
+namespace quillwork {
+
+ShortcutHandlers::ShortcutHandlers(GlobalShortcuts& shortcuts, AppSettings& settings, CleanTextAction& cleanText,
+                                   QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_cleanText(cleanText)
+{
+    connect(&shortcuts, &GlobalShortcuts::activated, this, &ShortcutHandlers::handle);
+}
+
+void ShortcutHandlers::handle(ShortcutName name)
+{
+    switch (name) {
+    case ShortcutName::memorize:
+        m_settings.showWindow(QStringLiteral("content-window"));
+        break;
+    case ShortcutName::dictate:
+        openVoiceWindow();
+        break;
+    case ShortcutName::recall:
+        m_settings.showWindow(QStringLiteral("search-window"));
+        break;
+    case ShortcutName::screenshot:
+        logLine(QStringLiteral("SHORTCUT> screenshot: the screen-capture action is not built yet"));
+        break;
+    case ShortcutName::cleanText:
+        m_cleanText.cleanSelectedText();
+        break;
+    }
+}
+
+void ShortcutHandlers::openVoiceWindow()
+{
+    if (!m_settings.availableAudioModels(allCases<AudioModel>()).isEmpty()) {
+        m_settings.showWindow(QStringLiteral("voice-window"));
+    }
+}
+
+} // namespace quillwork

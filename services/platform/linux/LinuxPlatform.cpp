@@ -1,0 +1,35 @@
+#include "services/platform/linux/LinuxPlatform.h"
+
+#include "services/platform/NullAccessibilityTrust.h"
+#include "services/platform/NullGlobalShortcutBackend.h"
+#include "services/platform/NullNotificationCenter.h"
+#include "services/platform/linux/AtspiBusStatus.h"
+#include "services/platform/linux/AtspiSelectedTextBackend.h"
+#include "services/platform/linux/FreedesktopNotificationCenter.h"
+#include "services/platform/linux/XcbGlobalShortcutBackend.h"
+
+#include <QDBusConnection>
+
+namespace quillwork {
+
+LinuxPlatform::LinuxPlatform()
+{
+    const bool hasSessionBus = QDBusConnection::sessionBus().isConnected();
+    if (hasSessionBus) {
+        m_notificationCenter = std::make_unique<FreedesktopNotificationCenter>();
+        m_accessibilityTrust = std::make_unique<AtspiBusStatus>();
+    } else {
+        m_notificationCenter = std::make_unique<NullNotificationCenter>();
+        m_accessibilityTrust = std::make_unique<NullAccessibilityTrust>();
+    }
+    if (XcbGlobalShortcutBackend::isSupportedHere()) {
+        m_globalShortcutBackend = std::make_unique<XcbGlobalShortcutBackend>();
+    } else {
+        m_globalShortcutBackend = std::make_unique<NullGlobalShortcutBackend>();
+    }
+    m_selectedText = std::make_unique<AtspiSelectedTextBackend>();
+}
+
+LinuxPlatform::~LinuxPlatform() = default;
+
+} // namespace quillwork

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "services/platform/AccessibilityTrust.h"
+#include "services/platform/GlobalShortcutBackend.h"
+#include "services/platform/SelectedTextBackend.h"
+#include "services/platform/UserNotificationCenterProtocol.h"
+
+#include <memory>
+
+namespace quillwork {
+
+// The platform back-ends of a Linux desktop session, chosen at start: X11 key grabs when Qt runs on X11 (or
+// XWayland), freedesktop notifications when there is a session bus, AT-SPI for selected text and accessibility
+// trust; the null back-end of an interface where its service is missing. Create after the application object.
+class LinuxPlatform final {
+public:
+    LinuxPlatform();
+    ~LinuxPlatform();
+    LinuxPlatform(const LinuxPlatform&) = delete;
+    LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+    UserNotificationCenterProtocol& notificationCenter() { return *m_notificationCenter; }
+    GlobalShortcutBackend& globalShortcutBackend() { return *m_globalShortcutBackend; }
+    SelectedTextBackend& selectedText() { return *m_selectedText; }
+    AccessibilityTrust& accessibilityTrust() { return *m_accessibilityTrust; }
+
+private:
+    std::unique_ptr<UserNotificationCenterProtocol> m_notificationCenter;
+    std::unique_ptr<GlobalShortcutBackend> m_globalShortcutBackend;
+    std::unique_ptr<SelectedTextBackend> m_selectedText;
+    std::unique_ptr<AccessibilityTrust> m_accessibilityTrust;
+};
+
+} // namespace quillwork
