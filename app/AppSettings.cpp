@@ -17,7 +17,7 @@ namespace {
 const QString openAIKeyPrefix = QStringLiteral("sk-");
 const QString googleKeyPrefix = QStringLiteral("AI");
 
-const QString defaultOllamaURL = QStringLiteral("http://localhost:11434");
+const QString localOllamaURL = QStringLiteral("http://localhost:11434");
 
 const QString defaultCustomPrompt =
     QStringLiteral("Translate the following text into Emoji characters, aiming for creative and expressive "
@@ -157,7 +157,10 @@ void AppSettings::setOllamaEnabled(bool value) {
 }
 
 QString AppSettings::ollamaURL() const {
-    return storedString(QStringLiteral("ollamaURL"), defaultOllamaURL);
+    return storedString(QStringLiteral("ollamaURL"), localOllamaURL);
+}
+QString AppSettings::defaultOllamaURL() {
+    return localOllamaURL;
 }
 void AppSettings::setOllamaURL(const QString& value) {
     store(QStringLiteral("ollamaURL"), value);

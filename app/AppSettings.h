@@ -40,6 +40,8 @@ public:
     void setOllamaEnabled(bool value);
     QString ollamaURL() const;
     void setOllamaURL(const QString& value);
+    // The address of an Ollama server on this machine, the default of ollamaURL.
+    static QString defaultOllamaURL();
     QString ollamaModel() const;
     void setOllamaModel(const QString& value);
     QString userId() const;

@@ -1,0 +1,94 @@
+#include "settings/OllamaConnectionTest.h"
+
+#include "app/AppSettings.h"
+#include "app/Log.h"
+
+#include <QTimer>
+
+namespace quillwork {
+
+bool OllamaConnectionTest::isServerAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
+
+QString OllamaConnectionTest::transcriptHead(const QString& model, const QString& address) {
+    return QStringLiteral("Testing ") + model + QStringLiteral(" chat at ") + address + QStringLiteral("...\nOutput: ");
+}
+
+OllamaConnectionTest::OllamaConnectionTest(AppSettings& appSettings, Backend backend, std::chrono::milliseconds pause,
+                                           QObject* parent)
+    : QObject(parent)
+    , m_appSettings(appSettings)
+    , m_backend(std::move(backend))
+    , m_pause(pause) {
+}
+
+OllamaConnectionTest::~OllamaConnectionTest() = default;
+
+void OllamaConnectionTest::testConnection() {
+    const int run = ++m_lastRun;
+    m_ollamaTested = false;
+    Q_EMIT changed();
+
+    const QString address = m_appSettings.ollamaURL();
+    // An address that is not an http(s) URL with a host cannot be a server: nothing is sent anywhere.
+    if (!isServerAddress(address)) {
+        logLine(QStringLiteral("-> Ollama address is not an http or https URL with a host"));
+        continueWhenReachable(run, false);
+        return;
+    }
+    m_backend.isReachable(QUrl(address)).then(this, [this, run](bool reachable) {
+        continueWhenReachable(run, reachable);
+    });
+}
+
+void OllamaConnectionTest::continueWhenReachable(int run, bool reachable) {
+    if (!isCurrent(run))
+        return;
+    m_ollamaReachable = reachable;
+    Q_EMIT changed();
+    if (!reachable) {
+        Q_EMIT runEnded();
+        return;
+    }
+    m_backend.fetchModels().then(this, [this, run](const std::optional<QStringList>& models) {
+        if (!isCurrent(run))
+            return;
+        m_ollamaModels = models;
+        m_ollamaTest = transcriptHead(m_appSettings.ollamaModel(), m_appSettings.ollamaURL());
+        if (m_cancelQuery)
+            m_cancelQuery();
+        Q_EMIT changed();
+        // The pause lets the lights and the model list show before the answer streams in; the window stays live.
+        QTimer::singleShot(m_pause, this, [this, run] { startChat(run); });
+    });
+}
+
+void OllamaConnectionTest::startChat(int run) {
+    if (!isCurrent(run))
+        return;
+    m_cancelQuery = m_backend.chat(testPrompt, this,
+                                   [this](const std::optional<QString>& text, const std::optional<QString>& error) {
+                                       appendTestOutput(text, error);
+                                   });
+    Q_EMIT runEnded();
+}
+
+void OllamaConnectionTest::stopPendingRuns() {
+    m_stoppedBefore = m_lastRun;
+}
+
+void OllamaConnectionTest::appendTestOutput(const std::optional<QString>& text, const std::optional<QString>& error) {
+    if (text) {
+        m_ollamaTest += *text;
+        m_ollamaTested = true;
+    } else if (error) {
+        m_ollamaTest = *error;
+    } else {
+        return;
+    }
+    Q_EMIT changed();
+}
+
+} // namespace quillwork
