@@ -3,7 +3,9 @@
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/stores/BinaryStore.h"
 #include "vectorvault/stores/MemoryFile.h"
+#include "vectorvault/stores/IndexItemJson.h"
 #include "vectorvault/stores/RecordFraming.h"
+#include "vectorvault/stores/RecordStream.h"
 #include "vectorvault/stores/XzCodec.h"
 
 #include <QFile>
@@ -138,6 +140,36 @@ private Q_SLOTS:
         }
         QVERIFY(sameItems(MemoryFile::decode(MemoryFile::encode(items)), items));
         QVERIFY(sameItems(decodeIndependently(MemoryFile::encode(items)), items, false));
+    }
+
+    // The body comes out of the decoder in pieces; records and length fields cut anywhere read the same.
+    void bodyInPiecesOfAnySize_data()
+    {
+        QTest::addColumn<int>("pieceSize");
+        for (int size : {1, 2, 3, 5, 7, 64, 1000, 1 << 20})
+            QTest::addRow("%d bytes", size) << size;
+    }
+
+    void bodyInPiecesOfAnySize()
+    {
+        QFETCH(int, pieceSize);
+        const QByteArray body = XzCodec::decompress(readFile(goldenPath));
+        RecordStream stream;
+        for (qsizetype offset = 0; offset < body.size(); offset += pieceSize) {
+            QByteArray piece = body.mid(offset, pieceSize);
+            piece.reserve(piece.size() + IndexItemJson::readPadding());
+            stream.add(piece);
+        }
+        QVERIFY(sameItems(stream.finish(), goldenMemory()));
+
+        RecordStream cut;
+        const QByteArray shortened = body.left(body.size() - 1);
+        for (qsizetype offset = 0; offset < shortened.size(); offset += pieceSize) {
+            QByteArray piece = shortened.mid(offset, pieceSize);
+            piece.reserve(piece.size() + IndexItemJson::readPadding());
+            cut.add(piece);
+        }
+        QVERIFY_THROWS_EXCEPTION(VectorvaultError, cut.finish());
     }
 
     void emptyIndex()

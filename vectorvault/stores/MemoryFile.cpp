@@ -1,8 +1,8 @@
 #include "vectorvault/stores/MemoryFile.h"
 
-#include "vectorvault/metrics/ParallelRanges.h"
 #include "vectorvault/stores/IndexItemJson.h"
 #include "vectorvault/stores/RecordFraming.h"
+#include "vectorvault/stores/RecordStream.h"
 #include "vectorvault/stores/XzCodec.h"
 
 #include <QFuture>
@@ -15,8 +15,8 @@ namespace {
 
 // Consecutive runs of records are encoded and decoded side by side; this many runs keep every core busy.
 constexpr qsizetype runCount = 64;
-// Fewer records than this per run stay on one thread.
-constexpr qsizetype recordsWorthSharing = 64;
+// The decompressed body is decoded in pieces of this size while the rest is still being decompressed.
+constexpr qsizetype bodyPiece = 4 << 20;
 
 } // namespace
 
@@ -55,33 +55,10 @@ QList<SimilarityIndex::IndexItem> MemoryFile::decode(QByteArrayView contents)
 {
     if (contents.isEmpty())
         return {};
-    return decodeBody(XzCodec::decompress(contents, IndexItemJson::readPadding()));
-}
-
-QList<SimilarityIndex::IndexItem> MemoryFile::decodeBody(QByteArray body)
-{
-    const qsizetype padding = IndexItemJson::readPadding();
-    body.reserve(body.size() + padding);
-    const QList<QByteArrayView> records = RecordFraming::split(body);
-    const char* readableEnd = body.constData() + body.size() + padding;
-
-    QList<QList<SimilarityIndex::IndexItem>> runs(
-        std::clamp<qsizetype>(records.size() / recordsWorthSharing, 1, runCount));
-    forEachRange(runs.size(), 1, [&](qsizetype first, qsizetype last) {
-        IndexItemJson json;
-        for (qsizetype run = first; run < last; ++run) {
-            const qsizetype begin = records.size() * run / runs.size();
-            const qsizetype end = records.size() * (run + 1) / runs.size();
-            runs[run].reserve(end - begin);
-            for (qsizetype r = begin; r < end; ++r)
-                runs[run].append(json.decodeRecord(records.at(r), readableEnd - records.at(r).data()));
-        }
-    });
-    QList<SimilarityIndex::IndexItem> items;
-    items.reserve(records.size());
-    for (const auto& run : std::as_const(runs))
-        items.append(run);
-    return items;
+    RecordStream records;
+    XzCodec::decompress(contents, bodyPiece, IndexItemJson::readPadding(),
+                        [&records](const QByteArray& piece) { records.add(piece); });
+    return records.finish();
 }
 
 } // namespace vectorvault

@@ -18,8 +18,6 @@ public:
     // The records of a file's contents; empty contents hold none. Throws VectorvaultError when the stream is damaged
     // or cut short, the framing is damaged or a record does not decode: such a file never reads as an empty memory.
     static QList<SimilarityIndex::IndexItem> decode(QByteArrayView contents);
-    // The records of a decompressed body. Throws VectorvaultError.
-    static QList<SimilarityIndex::IndexItem> decodeBody(QByteArray body);
 };
 
 } // namespace vectorvault

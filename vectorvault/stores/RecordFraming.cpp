@@ -33,26 +33,4 @@ qint32 RecordFraming::lengthField(qint64 length)
     return static_cast<qint32>(length);
 }
 
-QList<QByteArrayView> RecordFraming::split(QByteArrayView body)
-{
-    QList<QByteArrayView> records;
-    qsizetype offset = 0;
-    while (offset < body.size()) {
-        if (body.size() - offset < fieldSize)
-            throw VectorvaultError(QStringLiteral("Damaged memory file: %1 stray bytes at offset %2")
-                                       .arg(body.size() - offset)
-                                       .arg(offset));
-        const qint32 length = qFromLittleEndian<qint32>(body.data() + offset);
-        if (length < 0)
-            throw VectorvaultError(
-                QStringLiteral("Damaged memory file: negative record length at offset %1").arg(offset));
-        if (length > body.size() - offset - fieldSize)
-            throw VectorvaultError(
-                QStringLiteral("Damaged memory file: the record at offset %1 runs past the end").arg(offset));
-        records.append(body.sliced(offset + fieldSize, length));
-        offset += fieldSize + length;
-    }
-    return records;
-}
-
 } // namespace vectorvault

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
-#include <QList>
 
 namespace vectorvault {
 
-// The memory file's body: records back to back, each a signed 32-bit little-endian byte length followed by that
-// many bytes of JSON.
+// The writing of the memory file's body: records back to back, each a signed 32-bit little-endian byte length
+// followed by that many bytes of JSON. RecordStream reads it.
 class RecordFraming final {
 public:
     // Appends a length field to fill in later and gives its offset.
@@ -17,9 +15,6 @@ public:
     static void endRecord(QByteArray& body, qsizetype fieldOffset);
     // The length field for a record of `length` bytes. Throws VectorvaultError when it does not fit.
     static qint32 lengthField(qint64 length);
-    // The records of a body, in order. A negative length, a record running past the end or fewer than 4 bytes for a
-    // length throws VectorvaultError.
-    static QList<QByteArrayView> split(QByteArrayView body);
 };
 
 } // namespace vectorvault

@@ -106,7 +106,8 @@ QByteArray XzCodec::compress(qsizetype pieceCount, const std::function<QByteArra
     return out;
 }
 
-QByteArray XzCodec::decompress(QByteArrayView compressed, qsizetype padding)
+void XzCodec::decompress(QByteArrayView compressed, qsizetype pieceSize, qsizetype padding,
+                         const std::function<void(const QByteArray& piece)>& take)
 {
     LzmaStream stream;
     lzma_mt options{};
@@ -119,35 +120,48 @@ QByteArray XzCodec::decompress(QByteArrayView compressed, qsizetype padding)
         throw VectorvaultError(QStringLiteral("Failed to start decompressing: %1").arg(lzmaMessage(started)));
 
     lzma_stream* s = stream.get();
-    QByteArray out;
-    out.resize(std::max<qsizetype>(4096, compressed.size() * 4) + padding);
+    const auto freshPiece = [&] {
+        QByteArray piece;
+        piece.reserve(pieceSize + padding);
+        piece.resize(pieceSize);
+        return piece;
+    };
+    QByteArray piece = freshPiece();
     qsizetype used = 0;
     qsizetype fed = 0;
     for (;;) {
         // The input goes in by pieces: given all at once, the decoder works on one thread.
         if (s->avail_in == 0 && fed < compressed.size()) {
-            const qsizetype piece = std::min(inputPiece, compressed.size() - fed);
+            const qsizetype given = std::min(inputPiece, compressed.size() - fed);
             s->next_in = reinterpret_cast<const uint8_t*>(compressed.data() + fed);
-            s->avail_in = static_cast<size_t>(piece);
-            fed += piece;
+            s->avail_in = static_cast<size_t>(given);
+            fed += given;
         }
-        if (out.size() - used <= padding)
-            out.resize(out.size() * 2 + padding);
-        s->next_out = reinterpret_cast<uint8_t*>(out.data()) + used;
-        s->avail_out = static_cast<size_t>(out.size() - padding - used);
-        const bool allGiven = fed == compressed.size();
-        const lzma_ret r = lzma_code(s, allGiven ? LZMA_FINISH : LZMA_RUN);
-        used = out.size() - padding - static_cast<qsizetype>(s->avail_out);
-        if (r == LZMA_STREAM_END)
-            break;
-        if (r == LZMA_BUF_ERROR && s->avail_out > 0)
-            throw VectorvaultError(QStringLiteral("Failed to decompress: %1").arg(lzmaMessage(LZMA_BUF_ERROR)));
-        if (r != LZMA_OK && r != LZMA_BUF_ERROR)
+        s->next_out = reinterpret_cast<uint8_t*>(piece.data()) + used;
+        s->avail_out = static_cast<size_t>(pieceSize - used);
+        const lzma_ret r = lzma_code(s, fed == compressed.size() ? LZMA_FINISH : LZMA_RUN);
+        used = pieceSize - static_cast<qsizetype>(s->avail_out);
+        if (r == LZMA_STREAM_END) {
+            piece.resize(used);
+            if (used > 0)
+                take(piece);
+            return;
+        }
+        if (r != LZMA_OK && !(r == LZMA_BUF_ERROR && s->avail_out == 0))
             throw VectorvaultError(QStringLiteral("Failed to decompress: %1").arg(lzmaMessage(r)));
+        if (used == pieceSize) {
+            take(piece);
+            piece = freshPiece();
+            used = 0;
+        }
     }
-    out.resize(used + padding);
-    out.truncate(used);
-    return out;
+}
+
+QByteArray XzCodec::decompress(QByteArrayView compressed)
+{
+    QByteArray body;
+    decompress(compressed, 1 << 24, 0, [&body](const QByteArray& piece) { body.append(piece); });
+    return body;
 }
 
 } // namespace vectorvault

@@ -18,10 +18,13 @@ public:
     // it, so that making the next pieces can overlap compressing the ones before. Throws VectorvaultError.
     static QByteArray compress(qsizetype pieceCount, const std::function<QByteArray(qsizetype piece)>& pieceAt);
     static QByteArray compress(const QByteArray& body);
-    // The whole decompressed stream (or concatenated streams), followed by `padding` spare bytes of capacity that
-    // are not part of the result. A stream that is damaged, cut short or followed by other bytes throws
-    // VectorvaultError.
-    static QByteArray decompress(QByteArrayView compressed, qsizetype padding = 0);
+    // Decompresses the whole stream (or concatenated streams) and hands the output on in pieces of `pieceSize`
+    // bytes (the last may be shorter), each with `padding` spare bytes of capacity after it. A stream that is
+    // damaged, cut short or followed by other bytes throws VectorvaultError.
+    static void decompress(QByteArrayView compressed, qsizetype pieceSize, qsizetype padding,
+                           const std::function<void(const QByteArray& piece)>& take);
+    // The whole decompressed stream in one piece.
+    static QByteArray decompress(QByteArrayView compressed);
 };
 
 } // namespace vectorvault
