@@ -118,7 +118,12 @@ private Q_SLOTS:
 
     void defaultStorageDirectory()
     {
-        const auto index = createIndex(std::make_shared<FakeEmbeddings>(4));
+        // A name of its own, so that other tests sharing the test-mode data folder keep their files.
+        const QString name = QStringLiteral("DefaultFolder%1").arg(QCoreApplication::applicationPid());
+        auto created = SimilarityIndex::create(name, std::make_shared<FakeEmbeddings>(4), {},
+                                               std::make_shared<BinaryStore>());
+        QVERIFY(finishes(created));
+        const auto index = created.result();
         const QString folder = SimilarityIndex::storageDirectory();
         QCOMPARE(folder, QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                              .filePath(QStringLiteral("Vectorvault")));
@@ -126,7 +131,8 @@ private Q_SLOTS:
         QCOMPARE(SimilarityIndex::storageDirectory(), folder);
         auto saved = index->persist();
         QVERIFY(finishes(saved));
-        QCOMPARE(saved.result(), QDir(folder).filePath(QStringLiteral("Quillwork.dat")));
+        QCOMPARE(saved.result(), QDir(folder).filePath(name + QStringLiteral(".dat")));
+        QCOMPARE(index->storedIndexURL(), std::optional(saved.result()));
         QVERIFY(QFile::remove(saved.result()));
     }
 

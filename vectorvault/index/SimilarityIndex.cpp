@@ -305,7 +305,7 @@ QFuture<QString> SimilarityIndex::writeSnapshot(const QString& directory, const 
         });
 }
 
-std::optional<QString> SimilarityIndex::storedIndexUrl(const QString& directory, const QString& name) const
+std::optional<QString> SimilarityIndex::storedIndexURL(const QString& directory, const QString& name) const
 {
     const QString folder = directory.isEmpty() ? storageDirectory() : directory;
     return bestFileMatch(m_store->storedIndexFiles(folder), name.isEmpty() ? m_indexName : name);
@@ -333,7 +333,7 @@ QFuture<std::optional<QList<SimilarityIndex::IndexItem>>> SimilarityIndex::resto
     using Restored = std::optional<QList<IndexItem>>;
     std::optional<QString> file;
     try {
-        file = storedIndexUrl(directory, name);
+        file = storedIndexURL(directory, name);
     } catch (...) {
         return failedFuture<Restored>();
     }

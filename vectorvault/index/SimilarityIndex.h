@@ -114,7 +114,7 @@ public:
     // save never writes an index without the records being restored.
     QFuture<QString> persist(const QString& directory = {}, const QString& name = {});
     // The stored file that restore would read, if any. Throws VectorvaultError (the storage directory's error).
-    std::optional<QString> storedIndexUrl(const QString& directory = {}, const QString& name = {}) const;
+    std::optional<QString> storedIndexURL(const QString& directory = {}, const QString& name = {}) const;
     // The file named exactly "<name>.<extension>", else the first whose name contains `name`.
     static std::optional<QString> bestFileMatch(const QStringList& candidates, const QString& name);
     // Reads the stored index and appends its records before the future finishes (nothing when no file matches).
