@@ -32,22 +32,19 @@ CleanTextAction::CleanTextAction(AppSettings& settings, SelectedTextBackend& sel
     , m_selectedText(selectedText)
     , m_notifications(notifications)
     , m_askChatModel(std::move(askChatModel))
-    , m_beep(std::move(beep))
-{
+    , m_beep(std::move(beep)) {
 }
 
 CleanTextAction::~CleanTextAction() = default;
 
-QString CleanTextAction::cleanTextPrompt(const QString& selectedText)
-{
+QString CleanTextAction::cleanTextPrompt(const QString& selectedText) {
     if (selectedText.contains(promptMarker)) {
         return QString(selectedText).replace(promptMarker, instruction);
     }
     return instruction + selectedText;
 }
 
-void CleanTextAction::cleanSelectedText()
-{
+void CleanTextAction::cleanSelectedText() {
     // The busy flag is set a moment after a run starts: a run of our own counts as busy too.
     if (m_settings.isLoading() || m_running) {
         return;
@@ -56,8 +53,7 @@ void CleanTextAction::cleanSelectedText()
     run();
 }
 
-void CleanTextAction::run()
-{
+void CleanTextAction::run() {
     logLine(QStringLiteral("SHORTCUT> \\\\ clean text"));
     if (!m_settings.hasKeys()) {
         logLine(QStringLiteral("=> No keys found, show settings window."));
@@ -74,8 +70,7 @@ void CleanTextAction::run()
         this, [this](const std::optional<QString>& selectedText) { useSelection(selectedText); });
 }
 
-void CleanTextAction::useSelection(const std::optional<QString>& selectedText)
-{
+void CleanTextAction::useSelection(const std::optional<QString>& selectedText) {
     if (!selectedText) {
         logLine(QStringLiteral("SHORTCUT> cannot get selected text"));
         // Told whatever "showNotifications" says: the shortcut gave no other sign that it failed.
@@ -97,8 +92,7 @@ void CleanTextAction::useSelection(const std::optional<QString>& selectedText)
         });
 }
 
-void CleanTextAction::applySelectionResult(const ChatAnswer& answer)
-{
+void CleanTextAction::applySelectionResult(const ChatAnswer& answer) {
     beepWhenWanted();
     m_settings.setLoading(false);
     if (answer.text) {
@@ -113,8 +107,7 @@ void CleanTextAction::applySelectionResult(const ChatAnswer& answer)
     finish();
 }
 
-void CleanTextAction::reportWriteBack(SelectedTextBackend::WriteResult result, const QString& answer)
-{
+void CleanTextAction::reportWriteBack(SelectedTextBackend::WriteResult result, const QString& answer) {
     switch (result) {
     case SelectedTextBackend::WriteResult::replaced:
         logLine(QStringLiteral("SHORTCUT OUTPUT> \\\\ ") + contentSize(answer));
@@ -134,15 +127,13 @@ void CleanTextAction::reportWriteBack(SelectedTextBackend::WriteResult result, c
     finish();
 }
 
-void CleanTextAction::beepWhenWanted()
-{
+void CleanTextAction::beepWhenWanted() {
     if (m_settings.playSounds() && m_beep) {
         m_beep();
     }
 }
 
-void CleanTextAction::finish()
-{
+void CleanTextAction::finish() {
     m_textService.reset();
     m_running = false;
     Q_EMIT finished();

@@ -2,8 +2,7 @@
 
 namespace quillwork {
 
-QString shortcutNameText(ShortcutName name)
-{
+QString shortcutNameText(ShortcutName name) {
     switch (name) {
     case ShortcutName::cleanText:
         return QStringLiteral("cleanText");
@@ -19,8 +18,7 @@ QString shortcutNameText(ShortcutName name)
     Q_UNREACHABLE();
 }
 
-QKeyCombination defaultShortcut(ShortcutName name)
-{
+QKeyCombination defaultShortcut(ShortcutName name) {
     const auto superAlt = Qt::MetaModifier | Qt::AltModifier;
     switch (name) {
     case ShortcutName::cleanText:

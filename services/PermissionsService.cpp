@@ -9,12 +9,10 @@ namespace quillwork {
 PermissionsService::PermissionsService(AccessibilityTrust& trust, QObject* parent)
     : QObject(parent)
     , m_trust(trust)
-    , m_isTrusted(trust.isTrusted())
-{
+    , m_isTrusted(trust.isTrusted()) {
 }
 
-void PermissionsService::requestAccessibility()
-{
+void PermissionsService::requestAccessibility() {
     if (m_trust.requestTrust()) {
         logLine(QStringLiteral("+> AX permissions enabled"));
     } else {
@@ -22,13 +20,11 @@ void PermissionsService::requestAccessibility()
     }
 }
 
-void PermissionsService::scheduleTrustCheck()
-{
+void PermissionsService::scheduleTrustCheck() {
     QTimer::singleShot(trustCheckInterval, this, &PermissionsService::checkTrust);
 }
 
-void PermissionsService::checkTrust()
-{
+void PermissionsService::checkTrust() {
     const bool trusted = m_trust.isTrusted();
     if (trusted != m_isTrusted) {
         m_isTrusted = trusted;

@@ -12,32 +12,29 @@ UserNotificationSender::UserNotificationSender(UserNotificationCenterProtocol& c
                                                std::chrono::milliseconds removalDelay, QObject* parent)
     : QObject(parent)
     , m_center(center)
-    , m_removalDelay(removalDelay)
-{
+    , m_removalDelay(removalDelay) {
 }
 
-void UserNotificationSender::sendUserNotification(const QString& title, const QString& message, bool playsSound)
-{
+void UserNotificationSender::sendUserNotification(const QString& title, const QString& message, bool playsSound) {
     const UserNotificationRequest request{QUuid::createUuid().toString(QUuid::WithoutBraces), title, message,
                                           playsSound};
     if (QThread::currentThread() == thread()) {
         post(request);
     } else {
         // The centre and the removal timer belong to the main thread.
-        QMetaObject::invokeMethod(this, [this, request] { post(request); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, request] { post(request); }, Qt::QueuedConnection);
     }
 }
 
-void UserNotificationSender::post(const UserNotificationRequest& request)
-{
+void UserNotificationSender::post(const UserNotificationRequest& request) {
     m_center.add(request);
     logLine(QStringLiteral("=> Notified: %1").arg(request.title));
     QTimer::singleShot(m_removalDelay, this,
                        [this, identifier = request.identifier] { removeDeliveredNotification(identifier); });
 }
 
-void UserNotificationSender::removeDeliveredNotification(const QString& identifier)
-{
+void UserNotificationSender::removeDeliveredNotification(const QString& identifier) {
     m_center.removeDeliveredNotifications({identifier});
     logLine(QStringLiteral("=> Notification removed: %1").arg(identifier));
 }

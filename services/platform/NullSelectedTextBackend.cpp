@@ -2,14 +2,12 @@
 
 namespace quillwork {
 
-QFuture<std::optional<TextSelection>> NullSelectedTextBackend::readSelection()
-{
+QFuture<std::optional<TextSelection>> NullSelectedTextBackend::readSelection() {
     return QtFuture::makeReadyFuture(std::optional<TextSelection>());
 }
 
 QFuture<SelectedTextBackend::WriteResult> NullSelectedTextBackend::replaceSelection(const TextSelection&,
-                                                                                    const QString&)
-{
+                                                                                    const QString&) {
     return QtFuture::makeReadyFuture(WriteResult::failed);
 }
 

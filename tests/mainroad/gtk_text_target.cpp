@@ -2,13 +2,12 @@
  * selection. Prints "ready" once the entry has the focus, and "text: <text>" on every change.
  *
  *   gtk_text_target <text> <selection start> <selection end>     (offsets in characters) */
-#include <gtk/gtk.h>
 #include <cstdio>
 #include <cstdlib>
+#include <gtk/gtk.h>
 
-static void on_changed(GtkEditable* editable, gpointer)
-{
-    
+static void on_changed(GtkEditable* editable, gpointer) {
+
     printf("text: %s\n", gtk_entry_get_text(GTK_ENTRY(editable)));
     fflush(stdout);
 }
@@ -16,8 +15,7 @@ static void on_changed(GtkEditable* editable, gpointer)
 static int selection_start;
 static int selection_end;
 
-static gboolean report_ready(gpointer entry)
-{
+static gboolean report_ready(gpointer entry) {
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(entry));
     if (gtk_window_is_active(GTK_WINDOW(window)) && gtk_widget_has_focus(GTK_WIDGET(entry))) {
         /* Focusing an entry selects all of it: the wanted selection comes after. */
@@ -30,8 +28,7 @@ static gboolean report_ready(gpointer entry)
     return G_SOURCE_CONTINUE;
 }
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     gtk_init(&argc, &argv);
     if (argc != 4) {
         fprintf(stderr, "usage: gtk_text_target <text> <selection start> <selection end>\n");

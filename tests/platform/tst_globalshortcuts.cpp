@@ -21,8 +21,7 @@ using quillwork::XcbGlobalShortcutBackend;
 
 namespace {
 
-void xdotool(const QStringList& arguments)
-{
+void xdotool(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
     QVERIFY(process.waitForFinished(5000));
@@ -33,8 +32,7 @@ void xdotool(const QStringList& arguments)
 class OtherProgramsGrab final {
 public:
     explicit OtherProgramsGrab(xcb_keysym_t keysym)
-        : m_connection(xcb_connect(nullptr, nullptr))
-    {
+        : m_connection(xcb_connect(nullptr, nullptr)) {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
         xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, keysym);
@@ -80,36 +78,34 @@ private:
     vectorvault::LogSink m_previousSink;
 };
 
-void TestGlobalShortcuts::init()
-{
+void TestGlobalShortcuts::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_settings = std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     m_log.clear();
     m_previousSink = vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
 }
 
-void TestGlobalShortcuts::cleanup()
-{
+void TestGlobalShortcuts::cleanup() {
     vectorvault::setLogSink(m_previousSink);
     m_settings.reset();
     m_dir.reset();
 }
 
-void TestGlobalShortcuts::defaultsDisplayTextAndKeyEquivalent_data()
-{
+void TestGlobalShortcuts::defaultsDisplayTextAndKeyEquivalent_data() {
     QTest::addColumn<ShortcutName>("name");
     QTest::addColumn<QString>("displayText");
     QTest::addColumn<QKeySequence>("keyEquivalent");
-    QTest::addRow("cleanText") << ShortcutName::cleanText << "Super+Alt+T" << QKeySequence(Qt::META | Qt::ALT | Qt::Key_T);
-    QTest::addRow("memorize") << ShortcutName::memorize << "Super+Alt+M" << QKeySequence(Qt::META | Qt::ALT | Qt::Key_M);
+    QTest::addRow("cleanText") << ShortcutName::cleanText << "Super+Alt+T"
+                               << QKeySequence(Qt::META | Qt::ALT | Qt::Key_T);
+    QTest::addRow("memorize") << ShortcutName::memorize << "Super+Alt+M"
+                              << QKeySequence(Qt::META | Qt::ALT | Qt::Key_M);
     QTest::addRow("recall") << ShortcutName::recall << "Super+Alt+R" << QKeySequence(Qt::META | Qt::ALT | Qt::Key_R);
     QTest::addRow("dictate") << ShortcutName::dictate << "Super+Alt+D" << QKeySequence(Qt::META | Qt::ALT | Qt::Key_D);
     QTest::addRow("screenshot") << ShortcutName::screenshot << "Super+Alt+S"
                                 << QKeySequence(Qt::META | Qt::ALT | Qt::Key_S);
 }
 
-void TestGlobalShortcuts::defaultsDisplayTextAndKeyEquivalent()
-{
+void TestGlobalShortcuts::defaultsDisplayTextAndKeyEquivalent() {
     QFETCH(ShortcutName, name);
     QFETCH(QString, displayText);
     QFETCH(QKeySequence, keyEquivalent);
@@ -119,8 +115,7 @@ void TestGlobalShortcuts::defaultsDisplayTextAndKeyEquivalent()
     QCOMPARE(shortcuts.keyEquivalent(name), keyEquivalent);
 }
 
-void TestGlobalShortcuts::storesOneKeyPerNameAndResets()
-{
+void TestGlobalShortcuts::storesOneKeyPerNameAndResets() {
     NullGlobalShortcutBackend backend;
     {
         GlobalShortcuts shortcuts(backend, *m_settings);
@@ -143,8 +138,7 @@ void TestGlobalShortcuts::storesOneKeyPerNameAndResets()
     QCOMPARE(reloaded.displayText(ShortcutName::dictate), QStringLiteral("Super+Alt+D"));
 }
 
-void TestGlobalShortcuts::keyPressActsOnRelease_data()
-{
+void TestGlobalShortcuts::keyPressActsOnRelease_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("lockKey");
     QTest::addColumn<ShortcutName>("expected");
@@ -153,12 +147,13 @@ void TestGlobalShortcuts::keyPressActsOnRelease_data()
     QTest::addRow("recall") << "super+alt+r" << QString() << ShortcutName::recall;
     QTest::addRow("dictate") << "super+alt+d" << QString() << ShortcutName::dictate;
     QTest::addRow("screenshot") << "super+alt+s" << QString() << ShortcutName::screenshot;
-    QTest::addRow("with Caps Lock on") << "super+alt+t" << "Caps_Lock" << ShortcutName::cleanText;
-    QTest::addRow("with Num Lock on") << "super+alt+t" << "Num_Lock" << ShortcutName::cleanText;
+    QTest::addRow("with Caps Lock on") << "super+alt+t"
+                                       << "Caps_Lock" << ShortcutName::cleanText;
+    QTest::addRow("with Num Lock on") << "super+alt+t"
+                                      << "Num_Lock" << ShortcutName::cleanText;
 }
 
-void TestGlobalShortcuts::keyPressActsOnRelease()
-{
+void TestGlobalShortcuts::keyPressActsOnRelease() {
     QFETCH(QString, keys);
     QFETCH(QString, lockKey);
     QFETCH(ShortcutName, expected);
@@ -181,8 +176,7 @@ void TestGlobalShortcuts::keyPressActsOnRelease()
     QCOMPARE(activated.size(), 1);
 }
 
-void TestGlobalShortcuts::releaseWithoutModifiersStillCounts()
-{
+void TestGlobalShortcuts::releaseWithoutModifiersStillCounts() {
     XcbGlobalShortcutBackend backend;
     GlobalShortcuts shortcuts(backend, *m_settings);
     shortcuts.start();
@@ -198,8 +192,7 @@ void TestGlobalShortcuts::releaseWithoutModifiersStillCounts()
     QCOMPARE(activated.constFirst().constFirst().value<ShortcutName>(), ShortcutName::cleanText);
 }
 
-void TestGlobalShortcuts::changedShortcutMovesTheGrab()
-{
+void TestGlobalShortcuts::changedShortcutMovesTheGrab() {
     XcbGlobalShortcutBackend backend;
     GlobalShortcuts shortcuts(backend, *m_settings);
     shortcuts.start();
@@ -219,8 +212,7 @@ void TestGlobalShortcuts::changedShortcutMovesTheGrab()
     QCOMPARE(activated.size(), 2);
 }
 
-void TestGlobalShortcuts::combinationHeldByAnotherProgramIsReported()
-{
+void TestGlobalShortcuts::combinationHeldByAnotherProgramIsReported() {
     OtherProgramsGrab other(0x006d); // XK_m
     XcbGlobalShortcutBackend backend;
     GlobalShortcuts shortcuts(backend, *m_settings);
@@ -230,8 +222,8 @@ void TestGlobalShortcuts::combinationHeldByAnotherProgramIsReported()
     QVERIFY(shortcuts.isTaken(ShortcutName::memorize));
     QVERIFY(!shortcuts.isTaken(ShortcutName::cleanText));
     QCOMPARE(takenChanged.size(), 1);
-    QVERIFY(m_log.contains(
-        QStringLiteral("SHORTCUT> shortcut taken: memorize (Super+Alt+M) is held by another program")));
+    QVERIFY(
+        m_log.contains(QStringLiteral("SHORTCUT> shortcut taken: memorize (Super+Alt+M) is held by another program")));
 
     // Moving it to a free combination clears the conflict.
     shortcuts.setShortcut(ShortcutName::memorize, QKeySequence(Qt::META | Qt::ALT | Qt::Key_N));
@@ -239,8 +231,7 @@ void TestGlobalShortcuts::combinationHeldByAnotherProgramIsReported()
     QCOMPARE(takenChanged.size(), 2);
 }
 
-void TestGlobalShortcuts::withoutX11SaysSoOnce()
-{
+void TestGlobalShortcuts::withoutX11SaysSoOnce() {
     NullGlobalShortcutBackend backend;
     GlobalShortcuts shortcuts(backend, *m_settings);
     shortcuts.start();

@@ -1,61 +1,21 @@
 // Reading and replacing the selection of another application through AT-SPI: a Qt and a GTK 3 program run as
 // separate processes on the test desktop, each with a focused field holding a selection.
 #include "services/platform/linux/AtspiSelectedTextBackend.h"
+#include "tests/mainroad/TargetProgram.h"
 
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTest>
 
 using quillwork::AtspiSelectedTextBackend;
 using quillwork::SelectedTextBackend;
 using quillwork::TextSelection;
 using WriteResult = SelectedTextBackend::WriteResult;
+using quillwork::testing::TargetProgram;
 
 namespace {
 
-// One target program: started, waited for until its field has the focus, and stopped at the end.
-class TargetProgram final {
-public:
-    explicit TargetProgram(const QStringList& arguments, const QString& program)
-    {
-        m_process.setProgram(program);
-        m_process.setArguments(arguments);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-    }
-    ~TargetProgram()
-    {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-    TargetProgram(const TargetProgram&) = delete;
-    TargetProgram& operator=(const TargetProgram&) = delete;
-
-    bool waitUntilReady()
-    {
-        for (int i = 0; i < 100 && !m_output.contains(QLatin1String("ready\n")); ++i) {
-            m_process.waitForReadyRead(100);
-            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        }
-        return m_output.contains(QLatin1String("ready\n"));
-    }
-    // The field's last text as the program printed it.
-    QString lastText()
-    {
-        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        const QStringList lines = m_output.split(QLatin1Char('\n')).filter(QStringLiteral("text: "));
-        return lines.isEmpty() ? QString() : lines.last().mid(6);
-    }
-
-private:
-    QProcess m_process;
-    QString m_output;
-};
-
 // Waits with the event loop running, as the program does; the back-end's calls time out well before this.
-template <typename T>
-T await(QFuture<T> future)
-{
+template <typename T> T await(QFuture<T> future) {
     QDeadlineTimer deadline(10000);
     while (!future.isFinished() && !deadline.hasExpired()) {
         QTest::qWait(10);
@@ -76,38 +36,41 @@ private Q_SLOTS:
     void textChangedMeanwhileIsNotOverwritten();
 };
 
-void TestSelectedText::readsAndReplacesTheSelection_data()
-{
+void TestSelectedText::readsAndReplacesTheSelection_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("result");
-    QTest::addRow("Qt line edit") << QStringLiteral(QT_TEXT_TARGET)
-                                  << QStringList{"hello wrold and more", "6", "11"} << "wrold"
-                                  << "world" << "hello world and more";
+    QTest::addRow("Qt line edit") << TargetProgram::qtProgram() << QStringList{"hello wrold and more", "6", "11"}
+                                  << "wrold"
+                                  << "world"
+                                  << "hello world and more";
     // Qt counts in UTF-16 units: the emoji before the selection takes two.
     QTest::addRow("Qt text edit, beyond the BMP")
-        << QStringLiteral(QT_TEXT_TARGET) << QStringList{"--multiline", "a \U0001F600 teh cat", "5", "8"} << "teh"
-        << "thé \U0001F431" << "a \U0001F600 thé \U0001F431 cat";
-#ifdef GTK_TEXT_TARGET
-    QTest::addRow("GTK entry") << QStringLiteral(GTK_TEXT_TARGET) << QStringList{"hello wrold and more", "6", "11"}
-                               << "wrold" << "world" << "hello world and more";
-    // GTK counts in characters.
-    QTest::addRow("GTK entry, beyond the BMP")
-        << QStringLiteral(GTK_TEXT_TARGET) << QStringList{"a \U0001F600 teh cat", "4", "7"} << "teh"
-        << "thé \U0001F431" << "a \U0001F600 thé \U0001F431 cat";
-#endif
+        << TargetProgram::qtProgram() << QStringList{"--multiline", "a \U0001F600 teh cat", "5", "8"} << "teh"
+        << "thé \U0001F431"
+        << "a \U0001F600 thé \U0001F431 cat";
+    if (!TargetProgram::gtkProgram().isEmpty()) {
+        QTest::addRow("GTK entry") << TargetProgram::gtkProgram() << QStringList{"hello wrold and more", "6", "11"}
+                                   << "wrold"
+                                   << "world"
+                                   << "hello world and more";
+        // GTK counts in characters.
+        QTest::addRow("GTK entry, beyond the BMP")
+            << TargetProgram::gtkProgram() << QStringList{"a \U0001F600 teh cat", "4", "7"} << "teh"
+            << "thé \U0001F431"
+            << "a \U0001F600 thé \U0001F431 cat";
+    }
 }
 
-void TestSelectedText::readsAndReplacesTheSelection()
-{
+void TestSelectedText::readsAndReplacesTheSelection() {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(QString, selected);
     QFETCH(QString, replacement);
     QFETCH(QString, result);
-    TargetProgram target(arguments, program);
+    TargetProgram target(program, arguments);
     QVERIFY(target.waitUntilReady());
     AtspiSelectedTextBackend backend;
 
@@ -119,26 +82,23 @@ void TestSelectedText::readsAndReplacesTheSelection()
     QTRY_COMPARE(target.lastText(), result);
 }
 
-void TestSelectedText::noSelectionGivesNone_data()
-{
+void TestSelectedText::noSelectionGivesNone_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addRow("caret without a selection") << QStringList{"--multiline", "some text", "4", "4"};
     QTest::addRow("a focused button") << QStringList{"--focus-button", "some text", "0", "4"};
 }
 
-void TestSelectedText::noSelectionGivesNone()
-{
+void TestSelectedText::noSelectionGivesNone() {
     QFETCH(QStringList, arguments);
-    TargetProgram target(arguments, QStringLiteral(QT_TEXT_TARGET));
+    TargetProgram target(TargetProgram::qtProgram(), arguments);
     QVERIFY(target.waitUntilReady());
     AtspiSelectedTextBackend backend;
 
     QVERIFY(!await(backend.readSelection()));
 }
 
-void TestSelectedText::textChangedMeanwhileIsNotOverwritten()
-{
-    TargetProgram target({"hello wrold", "6", "11"}, QStringLiteral(QT_TEXT_TARGET));
+void TestSelectedText::textChangedMeanwhileIsNotOverwritten() {
+    TargetProgram target(TargetProgram::qtProgram(), {"hello wrold", "6", "11"});
     QVERIFY(target.waitUntilReady());
     AtspiSelectedTextBackend backend;
     const std::optional<TextSelection> selection = await(backend.readSelection());

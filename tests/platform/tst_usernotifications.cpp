@@ -33,34 +33,29 @@ private:
     vectorvault::LogSink m_previousSink;
 };
 
-void TestUserNotifications::init()
-{
+void TestUserNotifications::init() {
     m_log.clear();
     m_previousSink = vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
 }
 
-void TestUserNotifications::cleanup()
-{
+void TestUserNotifications::cleanup() {
     vectorvault::setLogSink(m_previousSink);
 }
 
-void TestUserNotifications::postsTitleMessageAndSoundHint_data()
-{
+void TestUserNotifications::postsTitleMessageAndSoundHint_data() {
     QTest::addColumn<bool>("playsSound");
     QTest::addRow("with sound") << true;
     QTest::addRow("silent") << false;
 }
 
-void TestUserNotifications::postsTitleMessageAndSoundHint()
-{
+void TestUserNotifications::postsTitleMessageAndSoundHint() {
     QFETCH(bool, playsSound);
     FakeNotificationDaemon daemon;
     QVERIFY(daemon.registerOn(QDBusConnection::sessionBus()));
     FreedesktopNotificationCenter center;
     UserNotificationSender sender(center, 200ms);
 
-    sender.sendUserNotification(QStringLiteral("Quillwork error"), QStringLiteral("Something went wrong."),
-                                playsSound);
+    sender.sendUserNotification(QStringLiteral("Quillwork error"), QStringLiteral("Something went wrong."), playsSound);
 
     QTRY_COMPARE(daemon.notifications().size(), 1);
     const auto& posted = daemon.notifications().constFirst();
@@ -75,8 +70,7 @@ void TestUserNotifications::postsTitleMessageAndSoundHint()
     QVERIFY(m_log.last().startsWith(QStringLiteral("=> Notification removed: ")));
 }
 
-void TestUserNotifications::removesEachNotificationAfterItsOwnDelay()
-{
+void TestUserNotifications::removesEachNotificationAfterItsOwnDelay() {
     FakeNotificationDaemon daemon;
     QVERIFY(daemon.registerOn(QDBusConnection::sessionBus()));
     FreedesktopNotificationCenter center;
@@ -103,8 +97,7 @@ void TestUserNotifications::removesEachNotificationAfterItsOwnDelay()
     QVERIFY(removals[0] != removals[1]);
 }
 
-void TestUserNotifications::removesAfterTenSecondsByDefault()
-{
+void TestUserNotifications::removesAfterTenSecondsByDefault() {
     FakeNotificationDaemon daemon;
     QVERIFY(daemon.registerOn(QDBusConnection::sessionBus()));
     FreedesktopNotificationCenter center;
@@ -113,12 +106,12 @@ void TestUserNotifications::removesAfterTenSecondsByDefault()
     sender.sendUserNotification(QStringLiteral("Quillwork"), QStringLiteral("Memorized."), false);
 
     QTRY_COMPARE_WITH_TIMEOUT(daemon.closings().size(), 1, 15000);
-    const qint64 shownFor = daemon.notifications().constFirst().receivedAt.msecsTo(daemon.closings().constFirst().receivedAt);
+    const qint64 shownFor =
+        daemon.notifications().constFirst().receivedAt.msecsTo(daemon.closings().constFirst().receivedAt);
     QVERIFY2(shownFor >= 9800 && shownFor < 11500, qPrintable(QString::number(shownFor)));
 }
 
-void TestUserNotifications::postsFromAWorkerThread()
-{
+void TestUserNotifications::postsFromAWorkerThread() {
     FakeNotificationDaemon daemon;
     QVERIFY(daemon.registerOn(QDBusConnection::sessionBus()));
     FreedesktopNotificationCenter center;
@@ -135,8 +128,7 @@ void TestUserNotifications::postsFromAWorkerThread()
     QTRY_COMPARE(daemon.closings().size(), 1);
 }
 
-void TestUserNotifications::withoutAServiceLogsAndDoesNotBlock()
-{
+void TestUserNotifications::withoutAServiceLogsAndDoesNotBlock() {
     FreedesktopNotificationCenter center;
     UserNotificationSender sender(center, 200ms);
     QElapsedTimer clock;

@@ -8,13 +8,13 @@
 
 using quillwork::testing::FakeNotificationDaemon;
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     FakeNotificationDaemon daemon;
     if (!daemon.registerOn(QDBusConnection::sessionBus())) {
-        QTextStream(stderr) << "fake_notification_daemon: cannot take org.freedesktop.Notifications on the session bus\n";
+        QTextStream(stderr)
+            << "fake_notification_daemon: cannot take org.freedesktop.Notifications on the session bus\n";
         return 1;
     }
     QObject::connect(&daemon, &FakeNotificationDaemon::notified, &application,

@@ -22,8 +22,7 @@ constexpr int maxWalkedNodes = 4000;
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 struct GFree {
     void operator()(gpointer memory) const { g_free(memory); }
@@ -37,8 +36,7 @@ public:
     CallError(const CallError&) = delete;
     CallError& operator=(const CallError&) = delete;
 
-    GError** out()
-    {
+    GError** out() {
         g_clear_error(&m_error);
         return &m_error;
     }
@@ -53,12 +51,10 @@ public:
     AtspiElement(AtspiAccessible* accessible, bool isQt, std::weak_ptr<QThreadPool> thread)
         : m_accessible(accessible)
         , m_isQt(isQt)
-        , m_thread(std::move(thread))
-    {
+        , m_thread(std::move(thread)) {
         g_object_ref(m_accessible);
     }
-    ~AtspiElement() override
-    {
+    ~AtspiElement() override {
         // The last reference may go on any thread; libatspi's object caches are touched on the AT-SPI thread only.
         if (const auto thread = m_thread.lock()) {
             thread->start([accessible = m_accessible] { g_object_unref(accessible); });
@@ -75,8 +71,7 @@ private:
     std::weak_ptr<QThreadPool> m_thread;
 };
 
-void prepareAtspiOnThisThread()
-{
+void prepareAtspiOnThisThread() {
     static thread_local bool prepared = false;
     if (prepared) {
         return;
@@ -89,14 +84,12 @@ void prepareAtspiOnThisThread()
     atspi_set_main_context(g_main_context_new());
 }
 
-bool hasState(AtspiAccessible* accessible, AtspiStateType state)
-{
+bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
     const GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
     return states && atspi_state_set_contains(states.get(), state);
 }
 
-std::vector<GObjectPtr<AtspiAccessible>> childrenOf(AtspiAccessible* accessible)
-{
+std::vector<GObjectPtr<AtspiAccessible>> childrenOf(AtspiAccessible* accessible) {
     std::vector<GObjectPtr<AtspiAccessible>> children;
     CallError error;
     const int count = atspi_accessible_get_child_count(accessible, error.out());
@@ -108,21 +101,19 @@ std::vector<GObjectPtr<AtspiAccessible>> childrenOf(AtspiAccessible* accessible)
     return children;
 }
 
-GObjectPtr<AtspiAccessible> focusedThroughCollection(AtspiAccessible* window)
-{
+GObjectPtr<AtspiAccessible> focusedThroughCollection(AtspiAccessible* window) {
     const GObjectPtr<AtspiCollection> collection(atspi_accessible_get_collection_iface(window));
     if (!collection) {
         return nullptr;
     }
     const GObjectPtr<AtspiStateSet> focused(atspi_state_set_new(nullptr));
     atspi_state_set_add(focused.get(), ATSPI_STATE_FOCUSED);
-    const GObjectPtr<AtspiMatchRule> rule(atspi_match_rule_new(focused.get(), ATSPI_Collection_MATCH_ALL, nullptr,
-                                                               ATSPI_Collection_MATCH_NONE, nullptr,
-                                                               ATSPI_Collection_MATCH_NONE, nullptr,
-                                                               ATSPI_Collection_MATCH_NONE, FALSE));
+    const GObjectPtr<AtspiMatchRule> rule(
+        atspi_match_rule_new(focused.get(), ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_NONE, nullptr,
+                             ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE, FALSE));
     CallError error;
-    GArray* matches = atspi_collection_get_matches(collection.get(), rule.get(),
-                                                   ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, error.out());
+    GArray* matches = atspi_collection_get_matches(collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL,
+                                                   1, TRUE, error.out());
     if (!matches) {
         return nullptr;
     }
@@ -138,8 +129,7 @@ GObjectPtr<AtspiAccessible> focusedThroughCollection(AtspiAccessible* window)
 }
 
 // Toolkits without the Collection interface (Qt) are walked.
-GObjectPtr<AtspiAccessible> focusedThroughWalk(AtspiAccessible* window)
-{
+GObjectPtr<AtspiAccessible> focusedThroughWalk(AtspiAccessible* window) {
     std::deque<GObjectPtr<AtspiAccessible>> pending;
     for (auto& child : childrenOf(window)) {
         pending.push_back(std::move(child));
@@ -163,8 +153,7 @@ struct FocusedElement {
 };
 
 // The focused element in the active window of another application than this one.
-std::optional<FocusedElement> findFocusedElement()
-{
+std::optional<FocusedElement> findFocusedElement() {
     const GObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
     if (!desktop) {
         return std::nullopt;
@@ -187,8 +176,8 @@ std::optional<FocusedElement> findFocusedElement()
             if (!focused) {
                 return std::nullopt;
             }
-            const std::unique_ptr<gchar, GFree> toolkit(atspi_accessible_get_toolkit_name(application.get(),
-                                                                                          error.out()));
+            const std::unique_ptr<gchar, GFree> toolkit(
+                atspi_accessible_get_toolkit_name(application.get(), error.out()));
             const bool isQt = toolkit && QByteArray(toolkit.get()).startsWith("Qt");
             return FocusedElement{std::move(focused), isQt};
         }
@@ -196,8 +185,7 @@ std::optional<FocusedElement> findFocusedElement()
     return std::nullopt;
 }
 
-std::optional<QString> textBetween(AtspiText* text, int start, int end)
-{
+std::optional<QString> textBetween(AtspiText* text, int start, int end) {
     CallError error;
     const std::unique_ptr<gchar, GFree> utf8(atspi_text_get_text(text, start, end, error.out()));
     if (error.failed() || !utf8) {
@@ -207,13 +195,11 @@ std::optional<QString> textBetween(AtspiText* text, int start, int end)
 }
 
 // A length in the element's own offset units.
-int offsetLength(const QString& text, bool isQt)
-{
+int offsetLength(const QString& text, bool isQt) {
     return isQt ? int(text.size()) : int(text.toUcs4().size());
 }
 
-std::optional<TextSelection> readSelectionNow(const std::weak_ptr<QThreadPool>& thread)
-{
+std::optional<TextSelection> readSelectionNow(const std::weak_ptr<QThreadPool>& thread) {
     prepareAtspiOnThisThread();
     std::optional<FocusedElement> focused = findFocusedElement();
     if (!focused) {
@@ -242,8 +228,7 @@ std::optional<TextSelection> readSelectionNow(const std::weak_ptr<QThreadPool>& 
     return TextSelection{std::move(element), start, end, *selected};
 }
 
-bool insertText(AtspiEditableText* editable, int position, const QString& text, bool isQt)
-{
+bool insertText(AtspiEditableText* editable, int position, const QString& text, bool isQt) {
     if (text.isEmpty()) {
         return true;
     }
@@ -254,8 +239,7 @@ bool insertText(AtspiEditableText* editable, int position, const QString& text, 
     return inserted && !error.failed();
 }
 
-SelectedTextBackend::WriteResult replaceSelectionNow(const TextSelection& selection, const QString& replacement)
-{
+SelectedTextBackend::WriteResult replaceSelectionNow(const TextSelection& selection, const QString& replacement) {
     using WriteResult = SelectedTextBackend::WriteResult;
     prepareAtspiOnThisThread();
     const auto* element = dynamic_cast<const AtspiElement*>(selection.element.get());
@@ -289,32 +273,28 @@ SelectedTextBackend::WriteResult replaceSelectionNow(const TextSelection& select
     // Some elements accept the calls and change nothing: only what reads back counts.
     const int replacedEnd = selection.start + offsetLength(replacement, element->isQt());
     return textBetween(text.get(), selection.start, replacedEnd) == replacement ? WriteResult::replaced
-                                                                                 : WriteResult::failed;
+                                                                                : WriteResult::failed;
 }
 
 } // namespace
 
 AtspiSelectedTextBackend::AtspiSelectedTextBackend()
-    : m_thread(std::make_shared<QThreadPool>())
-{
+    : m_thread(std::make_shared<QThreadPool>()) {
     m_thread->setMaxThreadCount(1);
     // libatspi keeps its connection on the thread that made it: the thread stays for the program's life.
     m_thread->setExpiryTimeout(-1);
 }
 
-AtspiSelectedTextBackend::~AtspiSelectedTextBackend()
-{
+AtspiSelectedTextBackend::~AtspiSelectedTextBackend() {
     m_thread->waitForDone();
 }
 
-QFuture<std::optional<TextSelection>> AtspiSelectedTextBackend::readSelection()
-{
+QFuture<std::optional<TextSelection>> AtspiSelectedTextBackend::readSelection() {
     return QtConcurrent::run(m_thread.get(), [thread = std::weak_ptr(m_thread)] { return readSelectionNow(thread); });
 }
 
 QFuture<SelectedTextBackend::WriteResult> AtspiSelectedTextBackend::replaceSelection(const TextSelection& selection,
-                                                                                   const QString& replacement)
-{
+                                                                                     const QString& replacement) {
     return QtConcurrent::run(m_thread.get(),
                              [selection, replacement] { return replaceSelectionNow(selection, replacement); });
 }
