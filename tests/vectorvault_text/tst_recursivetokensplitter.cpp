@@ -73,6 +73,8 @@ private Q_SLOTS:
             << u"a b c\n\n"_qs << 3 << QStringList{QString(), u"a b c\n\n"_qs, u"\n\n"_qs};
         QTest::newRow("no break at all: between characters")
             << u"東京大学"_qs << 3 << QStringList{u"東京"_qs, u"大学"_qs};
+        QTest::newRow("characters stay whole after Thai") << u"ท👧'"_qs << 1
+                                                          << QStringList{QString(), u"ท"_qs, u"👧"_qs, u"'"_qs};
     }
 
     void chunks()

@@ -38,6 +38,9 @@ std::vector<TextPieces::Range> TextPieces::characterRanges(const QString& text)
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        // Qt 6.4 puts a boundary inside a surrogate pair after Thai text; a character is never cut in half.
+        if (end < text.size() && text.at(end - 1).isHighSurrogate() && text.at(end).isLowSurrogate())
+            continue;
         ranges.push_back({start, end - start});
         start = end;
     }
@@ -51,11 +54,7 @@ QStringList TextPieces::characters(const QString& text)
 
 qsizetype TextPieces::characterCount(const QString& text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
+    return static_cast<qsizetype>(characterRanges(text).size());
 }
 
 QString TextPieces::trimBlanks(QStringView text)

@@ -20,9 +20,9 @@ public:
     // The token an id of appendTokenIds stands for.
     virtual QString tokenOf(std::int32_t id) const = 0;
     // Whether tokenize(before + text) is tokenize(before) followed by tokenize(text) for every text `before` that
-    // ends with lastChar.
+    // ends with lastChar. Texts are joined between code points.
     virtual bool continuesIndependently(QChar lastChar, QStringView text) const = 0;
-    // A bound no text's token count exceeds, that adds up when texts are joined.
+    // A bound no text's token count exceeds, that adds up when texts are joined between code points.
     virtual qsizetype tokenCountBound(QStringView text) const = 0;
 
 protected:
