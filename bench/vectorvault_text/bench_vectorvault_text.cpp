@@ -53,6 +53,11 @@ int main(int argc, char** argv)
     again.start();
     const BertTokenizer another;
     std::printf("a further tokenizer: %.3f ms\n", static_cast<double>(again.nsecsElapsed()) / 1e6);
+    QElapsedTimer tables;
+    tables.start();
+    tokenizer.tokenize(QStringLiteral("x"));
+    std::printf("first tokenization (character tables built once per process): %.1f ms\n",
+                static_cast<double>(tables.nsecsElapsed()) / 1e6);
 
     QList<NamedText> texts;
     const auto add = [&texts](const char* name, QString text) {
