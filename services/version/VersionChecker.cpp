@@ -6,11 +6,11 @@
 namespace quillwork {
 
 QUrl VersionChecker::configuredProductSite() {
-    return QUrl(QString::fromUtf8(build::productSite));
+    return QUrl(QString::fromUtf8(buildSettings::productSite));
 }
 
 QString VersionChecker::currentVersion() {
-    const QString version = QString::fromUtf8(build::version);
+    const QString version = QString::fromUtf8(buildSettings::buildVersion);
     return version.isEmpty() ? QStringLiteral("n/a") : version;
 }
 

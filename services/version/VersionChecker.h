@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/version/BuildVersion.h"
+#include "app/BuildSettings.h"
 
 #include <QFuture>
 #include <QObject>
@@ -28,7 +28,8 @@ public:
 
     // `buildVersion` is the running build's version as the build gives it (empty: the build has none).
     explicit VersionChecker(QNetworkAccessManager& network, QUrl productSite = configuredProductSite(),
-                            QString buildVersion = QString::fromUtf8(build::version), QObject* parent = nullptr);
+                            QString buildVersion = QString::fromUtf8(buildSettings::buildVersion),
+                            QObject* parent = nullptr);
 
     std::optional<QString> latestVersion() const { return m_latestVersion; }
     bool isUpdateAvailable() const { return m_isUpdateAvailable; }

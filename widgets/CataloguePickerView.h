@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/AppSettings.h"
+#include "app/Log.h"
+#include "widgets/PickerView.h"
+
+namespace quillwork {
+
+// What a catalogue picker reads and writes for its setting: specialised for Model, EmbeddingsModel, VisionModel and
+// AudioModel.
+template <typename Enum> struct CataloguePickerTraits;
+
+// A picker of a model setting that offers only the models whose back-end is configured. With no chat back-end
+// configured at all it sends the user to the settings window each time it appears.
+template <typename Enum> class CataloguePickerView final : public PickerView {
+    using Traits = CataloguePickerTraits<Enum>;
+
+public:
+    explicit CataloguePickerView(AppSettings& settings, QWidget* parent = nullptr)
+        : PickerView(Traits::title(), parent)
+        , m_settings(settings) {
+        connect(this, &PickerView::chosen, this, [this](const QVariant& value) {
+            if (const std::optional<Enum> model = fromRawValue<Enum>(value.toString())) {
+                Traits::store(m_settings, *model);
+            }
+            refresh();
+        });
+        refresh();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        PickerView::showEvent(event);
+        refresh();
+        if (!m_settings.hasKeys()) {
+            logLine(QStringLiteral("=> No keys found, show settings window."));
+            m_settings.showWindow(QStringLiteral("settings-window"));
+        }
+    }
+
+private:
+    void refresh() {
+        QList<Row> rows;
+        for (const Enum model : Traits::available(m_settings)) {
+            const auto record = info(model);
+            Row row{record.name, record.description, rawValue(model)};
+            // An Ollama row names the server's model, which the catalogue cannot know.
+            if (record.provider == Provider::ollama) {
+                const QString bracket = QStringLiteral(" (%1)").arg(m_settings.ollamaModel());
+                row.label += bracket;
+                row.helpText += bracket;
+            }
+            rows.append(row);
+        }
+        if (rows.isEmpty()) {
+            rows.append(Row{tr("None"), tr("No model available"), QVariant()});
+        }
+        setRows(rows, rawValue(Traits::current(m_settings)));
+    }
+
+    AppSettings& m_settings;
+};
+
+template <> struct CataloguePickerTraits<Model> {
+    static QString title();
+    static QList<Model> available(const AppSettings& settings);
+    static Model current(const AppSettings& settings) { return settings.model(); }
+    static void store(AppSettings& settings, Model model) { settings.setModel(model); }
+};
+
+template <> struct CataloguePickerTraits<EmbeddingsModel> {
+    static QString title();
+    static QList<EmbeddingsModel> available(const AppSettings& settings);
+    static EmbeddingsModel current(const AppSettings& settings) { return settings.embeddingModel(); }
+    static void store(AppSettings& settings, EmbeddingsModel model) { settings.setEmbeddingModel(model); }
+};
+
+template <> struct CataloguePickerTraits<VisionModel> {
+    static QString title();
+    static QList<VisionModel> available(const AppSettings& settings);
+    static VisionModel current(const AppSettings& settings) { return settings.visionModel(); }
+    static void store(AppSettings& settings, VisionModel model) { settings.setVisionModel(model); }
+};
+
+template <> struct CataloguePickerTraits<AudioModel> {
+    static QString title();
+    static QList<AudioModel> available(const AppSettings& settings);
+    static AudioModel current(const AppSettings& settings) { return settings.audioModel(); }
+    static void store(AppSettings& settings, AudioModel model) { settings.setAudioModel(model); }
+};
+
+using ModelPickerView = CataloguePickerView<Model>;
+using EmbeddingsPickerView = CataloguePickerView<EmbeddingsModel>;
+using VisionPickerView = CataloguePickerView<VisionModel>;
+using AudioPickerView = CataloguePickerView<AudioModel>;
+
+} // namespace quillwork

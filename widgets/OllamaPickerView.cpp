@@ -1,0 +1,42 @@
+#include "widgets/OllamaPickerView.h"
+
+#include "app/AppSettings.h"
+
+namespace quillwork {
+
+OllamaPickerView::OllamaPickerView(AppSettings& settings, FetchModels fetchModels,
+                                   std::optional<QStringList> ollamaModels, QWidget* parent)
+    : PickerView(tr("Ollama model:"), parent)
+    , m_settings(settings)
+    , m_fetchModels(std::move(fetchModels))
+    , m_ollamaModels(std::move(ollamaModels)) {
+    connect(this, &PickerView::chosen, this, [this](const QVariant& value) {
+        m_settings.setOllamaModel(value.toString());
+        refresh();
+    });
+    refresh();
+}
+
+void OllamaPickerView::showEvent(QShowEvent* event) {
+    PickerView::showEvent(event);
+    m_fetchModels().then(this, [this](const std::optional<QStringList>& models) {
+        m_ollamaModels = models;
+        refresh();
+    });
+}
+
+void OllamaPickerView::refresh() {
+    QList<Row> rows;
+    if (!m_ollamaModels) {
+        rows.append(Row{tr("Loading..."), QString(), QVariant(), false});
+    } else if (m_ollamaModels->isEmpty()) {
+        rows.append(Row{tr("No models installed"), QString(), QVariant(), false});
+    } else {
+        for (const QString& name : *m_ollamaModels) {
+            rows.append(Row{name, QString(), name});
+        }
+    }
+    setRows(rows, m_settings.ollamaModel());
+}
+
+} // namespace quillwork
