@@ -1,6 +1,7 @@
 #include "vectorvault/embeddings/UniversalSentenceEncoder.h"
 
 #include "vectorvault/VectorvaultLog.h"
+#include "vectorvault/embeddings/PackedMatrix.h"
 #include "vectorvault/embeddings/ParallelFor.h"
 
 #include <Eigen/Core>
@@ -25,7 +26,7 @@ constexpr int embeddingWidth = 256;
 constexpr int heads = 4;
 // Windows encoded together: enough rows for efficient matrix products, few enough to stay in cache.
 constexpr int windowsPerGroup = 4;
-// Below this many multiply-adds a product is not worth handing to other threads.
+// Below this many multiply-adds the attention is not worth handing to other threads.
 constexpr Eigen::Index parallelWork = 1 << 22;
 
 struct LayerNorm {
@@ -35,19 +36,14 @@ struct LayerNorm {
 
 struct Layer {
     LayerNorm attentionNorm;
-    RowMatrix qkv;
-    RowVector qkvBias;
+    PackedMatrix qkv;
     float queryScale = 0;
-    RowMatrix output;
-    RowVector outputBias;
+    PackedMatrix output;
     // Layer 0 widens its input with a learned projection on the residual path; layer 1 has none (identity).
-    RowMatrix residual;
-    RowVector residualBias;
+    PackedMatrix residual;
     LayerNorm ffnNorm;
-    RowMatrix ffnIn;
-    RowVector ffnInBias;
-    RowMatrix ffnOut;
-    RowVector ffnOutBias;
+    PackedMatrix ffnIn;
+    PackedMatrix ffnOut;
 };
 
 // Reads tensors out of the joined shards by byte offset; every offset is a multiple of 4.
@@ -63,6 +59,10 @@ public:
         return Eigen::Map<const RowMatrix>(at(offset), rows, columns);
     }
     RowVector vector(qint64 offset, int size) const { return Eigen::Map<const RowVector>(at(offset), size); }
+    PackedMatrix affine(qint64 weightsOffset, int rows, int columns, qint64 biasOffset) const
+    {
+        return PackedMatrix(at(weightsOffset), rows, columns, at(biasOffset));
+    }
     float scalar(qint64 offset) const { return *at(offset); }
 
 private:
@@ -82,22 +82,10 @@ RowMatrix layerNorm(const RowMatrix& x, const LayerNorm& norm, float epsilon)
     return y;
 }
 
-// x·w + b, the columns split among the pool's threads when the product is large enough.
-RowMatrix affine(const RowMatrix& x, const RowMatrix& w, const RowVector& b, QThreadPool* pool)
+RowMatrix affine(const RowMatrix& x, const PackedMatrix& w, QThreadPool* pool)
 {
-    RowMatrix y(x.rows(), w.cols());
-    const Eigen::Index work = x.rows() * x.cols() * w.cols();
-    const int blocks = (pool == nullptr || work < parallelWork)
-                           ? 1
-                           : int(std::min<Eigen::Index>(pool->maxThreadCount() + 1, w.cols() / 64));
-    parallelFor(blocks > 1 ? pool : nullptr, blocks, [&](int block) {
-        // Block edges on 16-column boundaries keep each thread's writes to its own cache lines.
-        const auto edge = [&](int i) { return i == blocks ? w.cols() : (w.cols() * i / blocks) / 16 * 16; };
-        const Eigen::Index first = edge(block);
-        const Eigen::Index count = edge(block + 1) - first;
-        y.middleCols(first, count).noalias() = x * w.middleCols(first, count);
-        y.middleCols(first, count).rowwise() += b.segment(first, count);
-    });
+    RowMatrix y(x.rows(), w.columns());
+    w.multiply(x.data(), x.cols(), x.rows(), y.data(), y.cols(), pool);
     return y;
 }
 
@@ -109,8 +97,7 @@ struct UniversalSentenceEncoder::Weights {
     RowMatrix timing;
     std::array<Layer, 2> layers;
     float normEpsilon = 0;
-    RowMatrix head;
-    RowVector headBias;
+    PackedMatrix head;
     float l2Epsilon = 0;
 
     RowMatrix encodeLayer(const Layer& layer, const RowMatrix& x, QThreadPool* pool) const;
@@ -121,7 +108,7 @@ RowMatrix UniversalSentenceEncoder::Weights::encodeLayer(const Layer& layer, con
                                                          QThreadPool* pool) const
 {
     const Eigen::Index n = x.rows();
-    const RowMatrix qkv = affine(layerNorm(x, layer.attentionNorm, normEpsilon), layer.qkv, layer.qkvBias, pool);
+    const RowMatrix qkv = affine(layerNorm(x, layer.attentionNorm, normEpsilon), layer.qkv, pool);
     const Eigen::Index width = qkv.cols() / 3;
     const Eigen::Index headWidth = width / heads;
     const int windows = int((n + window - 1) / window);
@@ -142,14 +129,13 @@ RowMatrix UniversalSentenceEncoder::Weights::encodeLayer(const Layer& layer, con
         context.block(first, column, rows, headWidth).noalias() =
             scores * qkv.block(first, 2 * width + column, rows, headWidth);
     });
-    RowMatrix y = affine(context, layer.output, layer.outputBias, pool);
-    if (layer.residual.size() > 0)
-        y += affine(x, layer.residual, layer.residualBias, pool);
+    RowMatrix y = affine(context, layer.output, pool);
+    if (layer.residual.rows() > 0)
+        y += affine(x, layer.residual, pool);
     else
         y += x;
-    const RowMatrix inner =
-        affine(layerNorm(y, layer.ffnNorm, normEpsilon), layer.ffnIn, layer.ffnInBias, pool).cwiseMax(0.0f);
-    y += affine(inner, layer.ffnOut, layer.ffnOutBias, pool);
+    const RowMatrix inner = affine(layerNorm(y, layer.ffnNorm, normEpsilon), layer.ffnIn, pool).cwiseMax(0.0f);
+    y += affine(inner, layer.ffnOut, pool);
     return y;
 }
 
@@ -208,32 +194,23 @@ std::unique_ptr<const UniversalSentenceEncoder> UniversalSentenceEncoder::load(c
     auto weights = std::make_unique<Weights>();
 
     Layer& first = weights->layers[0];
-    first.ffnOut = read.matrix(10510360, 1536, 512);
-    first.ffnIn = read.matrix(13656088, 512, 1536);
+    first.ffnOut = read.affine(10510360, 1536, 512, 16812064);
+    first.ffnIn = read.affine(13656088, 512, 1536, 16805916);
     first.ffnNorm = {read.vector(16801816, 512), read.vector(16803864, 512)};
-    first.ffnInBias = read.vector(16805916, 1536);
-    first.ffnOutBias = read.vector(16812064, 512);
     first.queryScale = read.scalar(16814116);
     first.attentionNorm = {read.vector(16814124, 256), read.vector(16815152, 256)};
-    first.qkv = read.matrix(16816176, 256, 768);
-    first.qkvBias = read.vector(17602608, 768);
-    first.output = read.matrix(17605720, 256, 512);
-    first.outputBias = read.vector(18130008, 512);
-    first.residual = read.matrix(26326616, 256, 512);
-    first.residualBias = read.vector(26850904, 512);
+    first.qkv = read.affine(16816176, 256, 768, 17602608);
+    first.output = read.affine(17605720, 256, 512, 18130008);
+    first.residual = read.affine(26326616, 256, 512, 26850904);
 
     Layer& second = weights->layers[1];
-    second.ffnOut = read.matrix(0, 1536, 512);
-    second.ffnIn = read.matrix(3145728, 512, 1536);
+    second.ffnOut = read.affine(0, 1536, 512, 6301696);
+    second.ffnIn = read.affine(3145728, 512, 1536, 6295552);
     second.ffnNorm = {read.vector(6291456, 512), read.vector(6293504, 512)};
-    second.ffnInBias = read.vector(6295552, 1536);
-    second.ffnOutBias = read.vector(6301696, 512);
     second.queryScale = read.scalar(6303744);
     second.attentionNorm = {read.vector(6303748, 512), read.vector(6305796, 512)};
-    second.qkv = read.matrix(6307844, 512, 1536);
-    second.qkvBias = read.vector(9453572, 1536);
-    second.output = read.matrix(9459736, 512, 512);
-    second.outputBias = read.vector(10508312, 512);
+    second.qkv = read.affine(6307844, 512, 1536, 9453572);
+    second.output = read.affine(9459736, 512, 512, 10508312);
 
     weights->normEpsilon = read.scalar(16815148);
     weights->embeddings = read.matrix(18132056, vocabularyRows, embeddingWidth);
@@ -246,8 +223,7 @@ std::unique_ptr<const UniversalSentenceEncoder> UniversalSentenceEncoder::load(c
             weights->timing(position, embeddingWidth / 2 + k) = std::cos(angle);
         }
     }
-    weights->head = read.matrix(26853024, 512, 512);
-    weights->headBias = read.vector(27901600, 512);
+    weights->head = read.affine(26853024, 512, 512, 27901600);
     weights->l2Epsilon = read.scalar(27903652);
     return std::unique_ptr<const UniversalSentenceEncoder>(
         new UniversalSentenceEncoder(std::move(*tokenizer), std::move(weights)));
@@ -272,7 +248,9 @@ std::optional<Embedding> UniversalSentenceEncoder::sentenceEmbedding(const QStri
         return std::nullopt;
     const TokenOutputs outputs = tokenOutputs(ids, pool);
     const RowVector pooled = Eigen::Map<const RowVector>(outputs.sum.constData(), dimension) / float(outputs.count);
-    const RowVector y = (pooled * m_weights->head + m_weights->headBias).array().tanh();
+    RowVector y(dimension);
+    m_weights->head.multiply(pooled.data(), dimension, 1, y.data(), dimension, nullptr);
+    y = y.array().tanh();
     const RowVector unit = y * (1.0f / std::sqrt(std::max(y.squaredNorm(), m_weights->l2Epsilon)));
     return Embedding(unit.data(), unit.data() + unit.size());
 }

@@ -1,0 +1,58 @@
+#include "vectorvault/embeddings/NativeContextualEmbeddings.h"
+
+#include "vectorvault/embeddings/NativeModelFiles.h"
+#include "vectorvault/embeddings/UniversalSentenceEncoder.h"
+#include "vectorvault/tokenizers/NativeTokenizer.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vectorvault {
+
+NativeContextualEmbeddings::NativeContextualEmbeddings(QLocale::Language language)
+    : NativeContextualEmbeddings(language == QLocale::English)
+{
+}
+
+NativeContextualEmbeddings::NativeContextualEmbeddings(QLocale::Script script)
+    : NativeContextualEmbeddings(script == QLocale::LatinScript)
+{
+}
+
+NativeContextualEmbeddings::NativeContextualEmbeddings(bool hasModel)
+    : m_tokenizer(std::make_shared<NativeTokenizer>())
+{
+    m_worker.setMaxThreadCount(1);
+    if (hasModel) {
+        m_encoder = UniversalSentenceEncoder::load(NativeModelFiles::sentenceEncoderWeights(),
+                                                   NativeModelFiles::sentenceEncoderVocabulary());
+    }
+    if (!m_encoder)
+        qFatal("Failed to load the Core ML model.");
+}
+
+NativeContextualEmbeddings::~NativeContextualEmbeddings() = default;
+
+std::shared_ptr<const TokenizerProtocol> NativeContextualEmbeddings::tokenizer() const
+{
+    return m_tokenizer;
+}
+
+QFuture<std::optional<Embedding>> NativeContextualEmbeddings::encode(const QString& text)
+{
+    return QtConcurrent::run(&m_worker, [encoder = m_encoder, text]() -> std::optional<Embedding> {
+        const UniversalSentenceEncoder::TokenOutputs outputs =
+            encoder->tokenOutputs(encoder->tokenIds(text), QThreadPool::globalInstance());
+        return meanOf(outputs.sum, outputs.count);
+    });
+}
+
+Embedding NativeContextualEmbeddings::meanOf(Embedding sum, int sequenceLength)
+{
+    if (sequenceLength >= 1) {
+        for (float& component : sum)
+            component /= float(sequenceLength);
+    }
+    return sum;
+}
+
+} // namespace vectorvault
