@@ -67,8 +67,12 @@ std::optional<QList<NativeEmbeddings::TermWeights>> NativeEmbeddings::bm25Weight
     for (const QString& document : documents) {
         const QStringList tokens = tokenizer.tokenize(document);
         QHash<qint64, int> counts;
-        for (const QString& token : tokens)
-            ++counts[*positions.try_emplace(token, positions.size())];
+        for (const QString& token : tokens) {
+            auto position = positions.constFind(token);
+            if (position == positions.cend())
+                position = positions.insert(token, positions.size());
+            ++counts[*position];
+        }
         termCounts.append(counts);
         lengths.append(tokens.size());
         totalTokens += tokens.size();

@@ -1,31 +1,22 @@
 #include "vectorvault/embeddings/NativeModelFiles.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "vectorvault/resources/BundleFinder.h"
 
 namespace vectorvault::NativeModelFiles {
-namespace {
-
-QString bundleFile(const QString& name)
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Vectorvault_Vectorvault.bundle/") + name);
-}
-
-} // namespace
 
 QString sentenceEncoderWeights()
 {
-    return bundleFile(QStringLiteral("use_lite_weights.bin"));
+    return BundleFinder::resource(QStringLiteral("use_lite_weights"), QStringLiteral("bin"));
 }
 
 QString sentenceEncoderVocabulary()
 {
-    return bundleFile(QStringLiteral("use_lite_vocab.json"));
+    return BundleFinder::resource(QStringLiteral("use_lite_vocab"), QStringLiteral("json"));
 }
 
 QString wordVectors()
 {
-    return bundleFile(QStringLiteral("glove_100d_words.bin"));
+    return BundleFinder::resource(QStringLiteral("glove_100d_words"), QStringLiteral("bin"));
 }
 
 } // namespace vectorvault::NativeModelFiles

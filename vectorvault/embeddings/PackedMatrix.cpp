@@ -15,6 +15,9 @@ constexpr qsizetype panelWidth = 16;
 constexpr int tileRows = 6;
 // Rows whose inputs stay in the L2 cache while the thread's panels stream past them.
 constexpr qsizetype rowBlock = 48;
+// Panel rows (16 KB) that stay in the L1 cache while every tile of a row block uses them: the weights, not the
+// arithmetic, bound the speed for short texts, so each is read from memory once per row block.
+constexpr qsizetype depthBlock = 256;
 // Below this many multiply-adds a product is not worth handing to other threads.
 constexpr qsizetype parallelWork = qsizetype(1) << 22;
 
@@ -33,18 +36,20 @@ void storeLanes(float* p, Lanes v)
     std::memcpy(p, &v, sizeof v);
 }
 
-// y[0..Rows) of one panel = x[0..Rows)·panel + bias.
+// y[0..Rows) of one panel += x[0..Rows)·panel over the depth range [first, end); the first range starts from the
+// bias instead of y.
 template <int Rows>
-void multiplyTile(const float* x, qsizetype xStride, const PackedMatrix::Panel* panel, qsizetype depth,
-                  const float* bias, float* y, qsizetype yStride)
+void multiplyTile(const float* x, qsizetype xStride, const PackedMatrix::Panel* panel, qsizetype first,
+                  qsizetype end, const float* bias, float* y, qsizetype yStride)
 {
     Lanes low[Rows];
     Lanes high[Rows];
     for (int r = 0; r < Rows; ++r) {
-        low[r] = loadLanes(bias);
-        high[r] = loadLanes(bias + 8);
+        const float* start = first == 0 ? bias : y + r * yStride;
+        low[r] = loadLanes(start);
+        high[r] = loadLanes(start + 8);
     }
-    for (qsizetype k = 0; k < depth; ++k) {
+    for (qsizetype k = first; k < end; ++k) {
         const Lanes wLow = loadLanes(panel[k].values);
         const Lanes wHigh = loadLanes(panel[k].values + 8);
         for (int r = 0; r < Rows; ++r) {
@@ -59,8 +64,8 @@ void multiplyTile(const float* x, qsizetype xStride, const PackedMatrix::Panel* 
     }
 }
 
-using TileFunction = void (*)(const float*, qsizetype, const PackedMatrix::Panel*, qsizetype, const float*, float*,
-                              qsizetype);
+using TileFunction = void (*)(const float*, qsizetype, const PackedMatrix::Panel*, qsizetype, qsizetype, const float*,
+                              float*, qsizetype);
 constexpr TileFunction tileOfRows[tileRows + 1] = {nullptr,          multiplyTile<1>, multiplyTile<2>,
                                                    multiplyTile<3>, multiplyTile<4>, multiplyTile<5>,
                                                    multiplyTile<6>};
@@ -88,10 +93,13 @@ void PackedMatrix::multiplyPanels(const float* x, qsizetype xStride, qsizetype c
         const qsizetype blockEnd = std::min(count, blockStart + rowBlock);
         for (qsizetype p = firstPanel; p < endPanel; ++p) {
             const Panel* panel = m_panels.data() + p * m_rows;
-            for (qsizetype r = blockStart; r < blockEnd; r += tileRows) {
-                const int rows = int(std::min<qsizetype>(tileRows, blockEnd - r));
-                tileOfRows[rows](x + r * xStride, xStride, panel, m_rows, m_bias.data() + p * panelWidth,
-                                 y + r * yStride + p * panelWidth, yStride);
+            for (qsizetype depthStart = 0; depthStart < m_rows; depthStart += depthBlock) {
+                const qsizetype depthEnd = std::min(m_rows, depthStart + depthBlock);
+                for (qsizetype r = blockStart; r < blockEnd; r += tileRows) {
+                    const int rows = int(std::min<qsizetype>(tileRows, blockEnd - r));
+                    tileOfRows[rows](x + r * xStride, xStride, panel, depthStart, depthEnd,
+                                     m_bias.data() + p * panelWidth, y + r * yStride + p * panelWidth, yStride);
+                }
             }
         }
     }
