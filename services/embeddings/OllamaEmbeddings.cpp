@@ -1,0 +1,61 @@
+#include "services/embeddings/OllamaEmbeddings.h"
+
+#include "services/clients/OllamaClient.h"
+#include "services/embeddings/NilTokenizer.h"
+#include "services/network/HttpExchange.h"
+#include "services/network/JsonHttp.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace quillwork {
+
+OllamaEmbeddings::OllamaEmbeddings(QString ollamaURL, QString model, QNetworkAccessManager& network,
+                                   std::chrono::milliseconds transferTimeout)
+    : m_tokenizer(std::make_shared<NilTokenizer>())
+    , m_requests(
+          QStringLiteral("OllamaEmbeddings"),
+          [&network, ollamaURL = std::move(ollamaURL), model = std::move(model),
+           transferTimeout](const QString& text, QObject* parent, QString* error) -> HttpExchange* {
+              // A new client per request, on the address as the setting has it now.
+              const QUrl baseUrl = OllamaClient::baseUrlFrom(ollamaURL);
+              if (!baseUrl.isValid()) {
+                  *error = QStringLiteral("the Ollama address is not a valid http(s) URL");
+                  return nullptr;
+              }
+              const OllamaClient client(network, baseUrl, transferTimeout);
+              const QJsonObject body{{QStringLiteral("model"), model}, {QStringLiteral("prompt"), text}};
+              return new HttpExchange(network, client.request(QStringLiteral("/api/embeddings")), "POST",
+                                      JsonHttp::encode(body), client.transferTimeout(),
+                                      HttpExchange::Delivery::WholeBody, parent);
+          },
+          &OllamaEmbeddings::readAnswer)
+{
+}
+
+std::shared_ptr<const vectorvault::TokenizerProtocol> OllamaEmbeddings::tokenizer() const
+{
+    return m_tokenizer;
+}
+
+QFuture<std::optional<vectorvault::Embedding>> OllamaEmbeddings::encode(const QString& text)
+{
+    return m_requests.enqueue(text);
+}
+
+SerialEmbeddingRequests::Answer OllamaEmbeddings::readAnswer(const QByteArray& body)
+{
+    const std::optional<QJsonObject> answer = JsonHttp::decodeObject(body);
+    if (!answer)
+        return {std::nullopt, QStringLiteral("the answer is not a JSON object")};
+    const QJsonValue numbers = answer->value(QStringLiteral("embedding"));
+    if (!numbers.isArray())
+        return {};
+    vectorvault::Embedding embedding;
+    embedding.reserve(numbers.toArray().size());
+    for (const QJsonValue& number : numbers.toArray())
+        embedding.append(float(number.toDouble()));
+    return {embedding, {}};
+}
+
+} // namespace quillwork
