@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -110,6 +111,23 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
         QVERIFY(process.readAllStandardError().contains("Failed to load the Core ML model."));
+    }
+
+    void unreadableModelFilesGiveNoVectorWithoutStopping()
+    {
+        // A copy of the helper beside a resource bundle that holds no model files.
+        QTemporaryDir directory;
+        QVERIFY(QDir(directory.path()).mkdir(QStringLiteral("Vectorvault_Vectorvault.bundle")));
+        const QString helper = directory.filePath(QStringLiteral("unavailable_embeddings"));
+        QVERIFY(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("unavailable_embeddings")),
+                            helper));
+        QProcess process;
+        process.start(helper, {QStringLiteral("contextual-en")});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QByteArray output = process.readAllStandardOutput();
+        QVERIFY2(output.endsWith("no vector\ncreated\n"), output.constData());
+        QVERIFY(output.contains("Failed to load the contextual embedding model"));
     }
 
 private:

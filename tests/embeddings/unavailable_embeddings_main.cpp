@@ -1,5 +1,5 @@
-// Creates one on-device embedding provider that has no model, or asks for BM25 weights, as named by the first
-// argument; the tests run it as a separate process, since a missing model stops the process.
+// Creates one on-device embedding provider, or asks for BM25 weights, as named by the first argument; the tests run
+// it as a separate process (beside a resource bundle of their choice), since a missing model stops the process.
 #include "vectorvault/embeddings/NativeContextualEmbeddings.h"
 #include "vectorvault/embeddings/NativeEmbeddings.h"
 
@@ -27,6 +27,9 @@ int main(int argc, char** argv)
         NativeContextualEmbeddings embeddings(QLocale::CyrillicScript);
     } else if (provider == QLatin1String("contextual-en")) {
         NativeContextualEmbeddings embeddings(QLocale::English);
+        QFuture<std::optional<Embedding>> vector = embeddings.encode(QStringLiteral("a text"));
+        vector.waitForFinished();
+        std::puts(vector.result() ? "vector" : "no vector");
     } else if (provider == QLatin1String("bm25")) {
         std::puts(NativeEmbeddings::bm25Weights({QStringLiteral("a b")}) ? "weights" : "absent");
     } else {

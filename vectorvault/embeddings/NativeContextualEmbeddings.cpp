@@ -1,5 +1,6 @@
 #include "vectorvault/embeddings/NativeContextualEmbeddings.h"
 
+#include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/embeddings/NativeModelFiles.h"
 #include "vectorvault/embeddings/UniversalSentenceEncoder.h"
 #include "vectorvault/tokenizers/NativeTokenizer.h"
@@ -22,12 +23,12 @@ NativeContextualEmbeddings::NativeContextualEmbeddings(bool hasModel)
     : m_tokenizer(std::make_shared<NativeTokenizer>())
 {
     m_worker.setMaxThreadCount(1);
-    if (hasModel) {
-        m_encoder = UniversalSentenceEncoder::load(NativeModelFiles::sentenceEncoderWeights(),
-                                                   NativeModelFiles::sentenceEncoderVocabulary());
-    }
-    if (!m_encoder)
+    if (!hasModel)
         qFatal("Failed to load the Core ML model.");
+    m_encoder = UniversalSentenceEncoder::load(NativeModelFiles::sentenceEncoderWeights(),
+                                               NativeModelFiles::sentenceEncoderVocabulary());
+    if (!m_encoder)
+        log(QStringLiteral("Failed to load the contextual embedding model; it gives no vectors."));
 }
 
 NativeContextualEmbeddings::~NativeContextualEmbeddings() = default;
@@ -40,6 +41,8 @@ std::shared_ptr<const TokenizerProtocol> NativeContextualEmbeddings::tokenizer()
 QFuture<std::optional<Embedding>> NativeContextualEmbeddings::encode(const QString& text)
 {
     return QtConcurrent::run(&m_worker, [encoder = m_encoder, text]() -> std::optional<Embedding> {
+        if (!encoder)
+            return std::nullopt;
         const UniversalSentenceEncoder::TokenOutputs outputs =
             encoder->tokenOutputs(encoder->tokenIds(text), QThreadPool::globalInstance());
         return meanOf(outputs.sum, outputs.count);

@@ -14,14 +14,16 @@ class UniversalSentenceEncoder;
 class NativeContextualEmbeddings final : public EmbeddingsProtocol {
 public:
     // Stop the process with "Failed to load the Core ML model." when there is no model for the language (only
-    // English has one) or the script (only Latin), or its files are missing from the resource bundle.
+    // English has one) or the script (only Latin). Model files that cannot be read do not stop it: the failure is
+    // logged and the provider gives no vectors.
     explicit NativeContextualEmbeddings(QLocale::Language language);
     explicit NativeContextualEmbeddings(QLocale::Script script);
     ~NativeContextualEmbeddings() override;
     Q_DISABLE_COPY_MOVE(NativeContextualEmbeddings)
 
     std::shared_ptr<const TokenizerProtocol> tokenizer() const override;
-    // The mean of the text's token vectors; 512 zeros for a text without tokens. Always a vector.
+    // The mean of the text's token vectors; 512 zeros for a text without tokens. No vector only when the model
+    // could not be loaded.
     QFuture<std::optional<Embedding>> encode(const QString& text) override;
 
     // The mean of token vectors whose sum and number are given: the sum itself when there are none.

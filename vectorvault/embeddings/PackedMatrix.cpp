@@ -112,7 +112,7 @@ void PackedMatrix::multiply(const float* x, qsizetype xStride, qsizetype count, 
     const qsizetype work = count * m_rows * m_columns;
     const int parts = (pool == nullptr || work < parallelWork)
                           ? 1
-                          : int(std::min<qsizetype>(pool->maxThreadCount() + 1, panels));
+                          : int(std::min<qsizetype>(4 * (pool->maxThreadCount() + 1), panels));
     parallelFor(parts > 1 ? pool : nullptr, parts, [&](int part) {
         multiplyPanels(x, xStride, count, y, yStride, panels * part / parts, panels * (part + 1) / parts);
     });
