@@ -7,7 +7,6 @@
 #include <Eigen/Core>
 
 #include <QFile>
-#include <QThreadPool>
 
 #include <array>
 #include <cmath>
