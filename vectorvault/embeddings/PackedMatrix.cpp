@@ -95,8 +95,12 @@ void PackedMatrix::multiplyPanels(const float* x, qsizetype xStride, qsizetype c
             const Panel* panel = m_panels.data() + p * m_rows;
             for (qsizetype depthStart = 0; depthStart < m_rows; depthStart += depthBlock) {
                 const qsizetype depthEnd = std::min(m_rows, depthStart + depthBlock);
-                for (qsizetype r = blockStart; r < blockEnd; r += tileRows) {
-                    const int rows = int(std::min<qsizetype>(tileRows, blockEnd - r));
+                // Tiles of even height (14 rows: 5, 5, 4), since a low tile wastes most of its loads.
+                const qsizetype blockRows = blockEnd - blockStart;
+                const qsizetype tiles = (blockRows + tileRows - 1) / tileRows;
+                for (qsizetype tile = 0; tile < tiles; ++tile) {
+                    const qsizetype r = blockStart + blockRows * tile / tiles;
+                    const int rows = int(blockStart + blockRows * (tile + 1) / tiles - r);
                     tileOfRows[rows](x + r * xStride, xStride, panel, depthStart, depthEnd,
                                      m_bias.data() + p * panelWidth, y + r * yStride + p * panelWidth, yStride);
                 }
