@@ -182,6 +182,27 @@ private Q_SLOTS:
         QCOMPARE(index->approximateByteSize(), 18);
         index->setIndexItems({Item{"a", "\u00e9", {}, {}}, Item{"", QString::fromUcs4(U"\U0001F600"), {}, {}}});
         QCOMPARE(index->approximateByteSize(), 1 + 2 + 4);
+
+        // The size follows every change: it always equals a fresh count over the records.
+        const auto counted = [&] {
+            qint64 size = 0;
+            for (const Item& item : index->indexItems()) {
+                size += item.id.toUtf8().size() + item.text.toUtf8().size() + 4 * item.embedding.size();
+                for (auto entry = item.metadata.cbegin(); entry != item.metadata.cend(); ++entry)
+                    size += entry.key().toUtf8().size() + entry.value().toUtf8().size();
+            }
+            return size;
+        };
+        QVERIFY(finishes(index->insert(QStringLiteral("b"), QStringLiteral("caf\u00e9"), {{"k\u00e9y", "v"}})));
+        QCOMPARE(index->approximateByteSize(), counted());
+        index->update(QStringLiteral("b"), QStringLiteral("longer text"), Embedding(7, 1.0f), SimilarityIndex::Metadata{});
+        QCOMPARE(index->approximateByteSize(), counted());
+        index->update(QStringLiteral("a"), {}, Embedding(2, 1.0f), SimilarityIndex::Metadata{{"x", "yz"}});
+        QCOMPARE(index->approximateByteSize(), counted());
+        index->remove(QStringLiteral("a"));
+        QCOMPARE(index->approximateByteSize(), counted());
+        index->removeAllItems();
+        QCOMPARE(index->approximateByteSize(), 0);
     }
 
     void batchInsertsEveryRecordOnce()

@@ -55,6 +55,15 @@ qint64 utf8Length(const QString& text)
     return length;
 }
 
+// What a record adds to approximateByteSize().
+qint64 byteSize(const SimilarityIndex::IndexItem& item)
+{
+    qint64 size = utf8Length(item.id) + utf8Length(item.text) + 4 * item.embedding.size();
+    for (auto entry = item.metadata.cbegin(); entry != item.metadata.cend(); ++entry)
+        size += utf8Length(entry.key()) + utf8Length(entry.value());
+    return size;
+}
+
 QString urlText(const QString& path)
 {
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
@@ -106,6 +115,7 @@ void SimilarityIndex::setIndexItems(const QList<IndexItem>& items)
     for (const auto& pending : std::as_const(m_pendingRestores))
         pending->wiped = true;
     m_items.clear();
+    m_byteSize = 0;
     m_table.clear();
     for (const IndexItem& item : items)
         append(item);
@@ -183,16 +193,18 @@ void SimilarityIndex::update(const QString& id, const std::optional<QString>& te
     const qsizetype position = firstPosition(id);
     if (position < 0)
         return;
+    m_byteSize -= byteSize(m_items.at(position));
     if (text)
         m_items[position].text = *text;
+    if (metadata)
+        m_items[position].metadata = *metadata;
+    m_byteSize += byteSize(m_items.at(position));
     if (embedding) {
         if (allFinite(*embedding))
             replaceEmbedding(position, *embedding);
         else
             log(QStringLiteral("Failed to update a vector: a value is not finite"));
     }
-    if (metadata)
-        m_items[position].metadata = *metadata;
 }
 
 void SimilarityIndex::remove(const QString& id)
@@ -201,6 +213,7 @@ void SimilarityIndex::remove(const QString& id)
         pending->removedIds.append(id);
     for (qsizetype position = m_items.size() - 1; position >= 0; --position) {
         if (sameItemId(m_items.at(position).id, id)) {
+            m_byteSize -= byteSize(m_items.at(position));
             m_items.removeAt(position);
             m_table.removeAt(position);
         }
@@ -214,13 +227,7 @@ void SimilarityIndex::removeAllItems()
 
 qint64 SimilarityIndex::approximateByteSize() const
 {
-    qint64 size = 0;
-    for (const IndexItem& item : m_items) {
-        size += utf8Length(item.id) + utf8Length(item.text) + 4 * item.embedding.size();
-        for (auto entry = item.metadata.cbegin(); entry != item.metadata.cend(); ++entry)
-            size += utf8Length(entry.key()) + utf8Length(entry.value());
-    }
-    return size;
+    return m_byteSize;
 }
 
 QFuture<QList<SimilarityIndex::SearchResult>> SimilarityIndex::query(const QString& text, std::optional<qint64> top,
@@ -403,12 +410,14 @@ void SimilarityIndex::append(const IndexItem& item)
         log(QStringLiteral("Failed to store a vector: a value is not finite"));
         stored.embedding = Embedding(m_dimension, 0.0f);
     }
+    m_byteSize += byteSize(stored);
     m_items.append(stored);
     m_table.append(stored.embedding);
 }
 
 void SimilarityIndex::replaceEmbedding(qsizetype position, const Embedding& embedding)
 {
+    m_byteSize += 4 * (embedding.size() - m_items.at(position).embedding.size());
     m_items[position].embedding = embedding;
     m_table.replace(position, embedding);
 }

@@ -100,7 +100,8 @@ public:
     // Removes every record with the id.
     void remove(const QString& id);
     void removeAllItems();
-    // UTF-8 bytes of ids, texts and metadata plus 4 bytes per vector element; no structure and no compression.
+    // UTF-8 bytes of ids, texts and metadata plus 4 bytes per vector element; no structure and no compression. Kept
+    // up to date by every change, since the menu and the memory list ask for it whenever they draw.
     qint64 approximateByteSize() const;
 
     // The `top` records nearest to the text (5 when not given), best first. A given metric becomes the index's.
@@ -142,6 +143,7 @@ private:
 
     QList<IndexItem> m_items;
     VectorTable m_table;
+    qint64 m_byteSize = 0;
     qint64 m_dimension = 0;
     QString m_indexName;
     std::shared_ptr<EmbeddingsProtocol> m_model;
