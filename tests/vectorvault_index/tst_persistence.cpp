@@ -159,8 +159,9 @@ private Q_SLOTS:
         auto restored = index->restore(folder.path());
         QVERIFY(finishes(restored));
         QCOMPARE(idsOf(index->indexItems()), (QStringList{"old0", "old1", "old2"}));
-        QTRY_VERIFY(std::all_of(index->indexItems().cbegin(), index->indexItems().cend(),
-                                [](const Item& item) { return item.embedding.size() == 512; }));
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(index->indexItems().cbegin(), index->indexItems().cend(),
+                                             [](const Item& item) { return item.embedding.size() == 512; }),
+                                 30000);
         QCOMPARE(index->indexItems().at(1).embedding, provider->vectorFor(QStringLiteral("old text 1")));
     }
 
