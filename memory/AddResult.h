@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace quillwork {
+
+// What one memorize did with its text: how many chunks were stored and why the others were not.
+struct AddResult {
+    int chunks = 0;
+    int stored = 0;
+    // Already in the memory, word for word.
+    int duplicates = 0;
+    // Nothing but white space.
+    int empty = 0;
+    // The embedding provider gave no vector.
+    int failed = 0;
+    // The memory could not be loaded, so nothing could be added.
+    bool memoryUnavailable = false;
+
+    // What the user is told when the text could not be remembered; none when it was (or was already).
+    std::optional<QString> errorMessage() const;
+};
+
+} // namespace quillwork

@@ -1,0 +1,264 @@
+#include "memory/SimilarityIndexController.h"
+
+#include "app/Log.h"
+#include "memory/ChunkRecord.h"
+#include "memory/MemoryFileRescue.h"
+#include "vectorvault/EmbeddingsProtocol.h"
+#include "vectorvault/VectorvaultError.h"
+#include "vectorvault/index/SimilarityIndex.h"
+#include "vectorvault/metrics/CosineSimilarity.h"
+#include "vectorvault/splitters/RecursiveTokenSplitter.h"
+#include "vectorvault/stores/BinaryStore.h"
+#include "vectorvault/tokenizers/BertTokenizer.h"
+
+#include <QDateTime>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace quillwork {
+
+using vectorvault::SimilarityIndex;
+
+namespace {
+
+// The splitter caps chunks at 510 tokens; asking for more keeps every chunk as large as the tokenizer allows.
+constexpr int chunkSize = 710;
+constexpr int chunkOverlap = 10;
+
+bool holdsText(const SimilarityIndex& index, const QString& text)
+{
+    const QList<SimilarityIndex::IndexItem>& items = index.indexItems();
+    return std::any_of(items.cbegin(), items.cend(),
+                       [&text](const SimilarityIndex::IndexItem& item) { return item.text == text; });
+}
+
+} // namespace
+
+struct SimilarityIndexController::AddJob {
+    QString text;
+    QString url;
+    QString source;
+    Progress progress;
+    QPromise<AddResult> promise;
+    IndexPointer index;
+    QStringList chunks;
+    qsizetype position = 0;
+    AddResult result;
+};
+
+SimilarityIndexController::SimilarityIndexController(QString storeName, MemoryModel model, QString directory,
+                                                     QObject* parent)
+    : QObject(parent)
+    , m_storeName(std::move(storeName))
+    , m_model(std::move(model))
+    , m_directory(std::move(directory))
+{
+}
+
+SimilarityIndexController::~SimilarityIndexController() = default;
+
+QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::index()
+{
+    if (m_index) {
+        logLine(QStringLiteral("=> SimilarityIndexController.index()"));
+        return QtFuture::makeReadyFuture(m_index);
+    }
+    if (!m_loading.isValid() || m_loading.isFinished()) {
+        m_loading = load();
+    }
+    return m_loading;
+}
+
+QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::load()
+{
+    return SimilarityIndex::create(m_storeName, m_model.provider, std::make_shared<vectorvault::CosineSimilarity>(),
+                                   std::make_shared<vectorvault::BinaryStore>())
+        .then(this, [this](const IndexPointer& created) { return restoreInto(created); })
+        .unwrap()
+        .then(this, [this](const IndexPointer& loaded) {
+            m_index = loaded;
+            logLine(QStringLiteral("=> SimilarityIndexController.index().load()"));
+            Q_EMIT changed();
+            return loaded;
+        });
+}
+
+QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::restoreInto(const IndexPointer& index)
+{
+    return index->restore(m_directory, m_storeName)
+        .then(this, [index](const std::optional<QList<SimilarityIndex::IndexItem>>&) { return index; })
+        .onFailed(this, [this, index](const vectorvault::VectorvaultError& error) {
+            logLine(QStringLiteral("=> Error(SimilarityIndexController.index,restore): %1").arg(error.message()));
+            return recoverFromUnreadableFile(index);
+        });
+}
+
+// A memory file that cannot be read is kept for the user and the memory starts empty; a save can then never
+// write over it.
+SimilarityIndexController::IndexPointer SimilarityIndexController::recoverFromUnreadableFile(const IndexPointer& index)
+{
+    const std::optional<QString> file = index->storedIndexUrl(m_directory, m_storeName);
+    if (!file) {
+        throw vectorvault::VectorvaultError(tr("The memory could not be read."));
+    }
+    const std::optional<QString> aside = moveUnreadableMemoryFileAside(*file);
+    if (!aside) {
+        throw vectorvault::VectorvaultError(tr("The memory file %1 cannot be read or moved aside.").arg(*file));
+    }
+    logLine(QStringLiteral("=> Moved the unreadable memory file to %1").arg(*aside));
+    m_memoryFileNotice =
+        tr("The memory file could not be read. It was kept as %1 and the memory starts empty.").arg(*aside);
+    index->removeAllItems();
+    return index;
+}
+
+QFuture<AddResult> SimilarityIndexController::add(const QString& text, const QString& url, const QString& source,
+                                                  Progress progress)
+{
+    auto job = std::make_shared<AddJob>();
+    job->text = text;
+    job->url = url;
+    job->source = source;
+    job->progress = std::move(progress);
+    job->promise.start();
+    QFuture<AddResult> future = job->promise.future();
+    m_addQueue.enqueue(job);
+    if (!m_adding) {
+        runNextAdd();
+    }
+    return future;
+}
+
+void SimilarityIndexController::runNextAdd()
+{
+    if (m_addQueue.isEmpty()) {
+        m_adding = false;
+        return;
+    }
+    m_adding = true;
+    const std::shared_ptr<AddJob> job = m_addQueue.dequeue();
+    index()
+        .then(this,
+              [this, job](const IndexPointer& loaded) {
+                  job->index = loaded;
+                  splitAndStore(job);
+              })
+        .onFailed(this, [this, job] {
+            job->result.memoryUnavailable = true;
+            finishAdd(job);
+        });
+}
+
+void SimilarityIndexController::splitAndStore(const std::shared_ptr<AddJob>& job)
+{
+    QtConcurrent::run([text = job->text] {
+        const vectorvault::RecursiveTokenSplitter splitter(std::make_shared<vectorvault::BertTokenizer>());
+        return splitter.chunk(text, chunkSize, chunkOverlap).chunks;
+    }).then(this, [this, job](const QStringList& chunks) {
+        job->chunks = chunks;
+        job->result.chunks = static_cast<int>(chunks.size());
+        storeNextChunk(job);
+    });
+}
+
+void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& job)
+{
+    if (job->position == job->chunks.size()) {
+        finishAdd(job);
+        return;
+    }
+    const QString chunk = job->chunks.at(job->position);
+    const QString storedText = storedChunkText(chunk);
+    if (storedText.trimmed().isEmpty()) {
+        ++job->result.empty;
+        chunkDone(job);
+        return;
+    }
+    // Checked before embedding: memorizing a text again costs no embedding work.
+    if (holdsText(*job->index, storedText)) {
+        ++job->result.duplicates;
+        chunkDone(job);
+        return;
+    }
+    job->index->indexModel()->encode(chunk).then(this, [this, job, storedText](
+                                                           const std::optional<vectorvault::Embedding>& vector) {
+        if (!vector || vector->isEmpty()) {
+            ++job->result.failed;
+            chunkDone(job);
+            return;
+        }
+        // Another add may have stored the same text while this one was embedding.
+        if (holdsText(*job->index, storedText)) {
+            ++job->result.duplicates;
+            chunkDone(job);
+            return;
+        }
+        const auto metadata = chunkMetadata(job->url, job->source, QDateTime::currentDateTimeUtc(),
+                                            m_model.modelName, m_model.providerLabel);
+        job->index->insert(chunkId(storedText), storedText, metadata, *vector).then(this, [this, job] {
+            ++job->result.stored;
+            chunkDone(job);
+        });
+    }).onCanceled(this, [this, job] {
+        ++job->result.failed;
+        chunkDone(job);
+    });
+}
+
+void SimilarityIndexController::chunkDone(const std::shared_ptr<AddJob>& job)
+{
+    ++job->position;
+    if (job->progress) {
+        job->progress(static_cast<int>(job->position), static_cast<int>(job->chunks.size()));
+    }
+    // The next chunk starts from the event loop, so a long run of skipped chunks never deepens the stack.
+    QMetaObject::invokeMethod(this, [this, job] { storeNextChunk(job); }, Qt::QueuedConnection);
+}
+
+void SimilarityIndexController::finishAdd(const std::shared_ptr<AddJob>& job)
+{
+    const AddResult& result = job->result;
+    logLine(QStringLiteral("=> SimilarityIndexController.add(%1): %2 chunks, %3 stored, %4 already stored, %5 empty, "
+                           "%6 not embedded%7")
+                .arg(contentSize(job->text))
+                .arg(result.chunks)
+                .arg(result.stored)
+                .arg(result.duplicates)
+                .arg(result.empty)
+                .arg(result.failed)
+                .arg(result.memoryUnavailable ? QStringLiteral(", memory not loaded") : QString()));
+    job->promise.addResult(result);
+    job->promise.finish();
+    if (!result.memoryUnavailable) {
+        Q_EMIT changed();
+    }
+    runNextAdd();
+}
+
+QFuture<void> SimilarityIndexController::save()
+{
+    if (!m_index) {
+        Q_EMIT changed();
+        return QtFuture::makeReadyFuture();
+    }
+    return m_index->persist(m_directory, m_storeName).then(this, [this](const QString&) { Q_EMIT changed(); });
+}
+
+QFuture<void> SimilarityIndexController::emptyIndex()
+{
+    if (!m_index) {
+        Q_EMIT changed();
+        return QtFuture::makeReadyFuture();
+    }
+    m_index->removeAllItems();
+    Q_EMIT changed();
+    return m_index->persist(m_directory, m_storeName)
+        .then([](const QString&) {})
+        .onFailed(this, [](const QException& error) {
+            logLine(QStringLiteral("Error(emptyIndex,Unresolved): %1").arg(QString::fromUtf8(error.what())));
+        });
+}
+
+} // namespace quillwork

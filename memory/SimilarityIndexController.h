@@ -1,0 +1,87 @@
+#pragma once
+
+#include "memory/AddResult.h"
+#include "memory/MemoryModel.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QQueue>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vectorvault {
+class SimilarityIndex;
+}
+
+namespace quillwork {
+
+// The base name of the memory file ("Quillwork.dat") and the name of the memory index.
+inline constexpr char memoryStoreName[] = "Quillwork";
+
+// The one owner of the memory: loads the memory file into a vector index on first demand and publishes it, cuts
+// texts to memorize into chunks and stores each new one with its id and metadata, saves and empties the memory.
+// Lives on the main thread, where every change of the index happens; the work itself (splitting, embedding,
+// reading and writing the file) runs on worker threads.
+class SimilarityIndexController final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SimilarityIndexController)
+
+public:
+    using IndexPointer = std::shared_ptr<vectorvault::SimilarityIndex>;
+    // Chunks done and chunks in all, called on the main thread after each chunk.
+    using Progress = std::function<void(int done, int total)>;
+
+    // `directory` holds the memory file; empty means the library's storage directory in the user's data folder.
+    SimilarityIndexController(QString storeName, MemoryModel model, QString directory = {},
+                              QObject* parent = nullptr);
+    ~SimilarityIndexController() override;
+
+    const QString& storeName() const { return m_storeName; }
+    const QString& modelProvider() const { return m_model.providerLabel; }
+    // The published memory index; null until a load has finished.
+    IndexPointer similarityIndex() const { return m_index; }
+    // Set when the memory file could not be read and was moved aside: what the windows tell the user.
+    std::optional<QString> memoryFileNotice() const { return m_memoryFileNotice; }
+
+    // The memory index, loading it when none is published. Every caller during a load shares that one load, and
+    // the index is published once, with every stored record in it. Fails when the storage folder cannot be made or
+    // an unreadable memory file cannot be moved aside.
+    QFuture<IndexPointer> index();
+    // Stores the chunks of a text that the memory does not hold yet. An add made while the memory is still loading
+    // waits for the load. Adds run one after the other, in call order. Does not save.
+    QFuture<AddResult> add(const QString& text, const QString& url, const QString& source, Progress progress = {});
+    // Writes the published index to the memory file on a worker thread; fails with the store's error.
+    QFuture<void> save();
+    // Removes every record and writes the empty memory; a failed write is logged.
+    QFuture<void> emptyIndex();
+
+Q_SIGNALS:
+    // The published index, or what it holds, changed.
+    void changed();
+
+private:
+    struct AddJob;
+
+    QFuture<IndexPointer> load();
+    QFuture<IndexPointer> restoreInto(const IndexPointer& index);
+    IndexPointer recoverFromUnreadableFile(const IndexPointer& index);
+    void runNextAdd();
+    void splitAndStore(const std::shared_ptr<AddJob>& job);
+    void storeNextChunk(const std::shared_ptr<AddJob>& job);
+    void chunkDone(const std::shared_ptr<AddJob>& job);
+    void finishAdd(const std::shared_ptr<AddJob>& job);
+
+    QString m_storeName;
+    MemoryModel m_model;
+    QString m_directory;
+    IndexPointer m_index;
+    QFuture<IndexPointer> m_loading;
+    std::optional<QString> m_memoryFileNotice;
+    QQueue<std::shared_ptr<AddJob>> m_addQueue;
+    bool m_adding = false;
+};
+
+} // namespace quillwork
