@@ -4,8 +4,7 @@
 
 namespace quillwork {
 
-std::optional<QString> AddResult::errorMessage() const
-{
+std::optional<QString> AddResult::errorMessage() const {
     if (memoryUnavailable) {
         return QCoreApplication::translate("AddResult", "The memory could not be loaded, so nothing was remembered.");
     }

@@ -27,8 +27,7 @@ namespace {
 constexpr int chunkSize = 710;
 constexpr int chunkOverlap = 10;
 
-bool holdsText(const SimilarityIndex& index, const QString& text)
-{
+bool holdsText(const SimilarityIndex& index, const QString& text) {
     const QList<SimilarityIndex::IndexItem>& items = index.indexItems();
     return std::any_of(items.cbegin(), items.cend(),
                        [&text](const SimilarityIndex::IndexItem& item) { return item.text == text; });
@@ -53,14 +52,12 @@ SimilarityIndexController::SimilarityIndexController(QString storeName, MemoryMo
     : QObject(parent)
     , m_storeName(std::move(storeName))
     , m_model(std::move(model))
-    , m_directory(std::move(directory))
-{
+    , m_directory(std::move(directory)) {
 }
 
 SimilarityIndexController::~SimilarityIndexController() = default;
 
-QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::index()
-{
+QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::index() {
     if (m_index) {
         logLine(QStringLiteral("=> SimilarityIndexController.index()"));
         return QtFuture::makeReadyFuture(m_index);
@@ -71,8 +68,7 @@ QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::inde
     return m_loading;
 }
 
-QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::load()
-{
+QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::load() {
     return SimilarityIndex::create(m_storeName, m_model.provider, std::make_shared<vectorvault::CosineSimilarity>(),
                                    std::make_shared<vectorvault::BinaryStore>())
         .then(this, [this](const IndexPointer& created) { return restoreInto(created); })
@@ -85,8 +81,7 @@ QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::load
         });
 }
 
-QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::restoreInto(const IndexPointer& index)
-{
+QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::restoreInto(const IndexPointer& index) {
     return index->restore(m_directory, m_storeName)
         .then(this, [index](const std::optional<QList<SimilarityIndex::IndexItem>>&) { return index; })
         .onFailed(this, [this, index](const vectorvault::VectorvaultError& error) {
@@ -97,9 +92,9 @@ QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::rest
 
 // A memory file that cannot be read is kept for the user and the memory starts empty; a save can then never
 // write over it.
-SimilarityIndexController::IndexPointer SimilarityIndexController::recoverFromUnreadableFile(const IndexPointer& index)
-{
-    const std::optional<QString> file = index->storedIndexUrl(m_directory, m_storeName);
+SimilarityIndexController::IndexPointer
+SimilarityIndexController::recoverFromUnreadableFile(const IndexPointer& index) {
+    const std::optional<QString> file = index->storedIndexURL(m_directory, m_storeName);
     if (!file) {
         throw vectorvault::VectorvaultError(tr("The memory could not be read."));
     }
@@ -115,8 +110,7 @@ SimilarityIndexController::IndexPointer SimilarityIndexController::recoverFromUn
 }
 
 QFuture<AddResult> SimilarityIndexController::add(const QString& text, const QString& url, const QString& source,
-                                                  Progress progress)
-{
+                                                  Progress progress) {
     auto job = std::make_shared<AddJob>();
     job->text = text;
     job->url = url;
@@ -131,8 +125,7 @@ QFuture<AddResult> SimilarityIndexController::add(const QString& text, const QSt
     return future;
 }
 
-void SimilarityIndexController::runNextAdd()
-{
+void SimilarityIndexController::runNextAdd() {
     if (m_addQueue.isEmpty()) {
         m_adding = false;
         return;
@@ -151,8 +144,7 @@ void SimilarityIndexController::runNextAdd()
         });
 }
 
-void SimilarityIndexController::splitAndStore(const std::shared_ptr<AddJob>& job)
-{
+void SimilarityIndexController::splitAndStore(const std::shared_ptr<AddJob>& job) {
     QtConcurrent::run([text = job->text] {
         const vectorvault::RecursiveTokenSplitter splitter(std::make_shared<vectorvault::BertTokenizer>());
         return splitter.chunk(text, chunkSize, chunkOverlap).chunks;
@@ -163,8 +155,7 @@ void SimilarityIndexController::splitAndStore(const std::shared_ptr<AddJob>& job
     });
 }
 
-void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& job)
-{
+void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& job) {
     if (job->position == job->chunks.size()) {
         finishAdd(job);
         return;
@@ -182,43 +173,45 @@ void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& jo
         chunkDone(job);
         return;
     }
-    job->index->indexModel()->encode(chunk).then(this, [this, job, storedText](
-                                                           const std::optional<vectorvault::Embedding>& vector) {
-        if (!vector || vector->isEmpty()) {
+    job->index->indexModel()
+        ->encode(chunk)
+        .then(this,
+              [this, job, storedText](const std::optional<vectorvault::Embedding>& vector) {
+                  if (!vector || vector->isEmpty()) {
+                      ++job->result.failed;
+                      chunkDone(job);
+                      return;
+                  }
+                  // Another add may have stored the same text while this one was embedding.
+                  if (holdsText(*job->index, storedText)) {
+                      ++job->result.duplicates;
+                      chunkDone(job);
+                      return;
+                  }
+                  const auto metadata = chunkMetadata(job->url, job->source, QDateTime::currentDateTimeUtc(),
+                                                      m_model.modelName, m_model.providerLabel);
+                  job->index->insert(chunkId(storedText), storedText, metadata, *vector).then(this, [this, job] {
+                      ++job->result.stored;
+                      chunkDone(job);
+                  });
+              })
+        .onCanceled(this, [this, job] {
             ++job->result.failed;
             chunkDone(job);
-            return;
-        }
-        // Another add may have stored the same text while this one was embedding.
-        if (holdsText(*job->index, storedText)) {
-            ++job->result.duplicates;
-            chunkDone(job);
-            return;
-        }
-        const auto metadata = chunkMetadata(job->url, job->source, QDateTime::currentDateTimeUtc(),
-                                            m_model.modelName, m_model.providerLabel);
-        job->index->insert(chunkId(storedText), storedText, metadata, *vector).then(this, [this, job] {
-            ++job->result.stored;
-            chunkDone(job);
         });
-    }).onCanceled(this, [this, job] {
-        ++job->result.failed;
-        chunkDone(job);
-    });
 }
 
-void SimilarityIndexController::chunkDone(const std::shared_ptr<AddJob>& job)
-{
+void SimilarityIndexController::chunkDone(const std::shared_ptr<AddJob>& job) {
     ++job->position;
     if (job->progress) {
         job->progress(static_cast<int>(job->position), static_cast<int>(job->chunks.size()));
     }
     // The next chunk starts from the event loop, so a long run of skipped chunks never deepens the stack.
-    QMetaObject::invokeMethod(this, [this, job] { storeNextChunk(job); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, job] { storeNextChunk(job); }, Qt::QueuedConnection);
 }
 
-void SimilarityIndexController::finishAdd(const std::shared_ptr<AddJob>& job)
-{
+void SimilarityIndexController::finishAdd(const std::shared_ptr<AddJob>& job) {
     const AddResult& result = job->result;
     logLine(QStringLiteral("=> SimilarityIndexController.add(%1): %2 chunks, %3 stored, %4 already stored, %5 empty, "
                            "%6 not embedded%7")
@@ -237,8 +230,7 @@ void SimilarityIndexController::finishAdd(const std::shared_ptr<AddJob>& job)
     runNextAdd();
 }
 
-QFuture<void> SimilarityIndexController::save()
-{
+QFuture<void> SimilarityIndexController::save() {
     if (!m_index) {
         Q_EMIT changed();
         return QtFuture::makeReadyFuture();
@@ -246,8 +238,7 @@ QFuture<void> SimilarityIndexController::save()
     return m_index->persist(m_directory, m_storeName).then(this, [this](const QString&) { Q_EMIT changed(); });
 }
 
-QFuture<void> SimilarityIndexController::emptyIndex()
-{
+QFuture<void> SimilarityIndexController::emptyIndex() {
     if (!m_index) {
         Q_EMIT changed();
         return QtFuture::makeReadyFuture();

@@ -35,8 +35,7 @@ public:
     using Progress = std::function<void(int done, int total)>;
 
     // `directory` holds the memory file; empty means the library's storage directory in the user's data folder.
-    SimilarityIndexController(QString storeName, MemoryModel model, QString directory = {},
-                              QObject* parent = nullptr);
+    SimilarityIndexController(QString storeName, MemoryModel model, QString directory = {}, QObject* parent = nullptr);
     ~SimilarityIndexController() override;
 
     const QString& storeName() const { return m_storeName; }

@@ -19,8 +19,7 @@ using IndexPointer = SimilarityIndexController::IndexPointer;
 namespace {
 
 // A text long enough for several chunks: paragraphs of about 300 tokens, each about its own topic.
-QString longText(int paragraphs)
-{
+QString longText(int paragraphs) {
     QStringList text;
     for (int p = 0; p < paragraphs; ++p) {
         QStringList sentences;
@@ -32,15 +31,12 @@ QString longText(int paragraphs)
     return text.join(QStringLiteral("\n\n"));
 }
 
-template <typename T>
-T await(QFuture<T> future)
-{
+template <typename T> T await(QFuture<T> future) {
     [&] { QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000); }();
     return future.result();
 }
 
-void awaitVoid(QFuture<void> future)
-{
+void awaitVoid(QFuture<void> future) {
     QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
 }
 
@@ -50,11 +46,10 @@ class tst_SimilarityIndexController final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<SimilarityIndexController> controller(const QString& model = QStringLiteral("native"))
-    {
+    std::unique_ptr<SimilarityIndexController> controller(const QString& model = QStringLiteral("native")) {
         return std::make_unique<SimilarityIndexController>(
-            QStringLiteral("Quillwork"), quillwork::MemoryModel{m_embeddings, QStringLiteral("NativeEmbeddings"), model},
-            m_folder->path());
+            QStringLiteral("Quillwork"),
+            quillwork::MemoryModel{m_embeddings, QStringLiteral("NativeEmbeddings"), model}, m_folder->path());
     }
     QString memoryFile() const { return m_folder->filePath(QStringLiteral("Quillwork.dat")); }
 
@@ -62,21 +57,20 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         vectorvault::setLogSink([](const QString&) {});
         m_embeddings = std::make_shared<WordCountEmbeddings>();
         m_folder = std::make_unique<QTemporaryDir>();
     }
     void cleanup() { vectorvault::setLogSink({}); }
 
-    void storesEachChunkWithItsIdAndMetadata()
-    {
+    void storesEachChunkWithItsIdAndMetadata() {
         auto memory = controller();
         QList<std::pair<int, int>> progress;
-        const AddResult result =
-            await(memory->add(longText(4), QStringLiteral("https://example.com/a"), QStringLiteral("user"),
-                              [&progress](int done, int total) { progress.append({done, total}); }));
+        const AddResult result = await(memory->add(longText(4), QStringLiteral("https://example.com/a"),
+                                                   QStringLiteral("user"), [&progress](int done, int total) {
+                                                       progress.append({done, total});
+                                                   }));
         QVERIFY2(result.chunks >= 2, qPrintable(QString::number(result.chunks)));
         QCOMPARE(result.stored, result.chunks);
         QCOMPARE(progress.size(), result.chunks);
@@ -97,15 +91,15 @@ private Q_SLOTS:
         }
     }
 
-    void sameTextTwiceIsStoredOnce()
-    {
+    void sameTextTwiceIsStoredOnce() {
         auto memory = controller();
         const AddResult first = await(memory->add(longText(3), QString(), QStringLiteral("user")));
         const int encodesAfterFirst = m_embeddings->encodeCount();
         QList<std::pair<int, int>> progress;
         const AddResult second = await(memory->add(longText(3), QStringLiteral("https://other.example"),
-                                                   QStringLiteral("audio"),
-                                                   [&progress](int done, int total) { progress.append({done, total}); }));
+                                                   QStringLiteral("audio"), [&progress](int done, int total) {
+                                                       progress.append({done, total});
+                                                   }));
         QCOMPARE(second.stored, 0);
         QCOMPARE(second.duplicates, first.stored);
         QCOMPARE(memory->similarityIndex()->indexItems().size(), first.stored);
@@ -114,16 +108,14 @@ private Q_SLOTS:
         QVERIFY(!second.errorMessage());
     }
 
-    void whiteSpaceIsNotStored()
-    {
+    void whiteSpaceIsNotStored() {
         auto memory = controller();
         const AddResult result = await(memory->add(QStringLiteral(" \n\n \t\n"), QString(), QStringLiteral("user")));
         QCOMPARE(result.stored, 0);
         QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
     }
 
-    void failedEmbeddingIsReported()
-    {
+    void failedEmbeddingIsReported() {
         auto memory = controller();
         m_embeddings->setFailing(true);
         const AddResult result = await(memory->add(longText(2), QString(), QStringLiteral("user")));
@@ -134,22 +126,20 @@ private Q_SLOTS:
     }
 
     // Every caller during a load shares it; the index is published once.
-    void oneLoadAtATime()
-    {
+    void oneLoadAtATime() {
         auto memory = controller();
         QSignalSpy changed(memory.get(), &SimilarityIndexController::changed);
         QFuture<IndexPointer> first = memory->index();
         QFuture<IndexPointer> second = memory->index();
-        const AddResult added = await(memory->add(QStringLiteral("Added while loading."), QString(),
-                                                  QStringLiteral("user")));
+        const AddResult added =
+            await(memory->add(QStringLiteral("Added while loading."), QString(), QStringLiteral("user")));
         QCOMPARE(added.stored, 1);
         QCOMPARE(await(first), await(second));
         QCOMPARE(await(memory->index()), memory->similarityIndex());
         QCOMPARE(changed.size(), 2); // the publication and the add
     }
 
-    void memorySurvivesARestart()
-    {
+    void memorySurvivesARestart() {
         {
             auto memory = controller();
             await(memory->add(longText(3), QString(), QStringLiteral("user")));
@@ -163,16 +153,14 @@ private Q_SLOTS:
     }
 
     // The model named in new records is the one that embeds them, not a setting changed since.
-    void modelNameIsTheOneChosenAtCreation()
-    {
+    void modelNameIsTheOneChosenAtCreation() {
         auto memory = controller(QStringLiteral("text-embedding-3-small"));
         await(memory->add(QStringLiteral("One short text."), QString(), QStringLiteral("image")));
         QCOMPARE(memory->similarityIndex()->indexItems().first().metadata.value(QStringLiteral("model")),
                  QStringLiteral("text-embedding-3-small"));
     }
 
-    void unreadableMemoryFileIsMovedAsideAndKept()
-    {
+    void unreadableMemoryFileIsMovedAsideAndKept() {
         QFile damaged(memoryFile());
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write("this is not a memory file");
@@ -195,8 +183,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(memoryFile()));
     }
 
-    void failedSaveIsReported()
-    {
+    void failedSaveIsReported() {
         auto memory = std::make_unique<SimilarityIndexController>(
             QStringLiteral("Quillwork"),
             quillwork::MemoryModel{m_embeddings, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
@@ -213,8 +200,7 @@ private Q_SLOTS:
         QVERIFY(failed);
     }
 
-    void emptyIndexWritesAnEmptyMemory()
-    {
+    void emptyIndexWritesAnEmptyMemory() {
         auto memory = controller();
         await(memory->add(longText(2), QString(), QStringLiteral("user")));
         awaitVoid(memory->save());
