@@ -78,12 +78,14 @@ void AppSettings::store(const QString& key, const QVariant& value) {
     QSettings settings(m_filePath, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
+    Q_EMIT changed();
 }
 
 void AppSettings::remove(const QString& key) {
     QSettings settings(m_filePath, QSettings::IniFormat);
     settings.remove(key);
     settings.sync();
+    Q_EMIT changed();
 }
 
 QString AppSettings::storedString(const QString& key, const QString& fallback) const {
@@ -140,6 +142,7 @@ QString AppSettings::openAIToken() const {
 }
 void AppSettings::setOpenAIToken(const QString& value) {
     TokenStore::instance().setToken(QStringLiteral("openAIToken"), value);
+    Q_EMIT changed();
 }
 
 QString AppSettings::googleGeminiToken() const {
@@ -147,6 +150,7 @@ QString AppSettings::googleGeminiToken() const {
 }
 void AppSettings::setGoogleGeminiToken(const QString& value) {
     TokenStore::instance().setToken(QStringLiteral("googleGeminiToken"), value);
+    Q_EMIT changed();
 }
 
 bool AppSettings::ollamaEnabled() const {

@@ -98,6 +98,8 @@ public:
     void setLoading(bool loading);
 
 Q_SIGNALS:
+    // After this object wrote a setting (so every window that shares it shows the change at once) and after the
+    // busy flag changed.
     void changed();
 
 private:

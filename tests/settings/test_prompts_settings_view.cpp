@@ -6,6 +6,7 @@
 
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillwork;
@@ -75,6 +76,16 @@ private Q_SLOTS:
         QTest::keyClick(casual, Qt::Key_Delete);
         QVERIFY(fixture.stored(QStringLiteral("casualSample")));
         QCOMPARE(other.casualSample(), QString());
+    }
+
+    void everyEditIsAnnounced()
+    {
+        // Windows that share the settings object redraw on its change signal.
+        Settings fixture;
+        PromptsSettingsView view(fixture.appSettings);
+        QSignalSpy changed(&fixture.appSettings, &AppSettings::changed);
+        QTest::keyClicks(view.findChildren<LinesTextEdit*>().at(0), QStringLiteral("ab"));
+        QCOMPARE(changed.size(), 2);
     }
 
     void showsWhatAnotherWindowStored() {

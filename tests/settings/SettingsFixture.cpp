@@ -1,0 +1,37 @@
+#include "tests/settings/SettingsFixture.h"
+
+#include "app/SettingsLocation.h"
+
+namespace quillwork::testing {
+
+namespace {
+
+QString configHome(const QTemporaryDir& folder) {
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    return folder.path();
+}
+
+} // namespace
+
+SettingsFixture::SettingsFixture(bool globalShortcuts)
+    : shortcutSettings(settingsFilePath(), QSettings::IniFormat)
+    , shortcuts(shortcutBackend, shortcutSettings)
+    , notifications(notificationCenter)
+    , versionChecker(network, QUrl(), QStringLiteral("7"))
+    , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"),
+                    configHome(m_config) + QStringLiteral("/bin/quillwork")) {
+    shortcutBackend.available = globalShortcuts;
+    shortcuts.start();
+}
+
+SettingsEnvironment SettingsFixture::environment() {
+    return SettingsEnvironment{appSettings,   shortcuts,      accessibilityTrust,
+                               notifications, versionChecker, launchAtLogin,
+                               QUrl(),        ollama,         [this](const QString& title) { screens.append(title); }};
+}
+
+bool SettingsFixture::stored(const QString& key) const {
+    return QSettings(settingsFilePath(), QSettings::IniFormat).contains(key);
+}
+
+} // namespace quillwork::testing
