@@ -2,14 +2,14 @@
 
 #include "app/AppSettings.h"
 #include "app/Log.h"
+#include "services/clients/OllamaClient.h"
 
 #include <QTimer>
 
 namespace quillwork {
 
 bool OllamaConnectionTest::isServerAddress(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+    return OllamaClient::baseUrlFrom(address).isValid();
 }
 
 QString OllamaConnectionTest::transcriptHead(const QString& model, const QString& address) {
@@ -38,7 +38,7 @@ void OllamaConnectionTest::testConnection() {
         continueWhenReachable(run, false);
         return;
     }
-    m_backend.isReachable(QUrl(address)).then(this, [this, run](bool reachable) {
+    m_backend.isReachable(OllamaClient::baseUrlFrom(address)).then(this, [this, run](bool reachable) {
         continueWhenReachable(run, reachable);
     });
 }
@@ -56,9 +56,11 @@ void OllamaConnectionTest::continueWhenReachable(int run, bool reachable) {
         if (!isCurrent(run))
             return;
         m_ollamaModels = models;
-        m_ollamaTest = transcriptHead(m_appSettings.ollamaModel(), m_appSettings.ollamaURL());
+        // The earlier chat is stopped first: its last words must not land after the new head.
+        ++m_chats;
         if (m_cancelQuery)
-            m_cancelQuery();
+            std::exchange(m_cancelQuery, {})();
+        m_ollamaTest = transcriptHead(m_appSettings.ollamaModel(), m_appSettings.ollamaURL());
         Q_EMIT changed();
         // The pause lets the lights and the model list show before the answer streams in; the window stays live.
         QTimer::singleShot(m_pause, this, [this, run] { startChat(run); });
@@ -68,15 +70,22 @@ void OllamaConnectionTest::continueWhenReachable(int run, bool reachable) {
 void OllamaConnectionTest::startChat(int run) {
     if (!isCurrent(run))
         return;
-    m_cancelQuery = m_backend.chat(testPrompt, this,
-                                   [this](const std::optional<QString>& text, const std::optional<QString>& error) {
-                                       appendTestOutput(text, error);
-                                   });
+    m_cancelQuery =
+        m_backend.chat(testPrompt, this,
+                       [this, chat = m_chats](const std::optional<QString>& text, const std::optional<QString>& error) {
+                           takeTestOutput(chat, text, error);
+                       });
     Q_EMIT runEnded();
 }
 
 void OllamaConnectionTest::stopPendingRuns() {
     m_stoppedBefore = m_lastRun;
+}
+
+void OllamaConnectionTest::takeTestOutput(int chat, const std::optional<QString>& text,
+                                          const std::optional<QString>& error) {
+    if (chat == m_chats)
+        appendTestOutput(text, error);
 }
 
 void OllamaConnectionTest::appendTestOutput(const std::optional<QString>& text, const std::optional<QString>& error) {

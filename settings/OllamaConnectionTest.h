@@ -67,6 +67,7 @@ private:
     void continueWhenReachable(int run, bool reachable);
     void startChat(int run);
     bool isCurrent(int run) const { return run > m_stoppedBefore; }
+    void takeTestOutput(int chat, const std::optional<QString>& text, const std::optional<QString>& error);
 
     AppSettings& m_appSettings;
     Backend m_backend;
@@ -78,6 +79,8 @@ private:
     bool m_ollamaTested = false;
     int m_lastRun = 0;
     int m_stoppedBefore = 0;
+    // Counts the chats started, so that what an earlier chat still says stays out of the new transcript.
+    int m_chats = 0;
 };
 
 } // namespace quillwork

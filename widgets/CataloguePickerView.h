@@ -25,6 +25,8 @@ public:
             }
             refresh();
         });
+        // A token or model set in another window changes the rows at once.
+        connect(&m_settings, &AppSettings::changed, this, [this] { refresh(); });
         refresh();
     }
 

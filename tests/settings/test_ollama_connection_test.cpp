@@ -22,6 +22,7 @@ struct ScriptedOllama {
     int modelFetches = 0;
     QStringList prompts;
     int cancelledChats = 0;
+    OllamaConnectionTest::Backend::OnUpdate firstCallback;
     OllamaConnectionTest::Backend::OnUpdate lastCallback;
 
     OllamaConnectionTest::Backend backend() {
@@ -35,6 +36,8 @@ struct ScriptedOllama {
                 },
                 [this](const QString& prompt, QObject*, OllamaConnectionTest::Backend::OnUpdate onUpdate) {
                     prompts.append(prompt);
+                    if (!firstCallback)
+                        firstCallback = onUpdate;
                     lastCallback = std::move(onUpdate);
                     return std::function<void()>([this] { ++cancelledChats; });
                 }};
@@ -183,6 +186,12 @@ private Q_SLOTS:
         QCOMPARE(ollama.cancelledChats, 1);
         QCOMPARE(ollama.prompts.size(), 2);
         QVERIFY(test.ollamaTest().endsWith(QStringLiteral("Output: ")));
+
+        // What the stopped chat still says (its cancellation included) stays out of the new transcript.
+        ollama.firstCallback(std::nullopt, QStringLiteral("Operation canceled"));
+        ollama.firstCallback(QStringLiteral(" late"), std::nullopt);
+        QVERIFY(test.ollamaTest().endsWith(QStringLiteral("Output: ")));
+        QVERIFY(!test.ollamaTested());
     }
 
     void leavingTheTabDropsARunBeforeItsChat() {

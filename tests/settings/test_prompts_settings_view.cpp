@@ -78,8 +78,7 @@ private Q_SLOTS:
         QCOMPARE(other.casualSample(), QString());
     }
 
-    void everyEditIsAnnounced()
-    {
+    void everyEditIsAnnounced() {
         // Windows that share the settings object redraw on its change signal.
         Settings fixture;
         PromptsSettingsView view(fixture.appSettings);

@@ -1,0 +1,83 @@
+#include "settings/SettingsView.h"
+
+#include "app/AppSettings.h"
+#include "settings/AboutSettingsView.h"
+#include "settings/CompactTabStyle.h"
+#include "settings/GeneralSettingsView.h"
+#include "settings/ModelSettingsView.h"
+#include "settings/OllamaConnectionTest.h"
+#include "settings/OllamaSettingsView.h"
+#include "settings/PromptsSettingsView.h"
+#include "settings/SettingsIcons.h"
+#include "settings/TokensSettingsView.h"
+
+#include <QEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace quillwork {
+
+// Each tab is created, its screen event recorded, then it is added: the events follow the tab order.
+SettingsView::SettingsView(const SettingsEnvironment& environment, QWidget* parent)
+    : QWidget(parent)
+    , m_tabs(new QTabWidget(this)) {
+    // The tabs sit flush with the top of the window and keep the usual margin elsewhere.
+    auto* frame = new QVBoxLayout(this);
+    const QMargins margins = frame->contentsMargins();
+    frame->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    frame->addWidget(m_tabs);
+    // Six titles with their symbol fit across the narrow window without scroll arrows.
+    m_tabs->setIconSize(QSize(12, 12));
+    m_tabs->tabBar()->setStyle(new CompactTabStyle(m_tabs->tabBar()));
+
+    m_general = new GeneralSettingsView(environment);
+    environment.screen(QStringLiteral("Settings - General"));
+    addSettingsTab(m_general, tr("General"));
+
+    m_model = new ModelSettingsView(environment.appSettings);
+    environment.screen(QStringLiteral("Settings - Model"));
+    addSettingsTab(m_model, tr("Model"));
+
+    m_tokens = new TokensSettingsView(environment.appSettings);
+    environment.screen(QStringLiteral("Settings - Tokens"));
+    addSettingsTab(m_tokens, tr("Tokens"));
+
+    auto* connectionTest = new OllamaConnectionTest(environment.appSettings, environment.ollama);
+    m_ollama = new OllamaSettingsView(environment.appSettings, *connectionTest);
+    connectionTest->setParent(m_ollama);
+    environment.screen(QStringLiteral("Settings - Ollama"));
+    addSettingsTab(m_ollama, tr("Ollama"));
+
+    m_prompts = new PromptsSettingsView(environment.appSettings);
+    environment.screen(QStringLiteral("Settings - Prompts"));
+    addSettingsTab(m_prompts, tr("Prompts"));
+
+    m_about = new AboutSettingsView(environment.versionChecker, environment.productSite);
+    environment.screen(QStringLiteral("Settings - About"));
+    addSettingsTab(m_about, tr("About"));
+
+    m_tabs->setCurrentIndex(0);
+    connect(&environment.appSettings, &AppSettings::changed, this, &SettingsView::refresh);
+}
+
+void SettingsView::addSettingsTab(QWidget* tab, const QString& title) {
+    m_tabs->addTab(tab, SettingsIcons::tab(palette().color(QPalette::WindowText)), title);
+}
+
+void SettingsView::refresh() {
+    m_general->refresh();
+    m_model->refresh();
+    m_tokens->refresh();
+    m_ollama->refresh();
+    m_prompts->refresh();
+}
+
+bool SettingsView::event(QEvent* event) {
+    // Coming back to the window shows what another window (or another settings object) changed meanwhile.
+    if (event->type() == QEvent::WindowActivate)
+        refresh();
+    return QWidget::event(event);
+}
+
+} // namespace quillwork
