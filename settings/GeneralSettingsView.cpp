@@ -2,12 +2,15 @@
 
 #include "app/AppSettings.h"
 #include "app/Log.h"
+#include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"
 #include "settings/AccessibilityRow.h"
 #include "settings/LaunchAtLogin.h"
+#include "settings/MemorySizeRow.h"
 #include "settings/SettingsEnvironment.h"
 #include "settings/SettingsStyle.h"
 #include "settings/ShortcutRows.h"
+#include "widgets/LoadingView.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -45,8 +48,21 @@ GeneralSettingsView::GeneralSettingsView(const SettingsEnvironment& environment,
     addToggles(column);
     addNotificationsRow(column);
     column->addWidget(divider(this));
+    if (environment.memory)
+        column->addWidget(memoryBlock(*environment.memory, environment.confirmWipe));
     column->addStretch(1);
     refresh();
+}
+
+// The memory is loaded each time the tab comes on screen; its row then follows the controller's changes.
+QWidget* GeneralSettingsView::memoryBlock(SimilarityIndexController& memory,
+                                          const std::function<bool(QWidget*)>& confirmWipe) {
+    return new LoadingView<SimilarityIndexController::IndexPointer>(
+        [&memory] { return memory.index(); },
+        [&memory, confirmWipe](const SimilarityIndexController::IndexPointer& index) {
+            return new MemorySizeRow(memory, index, confirmWipe);
+        },
+        this);
 }
 
 void GeneralSettingsView::addToggles(QVBoxLayout* column) {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -13,6 +15,7 @@ class AccessibilityRow;
 class AppSettings;
 class LaunchAtLogin;
 class ShortcutRows;
+class SimilarityIndexController;
 class UserNotificationSender;
 struct SettingsEnvironment;
 
@@ -37,6 +40,7 @@ public:
     QLabel* launchAtLoginError() const { return m_launchAtLoginError; }
 
 private:
+    QWidget* memoryBlock(SimilarityIndexController& memory, const std::function<bool(QWidget*)>& confirmWipe);
     void addToggles(QVBoxLayout* column);
     void addNotificationsRow(QVBoxLayout* column);
     void setLaunchAtLogin(bool enabled);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+class QWidget;
+
 #include <functional>
 
 namespace quillwork {
@@ -13,6 +15,7 @@ class AccessibilityTrust;
 class AppSettings;
 class GlobalShortcuts;
 class LaunchAtLogin;
+class SimilarityIndexController;
 class UserNotificationSender;
 class VersionChecker;
 
@@ -23,11 +26,15 @@ struct SettingsEnvironment {
     AccessibilityTrust& accessibilityTrust;
     UserNotificationSender& notifications;
     VersionChecker& versionChecker;
+    // The memory controller; without one the tab shows no memory row.
+    SimilarityIndexController* memory;
     const LaunchAtLogin& launchAtLogin;
     // The product site of the About tab; empty when the build names none.
     QUrl productSite;
     // The Ollama server, for the Ollama tab's connection test.
     OllamaConnectionTest::Backend ollama;
+    // Asks before the memory is wiped; true to wipe.
+    std::function<bool(QWidget* parent)> confirmWipe;
     // Records a usage-analytics screen event.
     std::function<void(const QString& title)> screen;
 };

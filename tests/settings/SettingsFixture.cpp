@@ -25,9 +25,17 @@ SettingsFixture::SettingsFixture(bool globalShortcuts)
 }
 
 SettingsEnvironment SettingsFixture::environment() {
-    return SettingsEnvironment{appSettings,   shortcuts,      accessibilityTrust,
-                               notifications, versionChecker, launchAtLogin,
-                               QUrl(),        ollama,         [this](const QString& title) { screens.append(title); }};
+    return SettingsEnvironment{appSettings,
+                               shortcuts,
+                               accessibilityTrust,
+                               notifications,
+                               versionChecker,
+                               memory.get(),
+                               launchAtLogin,
+                               QUrl(),
+                               ollama,
+                               [this](QWidget*) { return wipeAnswer; },
+                               [this](const QString& title) { screens.append(title); }};
 }
 
 bool SettingsFixture::stored(const QString& key) const {

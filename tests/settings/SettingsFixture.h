@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/GlobalShortcuts.h"
+#include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"
 #include "services/platform/AccessibilityTrust.h"
 #include "services/platform/GlobalShortcutBackend.h"
@@ -94,6 +95,10 @@ public:
                                          [](const QString&, QObject*, const OllamaConnectionTest::Backend::OnUpdate&) {
                                              return std::function<void()>();
                                          }};
+    // The memory, when a test gives one.
+    std::unique_ptr<SimilarityIndexController> memory;
+    // What the wipe confirmation answers.
+    bool wipeAnswer = true;
     QStringList screens;
 };
 
