@@ -30,7 +30,8 @@ void UserNotificationSender::sendUserNotification(const QString& title, const QS
 void UserNotificationSender::post(const UserNotificationRequest& request) {
     m_center.add(request);
     logLine(QStringLiteral("=> Notified: %1").arg(request.title));
-    QTimer::singleShot(m_removalDelay, this,
+    // A coarse timer may fire up to 5% early; the notification is promised its full time on screen.
+    QTimer::singleShot(m_removalDelay, Qt::PreciseTimer, this,
                        [this, identifier = request.identifier] { removeDeliveredNotification(identifier); });
 }
 
