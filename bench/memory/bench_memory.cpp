@@ -1,0 +1,164 @@
+// The memory controller's speed on the user's roads, with the on-device sentence model: from creating the
+// controller (as at launch) to the memory being published, for memories of 1,000 and 20,000 chunks; memorizing a
+// text of 100 KB; and the search behind a recall (the question embedded, every chunk scored, the top ten) at
+// 20,000 chunks.
+#include "memory/SimilarityIndexController.h"
+#include "vectorvault/VectorvaultLog.h"
+#include "vectorvault/embeddings/NativeEmbeddings.h"
+#include "vectorvault/index/SimilarityIndex.h"
+#include "vectorvault/stores/BinaryStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace quillwork;
+using vectorvault::SimilarityIndex;
+
+namespace {
+
+constexpr int dimension = 512;
+
+template <typename T> T await(QFuture<T> future) {
+    while (!future.isFinished()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return future.result();
+}
+
+QString sentence(QRandomGenerator& random) {
+    static const QStringList words =
+        QStringLiteral(
+            "the team met on monday to plan the release and agreed that the memory should keep every note about "
+            "customers orders invoices travel budgets and the garden while Alice reviewed the contract with Bob "
+            "before lunch because the deadline moved to friday after the storm closed the office for two days")
+            .split(QLatin1Char(' '));
+    QString text;
+    const int length = 8 + random.bounded(12);
+    for (int i = 0; i < length; ++i) {
+        text += words.at(random.bounded(int(words.size()))) + QLatin1Char(' ');
+    }
+    text[0] = text[0].toUpper();
+    return text.trimmed() + QStringLiteral(". ");
+}
+
+QString textOfSize(QRandomGenerator& random, qsizetype characters) {
+    QString text;
+    while (text.size() < characters) {
+        text += sentence(random);
+        if (random.bounded(6) == 0) {
+            text += QStringLiteral("\n\n");
+        }
+    }
+    return text;
+}
+
+// A memory file of `count` chunks of about 2,000 characters, unit vectors and the metadata a memorize writes.
+void writeMemory(const QString& folder, int count) {
+    QRandomGenerator random(11);
+    QList<SimilarityIndex::IndexItem> items;
+    items.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        vectorvault::Embedding vector(dimension);
+        double norm = 0;
+        for (float& v : vector) {
+            v = float(random.generateDouble() - 0.5);
+            norm += double(v) * v;
+        }
+        for (float& v : vector) {
+            v = float(v / std::sqrt(norm));
+        }
+        const QString text = textOfSize(random, 2000);
+        items.append({QStringLiteral("chunk_%1").arg(i, 64, 16, QLatin1Char('0')),
+                      text,
+                      vector,
+                      {{QStringLiteral("url"), QString()},
+                       {QStringLiteral("source"), QStringLiteral("user")},
+                       {QStringLiteral("created"), QStringLiteral("2026-12-12T19:55:00Z")},
+                       {QStringLiteral("model"), QStringLiteral("native")},
+                       {QStringLiteral("provider"), QStringLiteral("NativeEmbeddings")}}});
+    }
+    vectorvault::BinaryStore().write(items, folder, QString::fromLatin1(memoryStoreName));
+}
+
+MemoryModel nativeModel() {
+    return {std::make_shared<vectorvault::NativeEmbeddings>(QLocale::English,
+                                                            vectorvault::NativeEmbeddingType::sentenceEmbedding),
+            QStringLiteral("NativeEmbeddings"), QStringLiteral("native")};
+}
+
+double milliseconds(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    vectorvault::setLogSink([](const QString&) {});
+
+    for (const int chunks : {1000, 20000}) {
+        QTemporaryDir folder;
+        writeMemory(folder.path(), chunks);
+        QList<double> launches;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            SimilarityIndexController memory(QString::fromLatin1(memoryStoreName), nativeModel(), folder.path());
+            const auto index = await(memory.index());
+            launches.append(milliseconds(timer));
+            if (index->indexItems().size() != chunks) {
+                std::fprintf(stderr, "loaded %lld of %d chunks\n", qlonglong(index->indexItems().size()), chunks);
+                return 1;
+            }
+            if (chunks == 20000 && run == 2) {
+                QList<double> searches;
+                for (int query = 0; query < 20; ++query) {
+                    QElapsedTimer search;
+                    search.start();
+                    const auto hits = await(index->query(QStringLiteral("What did Alice agree with Bob about the "
+                                                                        "contract deadline?"),
+                                                         10));
+                    searches.append(milliseconds(search));
+                    if (hits.size() != 10) {
+                        return 1;
+                    }
+                }
+                std::printf("recall search (embed the question, score, top 10), %d chunks: %.1f ms (median of 20)\n",
+                            chunks, median(searches));
+            }
+        }
+        std::printf("launch to memory published, %d chunks: %.0f ms (median of 3, on-device model loaded too)\n",
+                    chunks, median(launches));
+    }
+
+    QRandomGenerator random(5);
+    const QString text = textOfSize(random, 100 * 1024);
+    QList<double> memorizes;
+    int stored = 0;
+    for (int run = 0; run < 3; ++run) {
+        QTemporaryDir folder;
+        SimilarityIndexController memory(QString::fromLatin1(memoryStoreName), nativeModel(), folder.path());
+        await(memory.index());
+        QElapsedTimer timer;
+        timer.start();
+        const AddResult result = await(memory.add(text, QString(), QStringLiteral("user")));
+        await(memory.save().then([] { return true; }));
+        memorizes.append(milliseconds(timer));
+        stored = result.stored;
+    }
+    std::printf("memorize 100 KB with the on-device model (%d chunks, split, embedded, stored, saved): %.0f ms "
+                "(median of 3)\n",
+                stored, median(memorizes));
+    return 0;
+}

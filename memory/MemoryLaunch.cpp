@@ -1,0 +1,20 @@
+#include "memory/MemoryLaunch.h"
+
+#include "app/Log.h"
+#include "memory/SimilarityIndexController.h"
+
+#include <QException>
+
+namespace quillwork {
+
+void loadMemoryAtLaunch(SimilarityIndexController& memory) {
+    logLine(QStringLiteral("=> globalSimilarityIndexController.index()... %1").arg(memory.storeName()));
+    memory.index()
+        .then([](const SimilarityIndexController::IndexPointer&) {})
+        .onFailed(&memory, [](const QException& error) {
+            logLine(QStringLiteral("=> Error(globalSimilarityIndexController.index): %1")
+                        .arg(QString::fromUtf8(error.what())));
+        });
+}
+
+} // namespace quillwork
