@@ -10,8 +10,7 @@ namespace quillwork {
 namespace {
 
 // The response's text: the text parts of the first candidate joined, absent when there is none.
-ChatReply::Message responseMessage(const QJsonObject& response)
-{
+ChatReply::Message responseMessage(const QJsonObject& response) {
     ChatReply::Message message;
     const QJsonValue error = response.value(QStringLiteral("error"));
     if (error.isObject()) {
@@ -20,10 +19,8 @@ ChatReply::Message responseMessage(const QJsonObject& response)
     }
     const QJsonArray candidates = response.value(QStringLiteral("candidates")).toArray();
     if (candidates.isEmpty()) {
-        const QString blockReason = response.value(QStringLiteral("promptFeedback"))
-                                        .toObject()
-                                        .value(QStringLiteral("blockReason"))
-                                        .toString();
+        const QString blockReason =
+            response.value(QStringLiteral("promptFeedback")).toObject().value(QStringLiteral("blockReason")).toString();
         if (!blockReason.isEmpty())
             message.error = QStringLiteral("Gemini blocked the prompt: %1").arg(blockReason);
         return message;
@@ -49,16 +46,14 @@ GeminiClient::GeminiClient(QNetworkAccessManager& network, QUrl baseUrl, QString
     : m_network(network)
     , m_baseUrl(std::move(baseUrl))
     , m_apiKey(std::move(apiKey))
-    , m_transferTimeout(transferTimeout)
-{
+    , m_transferTimeout(transferTimeout) {
 }
 
 ChatReply* GeminiClient::generateContent(const QString& model, const QString& prompt, bool stream,
-                                         QObject* parent) const
-{
-    QUrl url = JsonHttp::endpoint(
-        m_baseUrl, QStringLiteral("/v1/%1:%2").arg(model, stream ? QStringLiteral("streamGenerateContent")
-                                                                 : QStringLiteral("generateContent")));
+                                         QObject* parent) const {
+    QUrl url = JsonHttp::endpoint(m_baseUrl, QStringLiteral("/v1/%1:%2")
+                                                 .arg(model, stream ? QStringLiteral("streamGenerateContent")
+                                                                    : QStringLiteral("generateContent")));
     if (stream)
         url.setQuery(QStringLiteral("alt=sse"));
     QNetworkRequest request = JsonHttp::request(url);
@@ -67,9 +62,9 @@ ChatReply* GeminiClient::generateContent(const QString& model, const QString& pr
     const QJsonObject content{{QStringLiteral("role"), QStringLiteral("user")},
                               {QStringLiteral("parts"), QJsonArray{part}}};
     const QJsonObject body{{QStringLiteral("contents"), QJsonArray{content}}};
-    auto* exchange = new HttpExchange(m_network, request, "POST", JsonHttp::encode(body), m_transferTimeout,
-                                      stream ? HttpExchange::Delivery::Streamed : HttpExchange::Delivery::WholeBody,
-                                      nullptr);
+    auto* exchange =
+        new HttpExchange(m_network, request, "POST", JsonHttp::encode(body), m_transferTimeout,
+                         stream ? HttpExchange::Delivery::Streamed : HttpExchange::Delivery::WholeBody, nullptr);
     return new ChatReply(exchange, stream ? ChatReply::Framing::ServerSentEvents : ChatReply::Framing::WholeJson,
                          responseMessage, parent);
 }

@@ -11,34 +11,29 @@ HttpExchange::HttpExchange(QNetworkAccessManager& network, QNetworkRequest reque
                            const QByteArray& body, std::chrono::milliseconds transferTimeout, Delivery delivery,
                            QObject* parent)
     : QObject(parent)
-    , m_delivery(delivery)
-{
+    , m_delivery(delivery) {
     request.setTransferTimeout(int(transferTimeout.count()));
     m_reply = verb == "GET" ? network.get(request) : network.sendCustomRequest(request, verb, body);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpExchange::readArrived);
     connect(m_reply, &QNetworkReply::finished, this, &HttpExchange::finish);
 }
 
-HttpExchange::~HttpExchange()
-{
+HttpExchange::~HttpExchange() {
     abort();
     m_reply->deleteLater();
 }
 
-void HttpExchange::abort()
-{
+void HttpExchange::abort() {
     disconnect(m_reply, nullptr, this, nullptr);
     if (m_reply->isRunning())
         m_reply->abort();
 }
 
-QNetworkReply* HttpExchange::reply() const
-{
+QNetworkReply* HttpExchange::reply() const {
     return m_reply;
 }
 
-void HttpExchange::readArrived()
-{
+void HttpExchange::readArrived() {
     const QByteArray bytes = m_reply->readAll();
     if (m_delivery == Delivery::Streamed && hasSuccessStatus())
         Q_EMIT bytesArrived(bytes);
@@ -46,11 +41,11 @@ void HttpExchange::readArrived()
         m_body += bytes;
 }
 
-void HttpExchange::finish()
-{
+void HttpExchange::finish() {
     disconnect(m_reply, nullptr, this, nullptr);
     if (m_reply->error() != QNetworkReply::NoError || !hasSuccessStatus()) {
-        m_body += m_reply->readAll();
+        if (m_reply->isOpen())
+            m_body += m_reply->readAll();
         Q_EMIT failed(errorOfReply());
         return;
     }
@@ -64,14 +59,12 @@ void HttpExchange::finish()
     }
 }
 
-bool HttpExchange::hasSuccessStatus() const
-{
+bool HttpExchange::hasSuccessStatus() const {
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return status >= 200 && status < 300;
 }
 
-NetworkError HttpExchange::errorOfReply() const
-{
+NetworkError HttpExchange::errorOfReply() const {
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300) {
         const QString said = JsonHttp::serverErrorMessage(m_body);
@@ -80,8 +73,7 @@ NetworkError HttpExchange::errorOfReply() const
                 QStringLiteral("HTTP %1: %2").arg(status).arg(said.isEmpty() ? reason : said)};
     }
     // We abort only through abort(), which silences the reply, so a cancelled reply here is Qt's transfer time-out.
-    if (m_reply->error() == QNetworkReply::OperationCanceledError ||
-        m_reply->error() == QNetworkReply::TimeoutError)
+    if (m_reply->error() == QNetworkReply::OperationCanceledError || m_reply->error() == QNetworkReply::TimeoutError)
         return {NetworkError::Kind::TimedOut, 0, QStringLiteral("The server did not answer in time.")};
     return {NetworkError::Kind::Transport, 0, m_reply->errorString()};
 }

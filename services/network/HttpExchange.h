@@ -29,8 +29,7 @@ public:
     // Sends the request at once. A GET when the verb is "GET", else the verb with the body. The transfer time-out
     // is the longest time without a byte arriving, so a slow stream that keeps sending never times out.
     HttpExchange(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& verb,
-                 const QByteArray& body, std::chrono::milliseconds transferTimeout, Delivery delivery,
-                 QObject* parent);
+                 const QByteArray& body, std::chrono::milliseconds transferTimeout, Delivery delivery, QObject* parent);
     ~HttpExchange() override;
 
     // Stops the request; no signal follows.

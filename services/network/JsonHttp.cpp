@@ -4,8 +4,7 @@
 
 namespace quillwork::JsonHttp {
 
-QUrl endpoint(const QUrl& base, const QString& path)
-{
+QUrl endpoint(const QUrl& base, const QString& path) {
     QUrl url = base;
     QString basePath = base.path();
     while (basePath.endsWith(QLatin1Char('/')))
@@ -14,21 +13,18 @@ QUrl endpoint(const QUrl& base, const QString& path)
     return url;
 }
 
-QNetworkRequest request(const QUrl& url)
-{
+QNetworkRequest request(const QUrl& url) {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Accept", "application/json");
     return request;
 }
 
-QByteArray encode(const QJsonObject& object)
-{
+QByteArray encode(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QJsonObject> decodeObject(const QByteArray& body)
-{
+std::optional<QJsonObject> decodeObject(const QByteArray& body) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -36,8 +32,7 @@ std::optional<QJsonObject> decodeObject(const QByteArray& body)
     return document.object();
 }
 
-QString serverErrorMessage(const QByteArray& body)
-{
+QString serverErrorMessage(const QByteArray& body) {
     const std::optional<QJsonObject> object = decodeObject(body);
     if (!object)
         return {};

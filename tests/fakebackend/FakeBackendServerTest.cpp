@@ -5,8 +5,8 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSignalSpy>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -49,15 +49,13 @@ private:
     std::unique_ptr<FakeBackendServer> m_server;
 };
 
-void FakeBackendServerTest::init()
-{
+void FakeBackendServerTest::init() {
     m_server = std::make_unique<FakeBackendServer>();
     QVERIFY(m_server->listen());
 }
 
 Fetched FakeBackendServerTest::fetch(const QByteArray& method, const QString& path, const QByteArray& body,
-                                     int transferTimeoutMs)
-{
+                                     int transferTimeoutMs) {
     QNetworkRequest request(m_server->url(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("x-goog-api-key", "AIza-test");
@@ -80,8 +78,7 @@ Fetched FakeBackendServerTest::fetch(const QByteArray& method, const QString& pa
     return fetched;
 }
 
-void FakeBackendServerTest::routes_data()
-{
+void FakeBackendServerTest::routes_data() {
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
@@ -89,24 +86,22 @@ void FakeBackendServerTest::routes_data()
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("expectedBody");
 
-    QTest::newRow("OpenAI chat") << QByteArray("POST") << "/v1/chat/completions"
-                                 << QByteArray(R"({"model":"gpt-4"})") << 200 << QByteArray("application/json")
+    QTest::newRow("OpenAI chat") << QByteArray("POST") << "/v1/chat/completions" << QByteArray(R"({"model":"gpt-4"})")
+                                 << 200 << QByteArray("application/json")
                                  << QByteArray(R"("content":"Hello from the fake back-end.")");
-    QTest::newRow("OpenAI chat streamed") << QByteArray("POST") << "/v1/chat/completions"
-                                          << QByteArray(R"({"model":"gpt-4","stream":true})") << 200
-                                          << QByteArray("text/event-stream") << QByteArray("data: [DONE]\n\n");
-    QTest::newRow("OpenAI embeddings") << QByteArray("POST") << "/v1/embeddings"
-                                       << QByteArray(R"({"input":["a","b"]})") << 200
-                                       << QByteArray("application/json") << QByteArray(R"("index":1)");
-    QTest::newRow("OpenAI transcription") << QByteArray("POST") << "/v1/audio/transcriptions" << QByteArray("x")
-                                          << 200 << QByteArray("application/json")
-                                          << QByteArray(R"({"text":"Transcribed by the fake back-end."})");
+    QTest::newRow("OpenAI chat streamed")
+        << QByteArray("POST") << "/v1/chat/completions" << QByteArray(R"({"model":"gpt-4","stream":true})") << 200
+        << QByteArray("text/event-stream") << QByteArray("data: [DONE]\n\n");
+    QTest::newRow("OpenAI embeddings") << QByteArray("POST") << "/v1/embeddings" << QByteArray(R"({"input":["a","b"]})")
+                                       << 200 << QByteArray("application/json") << QByteArray(R"("index":1)");
+    QTest::newRow("OpenAI transcription")
+        << QByteArray("POST") << "/v1/audio/transcriptions" << QByteArray("x") << 200 << QByteArray("application/json")
+        << QByteArray(R"({"text":"Transcribed by the fake back-end."})");
     QTest::newRow("Gemini") << QByteArray("POST") << "/v1/models/gemini-1.0-pro:generateContent" << QByteArray("{}")
                             << 200 << QByteArray("application/json")
                             << QByteArray(R"("text":"Hello from the fake back-end.")");
-    QTest::newRow("Gemini streamed") << QByteArray("POST")
-                                     << "/v1/models/gemini-1.0-pro:streamGenerateContent?alt=sse" << QByteArray("{}")
-                                     << 200 << QByteArray("text/event-stream")
+    QTest::newRow("Gemini streamed") << QByteArray("POST") << "/v1/models/gemini-1.0-pro:streamGenerateContent?alt=sse"
+                                     << QByteArray("{}") << 200 << QByteArray("text/event-stream")
                                      << QByteArray(R"("text":" from"}],"role":"model"})");
     QTest::newRow("Ollama root") << QByteArray("GET") << "/" << QByteArray() << 200
                                  << QByteArray("text/plain; charset=utf-8") << QByteArray("Ollama is running");
@@ -114,10 +109,9 @@ void FakeBackendServerTest::routes_data()
                                  << QByteArray("application/json") << QByteArray(R"("name":"llama2:latest")");
     QTest::newRow("Ollama chat") << QByteArray("POST") << "/api/chat" << QByteArray(R"({"model":"m"})") << 200
                                  << QByteArray("application/x-ndjson") << QByteArray(R"("done":true)");
-    QTest::newRow("Ollama chat one-shot") << QByteArray("POST") << "/api/chat"
-                                          << QByteArray(R"({"model":"m","stream":false})") << 200
-                                          << QByteArray("application/json")
-                                          << QByteArray(R"("content":"Hello from the fake back-end.")");
+    QTest::newRow("Ollama chat one-shot")
+        << QByteArray("POST") << "/api/chat" << QByteArray(R"({"model":"m","stream":false})") << 200
+        << QByteArray("application/json") << QByteArray(R"("content":"Hello from the fake back-end.")");
     QTest::newRow("Ollama embeddings") << QByteArray("POST") << "/api/embeddings" << QByteArray("{}") << 200
                                        << QByteArray("application/json")
                                        << QByteArray(R"({"embedding":[0.25,-0.5,0.125,1]})");
@@ -129,8 +123,7 @@ void FakeBackendServerTest::routes_data()
                              << QByteArray("application/json") << QByteArray(R"("code":404)");
 }
 
-void FakeBackendServerTest::routes()
-{
+void FakeBackendServerTest::routes() {
     QFETCH(QByteArray, method);
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
@@ -144,8 +137,7 @@ void FakeBackendServerTest::routes()
     QVERIFY2(fetched.body.contains(expectedBody), fetched.body.constData());
 }
 
-void FakeBackendServerTest::recordsEveryRequest()
-{
+void FakeBackendServerTest::recordsEveryRequest() {
     m_server->setPage("/article", "<html><body>Page</body></html>");
     QCOMPARE(fetch("GET", QStringLiteral("/article")).body, QByteArray("<html><body>Page</body></html>"));
     fetch("POST", QStringLiteral("/v1/models/gemini-1.0-pro:streamGenerateContent?alt=sse"), R"({"a":1})");
@@ -160,8 +152,7 @@ void FakeBackendServerTest::recordsEveryRequest()
     QCOMPARE(m_server->requestsTo("/article").size(), 1);
 }
 
-void FakeBackendServerTest::misbehaves_data()
-{
+void FakeBackendServerTest::misbehaves_data() {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("behaviourJson");
     QTest::addColumn<bool>("failed");
@@ -177,16 +168,15 @@ void FakeBackendServerTest::misbehaves_data()
     QTest::newRow("500 with body") << QByteArray("/api/chat")
                                    << QByteArray(R"({"httpStatus":500,"errorBody":"{\"error\":\"boom\"}"})") << true
                                    << 500 << QByteArray(R"({"error":"boom"})") << -1;
-    QTest::newRow("drop after one piece") << QByteArray("/api/chat") << QByteArray(R"({"dropAfterPieces":1})")
-                                          << true << 200 << firstLine << int(firstLine.size());
+    QTest::newRow("drop after one piece") << QByteArray("/api/chat") << QByteArray(R"({"dropAfterPieces":1})") << true
+                                          << 200 << firstLine << int(firstLine.size());
     QTest::newRow("cut mid-event") << QByteArray("/api/chat") << QByteArray(R"({"cutAtByte":130})") << true << 200
                                    << firstLine << 130;
-    QTest::newRow("cut one-shot answer") << QByteArray("/downloads/current") << QByteArray(R"({"cutAtByte":0})")
-                                         << true << 200 << QByteArray() << 0;
+    QTest::newRow("cut one-shot answer") << QByteArray("/downloads/current") << QByteArray(R"({"cutAtByte":0})") << true
+                                         << 200 << QByteArray() << 0;
 }
 
-void FakeBackendServerTest::misbehaves()
-{
+void FakeBackendServerTest::misbehaves() {
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, behaviourJson);
     QFETCH(bool, failed);
@@ -204,8 +194,7 @@ void FakeBackendServerTest::misbehaves()
         QCOMPARE(fetched.body.size(), bodySize);
 }
 
-void FakeBackendServerTest::stalledRequestNeverAnswers()
-{
+void FakeBackendServerTest::stalledRequestNeverAnswers() {
     m_server->stall("/v1/chat/completions");
     const Fetched fetched = fetch("POST", QStringLiteral("/v1/chat/completions"), "{}", 300);
     QCOMPARE(fetched.error, QNetworkReply::OperationCanceledError);
@@ -213,8 +202,7 @@ void FakeBackendServerTest::stalledRequestNeverAnswers()
     QTRY_COMPARE(m_server->openConnectionCount(), 0);
 }
 
-void FakeBackendServerTest::piecesArriveApartWithADelay()
-{
+void FakeBackendServerTest::piecesArriveApartWithADelay() {
     RouteBehaviour behaviour;
     behaviour.pieceDelayMs = 50;
     m_server->setBehaviour("/v1/chat/completions", behaviour);
@@ -224,8 +212,7 @@ void FakeBackendServerTest::piecesArriveApartWithADelay()
     QVERIFY(fetched.body.endsWith("data: [DONE]\n\n"));
 }
 
-void FakeBackendServerTest::controlRoutesConfigureAndReport()
-{
+void FakeBackendServerTest::controlRoutesConfigureAndReport() {
     const QByteArray config = R"({"chatPieces":["Only"],"versionText":"42",
         "pages":[{"path":"/page","body":"<p>x</p>"}],"routes":[{"path":"/api/tags","httpStatus":503}]})";
     QCOMPARE(fetch("POST", QStringLiteral("/_fake/configure"), config).status, 200);
@@ -243,8 +230,7 @@ void FakeBackendServerTest::controlRoutesConfigureAndReport()
     QCOMPARE(fetch("GET", QStringLiteral("/api/tags")).status, 200);
 }
 
-void FakeBackendServerTest::standaloneProgramPrintsItsPort()
-{
+void FakeBackendServerTest::standaloneProgramPrintsItsPort() {
     QProcess program;
     program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillwork_fake_backend"));
     QVERIFY(program.waitForStarted());

@@ -14,8 +14,7 @@ private Q_SLOTS:
     void lines();
 };
 
-void JsonLinesParserTest::lines_data()
-{
+void JsonLinesParserTest::lines_data() {
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<QList<QByteArray>>("expected");
 
@@ -24,14 +23,14 @@ void JsonLinesParserTest::lines_data()
     QTest::newRow("CRLF") << QByteArray("{\"a\":1}\r\n{\"b\":2}\r\n") << QList<QByteArray>{"{\"a\":1}", "{\"b\":2}"};
     QTest::newRow("blank lines skipped") << QByteArray("\n{\"a\":1}\n  \n\n{\"b\":2}\n")
                                          << QList<QByteArray>{"{\"a\":1}", "{\"b\":2}"};
-    QTest::newRow("multi-byte characters") << QByteArray("{\"t\":\"\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\x89\"}\n")
-                                           << QList<QByteArray>{"{\"t\":\"\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\x89\"}"};
-    QTest::newRow("last line without line feed") << QByteArray("{\"a\":1}\n{\"done\":true}")
-                                                 << QList<QByteArray>{"{\"a\":1}", "{\"done\":true}"};
+    QTest::newRow("multi-byte characters")
+        << QByteArray("{\"t\":\"\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\x89\"}\n")
+        << QList<QByteArray>{"{\"t\":\"\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\x89\"}"};
+    QTest::newRow("last line without line feed")
+        << QByteArray("{\"a\":1}\n{\"done\":true}") << QList<QByteArray>{"{\"a\":1}", "{\"done\":true}"};
 }
 
-void JsonLinesParserTest::lines()
-{
+void JsonLinesParserTest::lines() {
     QFETCH(QByteArray, stream);
     QFETCH(QList<QByteArray>, expected);
 

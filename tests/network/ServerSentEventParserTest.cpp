@@ -14,8 +14,7 @@ private Q_SLOTS:
     void events();
 };
 
-void ServerSentEventParserTest::events_data()
-{
+void ServerSentEventParserTest::events_data() {
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<QList<QByteArray>>("expected");
 
@@ -30,17 +29,16 @@ void ServerSentEventParserTest::events_data()
                                        << QList<QByteArray>{"first\nsecond"};
     QTest::newRow("comments and other fields skipped")
         << QByteArray(": keep-alive\n\nevent: message\nid: 7\nretry: 10\ndata: x\n\n") << QList<QByteArray>{"x"};
-    QTest::newRow("event without data dispatches nothing") << QByteArray("event: ping\n\ndata: y\n\n")
-                                                           << QList<QByteArray>{"y"};
+    QTest::newRow("event without data dispatches nothing")
+        << QByteArray("event: ping\n\ndata: y\n\n") << QList<QByteArray>{"y"};
     QTest::newRow("empty data field") << QByteArray("data\n\ndata:\n\n") << QList<QByteArray>{"", ""};
-    QTest::newRow("unfinished last event dropped") << QByteArray("data: whole\n\ndata: cut off")
-                                                   << QList<QByteArray>{"whole"};
-    QTest::newRow("unterminated last event dropped") << QByteArray("data: whole\n\ndata: no blank line\n")
-                                                     << QList<QByteArray>{"whole"};
+    QTest::newRow("unfinished last event dropped")
+        << QByteArray("data: whole\n\ndata: cut off") << QList<QByteArray>{"whole"};
+    QTest::newRow("unterminated last event dropped")
+        << QByteArray("data: whole\n\ndata: no blank line\n") << QList<QByteArray>{"whole"};
 }
 
-void ServerSentEventParserTest::events()
-{
+void ServerSentEventParserTest::events() {
     QFETCH(QByteArray, stream);
     QFETCH(QList<QByteArray>, expected);
 

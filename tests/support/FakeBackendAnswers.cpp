@@ -4,8 +4,7 @@
 
 namespace quillwork::testing {
 
-void FakeBackendAnswers::apply(const QJsonObject& config)
-{
+void FakeBackendAnswers::apply(const QJsonObject& config) {
     if (config.contains(QStringLiteral("chatPieces"))) {
         chatPieces.clear();
         for (const auto& piece : config.value(QStringLiteral("chatPieces")).toArray())

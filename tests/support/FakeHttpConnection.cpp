@@ -7,18 +7,26 @@ namespace quillwork::testing {
 
 namespace {
 
-QByteArray reasonPhrase(int status)
-{
+QByteArray reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -26,8 +34,7 @@ QByteArray reasonPhrase(int status)
 
 FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, QObject* parent)
     : QObject(parent)
-    , m_socket(socket)
-{
+    , m_socket(socket) {
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &FakeHttpConnection::readRequest);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
@@ -36,8 +43,7 @@ FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, QObject* parent)
     });
 }
 
-void FakeHttpConnection::readRequest()
-{
+void FakeHttpConnection::readRequest() {
     m_buffer += m_socket->readAll();
     if (m_requestRead)
         return;
@@ -65,8 +71,7 @@ void FakeHttpConnection::readRequest()
     Q_EMIT requestReceived(request);
 }
 
-void FakeHttpConnection::respond(const FakeResponse& response, const RouteBehaviour& behaviour)
-{
+void FakeHttpConnection::respond(const FakeResponse& response, const RouteBehaviour& behaviour) {
     m_response = response;
     m_behaviour = behaviour;
     if (m_behaviour.stall)
@@ -82,8 +87,7 @@ void FakeHttpConnection::respond(const FakeResponse& response, const RouteBehavi
     writeNextPiece();
 }
 
-void FakeHttpConnection::writeNextPiece()
-{
+void FakeHttpConnection::writeNextPiece() {
     if (m_nextPiece == m_behaviour.dropAfterPieces) {
         drop();
         return;
@@ -105,8 +109,7 @@ void FakeHttpConnection::writeNextPiece()
         writeNextPiece();
 }
 
-bool FakeHttpConnection::writeBody(const QByteArray& bytes)
-{
+bool FakeHttpConnection::writeBody(const QByteArray& bytes) {
     const bool cut = m_behaviour.cutAtByte >= 0 && m_bodyBytesSent + bytes.size() > m_behaviour.cutAtByte;
     const QByteArray sent = cut ? bytes.left(m_behaviour.cutAtByte - m_bodyBytesSent) : bytes;
     m_socket->write(sent);
@@ -116,8 +119,7 @@ bool FakeHttpConnection::writeBody(const QByteArray& bytes)
     return !cut;
 }
 
-void FakeHttpConnection::drop()
-{
+void FakeHttpConnection::drop() {
     m_socket->flush();
     m_socket->disconnectFromHost();
 }

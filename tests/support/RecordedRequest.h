@@ -9,8 +9,8 @@ namespace quillwork::testing {
 // One HTTP request as the fake back-end received it.
 struct RecordedRequest {
     QByteArray method;
-    QByteArray path;  // without the query
-    QByteArray query; // after '?', empty when none
+    QByteArray path;                      // without the query
+    QByteArray query;                     // after '?', empty when none
     QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 

@@ -8,10 +8,10 @@ namespace quillwork::testing {
 // How the fake back-end misbehaves on one route. The default answers normally and at once.
 // A "piece" is one streamed event (one SSE event, one JSON line) or, for a one-shot answer, the whole body.
 struct RouteBehaviour {
-    int httpStatus = 0;      // non-zero: answer with this status and errorBody (a JSON error object when empty)
+    int httpStatus = 0; // non-zero: answer with this status and errorBody (a JSON error object when empty)
     QByteArray errorBody;
-    bool stall = false;      // read the request and never answer; the connection stays open
-    int pieceDelayMs = 0;    // pause before each streamed piece after the first
+    bool stall = false;        // read the request and never answer; the connection stays open
+    int pieceDelayMs = 0;      // pause before each streamed piece after the first
     int stallAfterPieces = -1; // send this many pieces, then keep the connection open without a word more
     int dropAfterPieces = -1;  // send this many pieces, then close the connection with the stream unfinished
     qint64 cutAtByte = -1;     // close the connection after this many bytes of the body (mid-event if it falls so)

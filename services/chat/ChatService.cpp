@@ -1,0 +1,96 @@
+#include "services/chat/ChatService.h"
+
+#include "app/AppSettings.h"
+#include "app/Log.h"
+#include "services/clients/GeminiClient.h"
+#include "services/clients/OllamaClient.h"
+#include "services/clients/OpenAIClient.h"
+
+namespace quillwork {
+
+namespace {
+
+QString text(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+ChatService::ChatService(QNetworkAccessManager& network, AppSettings& settings, ServiceEndpoints endpoints,
+                         QObject* parent)
+    : QObject(parent)
+    , m_network(network)
+    , m_settings(settings)
+    , m_endpoints(std::move(endpoints)) {
+}
+
+QPointer<ChatTask> ChatService::send(const QString& prompt, Model model, bool stream, QObject* receiver,
+                                     ChatTask::OnUpdate onUpdate) {
+    if (!m_settings.hasKeys()) {
+        logLine(QStringLiteral("=> No keys found, show settings window."));
+        m_settings.showWindow(QStringLiteral("settings-window"));
+    }
+    auto* task = new ChatTask(receiver, std::move(onUpdate), this);
+    if (!m_settings.hasKeys() || prompt.isEmpty())
+        task->finishSilently();
+    else
+        query(task, model, prompt, stream);
+    return task;
+}
+
+void ChatService::query(ChatTask* task, Model model, const QString& prompt, bool stream) {
+    const auto delivery = stream ? ChatTask::Delivery::EachPiece : ChatTask::Delivery::WholeAnswer;
+    switch (info(model).provider) {
+    case Provider::openai: {
+        const OpenAIClient client(m_network, m_endpoints.openAI, m_settings.openAIToken(), m_endpoints.transferTimeout);
+        task->follow(client.chat(rawValue(model), prompt, stream, task), delivery);
+        return;
+    }
+    case Provider::google: {
+        const GeminiClient client(m_network, m_endpoints.gemini, m_settings.googleGeminiToken(),
+                                  m_endpoints.transferTimeout);
+        task->follow(client.generateContent(rawValue(model), prompt, stream, task), delivery);
+        return;
+    }
+    case Provider::ollama:
+        queryOllama(task, prompt, stream);
+        return;
+    case Provider::apple:
+        task->finishSilently();
+        return;
+    }
+}
+
+void ChatService::queryOllama(ChatTask* task, const QString& prompt, bool stream) {
+    // The task takes its place at once, so that a request made while this one still waits for the reachability
+    // check stops it too.
+    for (const QPointer<ChatTask>& earlier : std::exchange(m_ollamaTasks, {})) {
+        if (earlier)
+            earlier->supersede();
+    }
+    m_ollamaTasks.append(task);
+
+    const QString address = m_settings.ollamaURL();
+    const QUrl baseUrl = OllamaClient::baseUrlFrom(address);
+    if (!baseUrl.isValid()) {
+        task->failSoon({NetworkError::Kind::InvalidAddress, 0,
+                        QStringLiteral("The Ollama server address is not a valid http(s) URL.")});
+        return;
+    }
+    const OllamaClient client(m_network, baseUrl, m_endpoints.transferTimeout);
+    const QString model = m_settings.ollamaModel();
+    HttpExchange* check = client.checkReachable(task);
+    task->hold(check);
+    // The check only decides the log line: the chat request is made either way.
+    const auto chat = [task, check, client, model, address, prompt, stream](bool reachable) {
+        check->deleteLater();
+        logLine(QStringLiteral("[CS] Querying Ollama ") + model + QStringLiteral(" chat at ") + address +
+                QStringLiteral("... reachable: ") + text(reachable) + QStringLiteral(" stream: ") + text(stream));
+        task->follow(client.chat(model, prompt, task),
+                     stream ? ChatTask::Delivery::EachPiece : ChatTask::Delivery::WholeAnswer);
+    };
+    connect(check, &HttpExchange::succeeded, task, [chat] { chat(true); });
+    connect(check, &HttpExchange::failed, task, [chat] { chat(false); });
+}
+
+} // namespace quillwork

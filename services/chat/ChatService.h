@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/Model.h"
+#include "services/chat/ChatTask.h"
+#include "services/network/ServiceEndpoints.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QNetworkAccessManager;
+
+namespace quillwork {
+
+class AppSettings;
+
+// The one road by which the application sends a text prompt to a chat model (OpenAI, Gemini or Ollama, by the
+// model's provider). Lives on the main thread, where it calls back.
+class ChatService final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ChatService)
+
+public:
+    // The settings are read afresh at each request (tokens, Ollama address and model).
+    ChatService(QNetworkAccessManager& network, AppSettings& settings, ServiceEndpoints endpoints,
+                QObject* parent = nullptr);
+
+    // Sends the prompt as one user message and returns the request's handle at once. With stream on, the callback
+    // gets each piece of the answer; with it off, one call with the whole answer; either way one call with the
+    // error when the request fails (timed out included), and nothing more after it. No call at all for an empty
+    // prompt, without a usable back-end (the settings window opens instead), for an on-device model, or for an
+    // Ollama request that a later Ollama request stopped. The callback runs only while `receiver` exists.
+    QPointer<ChatTask> send(const QString& prompt, Model model, bool stream, QObject* receiver,
+                            ChatTask::OnUpdate onUpdate);
+
+private:
+    void query(ChatTask* task, Model model, const QString& prompt, bool stream);
+    void queryOllama(ChatTask* task, const QString& prompt, bool stream);
+
+    QNetworkAccessManager& m_network;
+    AppSettings& m_settings;
+    ServiceEndpoints m_endpoints;
+    QList<QPointer<ChatTask>> m_ollamaTasks; // every Ollama answer that may still be arriving
+};
+
+} // namespace quillwork

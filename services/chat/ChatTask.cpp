@@ -1,0 +1,98 @@
+#include "services/chat/ChatTask.h"
+
+#include "services/clients/ChatReply.h"
+#include "services/network/HttpExchange.h"
+
+#include <QTimer>
+
+namespace quillwork {
+
+ChatTask::ChatTask(QObject* receiver, OnUpdate onUpdate, QObject* parent)
+    : QObject(parent)
+    , m_receiver(receiver)
+    , m_onUpdate(std::move(onUpdate)) {
+    Q_ASSERT(receiver);
+    // A closed window takes its request with it.
+    connect(receiver, &QObject::destroyed, this, [this] {
+        m_receiver = nullptr;
+        end();
+    });
+}
+
+void ChatTask::cancel() {
+    if (m_finished)
+        return;
+    stopWork();
+    if (!m_silent)
+        deliver(std::nullopt, NetworkError::cancelled());
+    end();
+}
+
+bool ChatTask::isFinished() const {
+    return m_finished;
+}
+
+void ChatTask::finishSilently() {
+    m_silent = true;
+    QTimer::singleShot(0, this, &ChatTask::end);
+}
+
+void ChatTask::failSoon(const NetworkError& error) {
+    QTimer::singleShot(0, this, [this, error] {
+        if (m_finished)
+            return;
+        deliver(std::nullopt, error);
+        end();
+    });
+}
+
+void ChatTask::supersede() {
+    m_silent = true;
+    end();
+}
+
+void ChatTask::hold(HttpExchange* exchange) {
+    m_exchange = exchange;
+}
+
+void ChatTask::follow(ChatReply* reply, Delivery delivery) {
+    m_reply = reply;
+    connect(reply, &ChatReply::pieceReceived, this, [this, delivery](const QString& text) {
+        if (delivery == Delivery::EachPiece)
+            deliver(text, std::nullopt);
+        else
+            m_answer += text;
+    });
+    connect(reply, &ChatReply::completed, this, [this, delivery, reply](const std::optional<QString>& text) {
+        if (delivery == Delivery::WholeAnswer)
+            deliver(reply->isStreamed() ? std::optional(m_answer) : text, std::nullopt);
+        end();
+    });
+    connect(reply, &ChatReply::failed, this, [this](const NetworkError& error) {
+        deliver(std::nullopt, error);
+        end();
+    });
+}
+
+void ChatTask::deliver(const std::optional<QString>& text, const std::optional<NetworkError>& error) {
+    if (!m_finished && m_receiver)
+        m_onUpdate(text, error);
+}
+
+void ChatTask::end() {
+    if (m_finished)
+        return;
+    m_finished = true;
+    stopWork();
+    Q_EMIT finished();
+    deleteLater();
+}
+
+void ChatTask::stopWork() {
+    if (m_reply)
+        m_reply->abort();
+    if (m_exchange)
+        m_exchange->abort();
+}
+
+} // namespace quillwork
