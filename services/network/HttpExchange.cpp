@@ -20,10 +20,13 @@ HttpExchange::HttpExchange(QNetworkAccessManager& network, QNetworkRequest reque
 
 HttpExchange::~HttpExchange() {
     abort();
-    m_reply->deleteLater();
+    if (m_reply)
+        m_reply->deleteLater();
 }
 
 void HttpExchange::abort() {
+    if (!m_reply)
+        return;
     disconnect(m_reply, nullptr, this, nullptr);
     if (m_reply->isRunning())
         m_reply->abort();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <cstdint>
@@ -48,7 +49,7 @@ private:
     bool hasSuccessStatus() const;
     NetworkError errorOfReply() const;
 
-    QNetworkReply* m_reply;
+    QPointer<QNetworkReply> m_reply; // owned by the network access manager, which may go first at exit
     Delivery m_delivery;
     QByteArray m_body; // the whole body, or an error status's body while streaming
 };
