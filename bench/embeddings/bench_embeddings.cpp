@@ -3,6 +3,8 @@
 #include "vectorvault/embeddings/NativeEmbeddings.h"
 #include "vectorvault/embeddings/NativeModelFiles.h"
 #include "vectorvault/embeddings/UniversalSentenceEncoder.h"
+#include "vectorvault/splitters/RecursiveTokenSplitter.h"
+#include "vectorvault/tokenizers/BertTokenizer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,24 +18,45 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace vectorvault;
 
 namespace {
 
-// Milliseconds per run of work, repeated for at least minimumMs.
-double millisecondsPerRun(const std::function<void()>& work, qint64 minimumMs)
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Per run of work, repeated for at least minimumMs: wall-clock milliseconds, and the calling thread's CPU
+// milliseconds, which other programs on a busy machine change far less.
+struct Timing {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+Timing timePerRun(const std::function<void()>& work, qint64 minimumMs)
 {
     work();
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadCpuMilliseconds();
     int runs = 0;
     do {
         work();
         ++runs;
     } while (timer.elapsed() < minimumMs);
-    return double(timer.nsecsElapsed()) / 1e6 / runs;
+    return {double(timer.nsecsElapsed()) / 1e6 / runs, (threadCpuMilliseconds() - cpuStart) / runs};
+}
+
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("unknown");
 }
 
 // A figure from /proc/self/status in megabytes ("VmRSS", "VmHWM").
@@ -106,30 +129,24 @@ QJsonObject referenceFigures(const Inputs& inputs)
     return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
 }
 
-// A text of about 100 KB cut into memory-sized chunks: 380 words of English prose are about 510 BERT tokens.
-QStringList memorizeChunks(const QString& prose)
-{
-    QString text;
-    while (text.size() < 100 * 1024)
-        text += prose + QLatin1Char('\n');
-    const QStringList words = text.split(QLatin1Char(' '));
-    QStringList chunks;
-    for (qsizetype first = 0; first < words.size(); first += 380)
-        chunks.append(words.mid(first, 380).join(QLatin1Char(' ')));
-    return chunks;
-}
+struct MemorizeRun {
+    qsizetype chunks = 0;
+    double seconds = 0;
+};
 
-// Seconds to embed every chunk through the provider, as a memorize does.
-double memorizeSeconds(NativeEmbeddings& provider, const QStringList& chunks)
+// Splits a text as the memory does (BERT tokens, chunks of at most 510) and embeds every chunk through the
+// provider.
+MemorizeRun memorize(const TextSplitterProtocol& splitter, NativeEmbeddings& provider, const QString& text)
 {
     QElapsedTimer timer;
     timer.start();
+    const QStringList chunks = splitter.chunk(text, 710, 10).chunks;
     QList<QFuture<std::optional<Embedding>>> futures;
     for (const QString& chunk : chunks)
         futures.append(provider.encode(chunk));
     for (QFuture<std::optional<Embedding>>& future : futures)
         future.waitForFinished();
-    return double(timer.nsecsElapsed()) / 1e9;
+    return {chunks.size(), double(timer.nsecsElapsed()) / 1e9};
 }
 
 } // namespace
@@ -154,50 +171,61 @@ int main(int argc, char** argv)
     const QList<int> chunk = encoder->tokenIds(inputs.longText.repeated(2)).mid(0, 510);
     const QList<int> window = chunk.mid(0, UniversalSentenceEncoder::window);
 
-    const double sentencesOneCoreMs = millisecondsPerRun([&] {
+    const Timing sentencesOneCore = timePerRun([&] {
         for (const QString& sentence : inputs.sentences)
             encoder->sentenceEmbedding(sentence);
     }, 3000);
-    const double sentencesAllCoresMs = millisecondsPerRun([&] {
+    const Timing sentencesAllCores = timePerRun([&] {
         QtConcurrent::blockingMap(allCores, inputs.sentences,
                                   [&](const QString& sentence) { encoder->sentenceEmbedding(sentence); });
     }, 3000);
-    const double chunkOneCoreMs = millisecondsPerRun([&] { encoder->tokenOutputs(chunk); }, 3000);
-    const double chunkAllCoresMs = millisecondsPerRun([&] { encoder->tokenOutputs(chunk, allCores); }, 3000);
-    const double windowOneCoreMs = millisecondsPerRun([&] { encoder->tokenOutputs(window); }, 2000);
+    const Timing chunkOneCore = timePerRun([&] { encoder->tokenOutputs(chunk); }, 3000);
+    const Timing chunkAllCores = timePerRun([&] { encoder->tokenOutputs(chunk, allCores); }, 3000);
+    const Timing windowOneCore = timePerRun([&] { encoder->tokenOutputs(window); }, 2000);
 
-    const double perSecondOneCore = inputs.sentences.size() / (sentencesOneCoreMs / 1000);
-    const double perSecondAllCores = inputs.sentences.size() / (sentencesAllCoresMs / 1000);
-    std::printf("Sentence encoder (%lld sentences of 1 to 128 tokens; %d threads for all cores)\n",
-                qlonglong(inputs.sentences.size()), allCores->maxThreadCount());
+    const auto perSecond = [&](double ms) { return double(inputs.sentences.size()) / (ms / 1000); };
+    const double perSecondAllCores = perSecond(sentencesAllCores.wallMs);
+    std::printf("Sentence encoder (%lld sentences of 1 to 128 tokens; %d threads for all cores; load average %s)\n",
+                qlonglong(inputs.sentences.size()), allCores->maxThreadCount(), loadAverage().constData());
     std::printf("  model load %lld ms, resident +%.0f MB, peak resident %.0f MB\n", loadMs, residentLoaded,
                 peakAfterLoad);
-    std::printf("  sentences per second: one core %.0f, all cores %.0f\n", perSecondOneCore, perSecondAllCores);
-    std::printf("  ms per 510-token chunk: one core %.1f, all cores %.1f\n", chunkOneCoreMs, chunkAllCoresMs);
-    std::printf("  ms per 128-token input: one core %.2f\n", windowOneCoreMs);
+    std::printf("  sentences per second: one core %.0f (%.0f by CPU time), all cores %.0f\n",
+                perSecond(sentencesOneCore.wallMs), perSecond(sentencesOneCore.cpuMs), perSecondAllCores);
+    std::printf("  ms per 510-token chunk: one core %.1f (%.1f CPU), all cores %.1f\n", chunkOneCore.wallMs,
+                chunkOneCore.cpuMs, chunkAllCores.wallMs);
+    std::printf("  ms per 128-token input: one core %.2f (%.2f CPU)\n", windowOneCore.wallMs, windowOneCore.cpuMs);
 
     NativeEmbeddings provider(QLocale::English, NativeEmbeddingType::sentenceEmbedding);
-    const QStringList chunks = memorizeChunks(inputs.longText);
-    memorizeSeconds(provider, chunks.mid(0, 2));
-    double bestMemorize = 1e9;
-    for (int round = 0; round < 3; ++round)
-        bestMemorize = std::min(bestMemorize, memorizeSeconds(provider, chunks));
-    std::printf("  memorize of 100 KB (%lld chunks of about 510 BERT tokens, through the provider): %.2f s\n",
-                qlonglong(chunks.size()), bestMemorize);
+    const RecursiveTokenSplitter splitter(std::make_shared<BertTokenizer>());
+    QString text;
+    while (text.size() < 100 * 1024)
+        text += inputs.longText + QStringLiteral("\n\n");
+    memorize(splitter, provider, inputs.longText);
+    MemorizeRun best{0, 1e9};
+    for (int round = 0; round < 3; ++round) {
+        const MemorizeRun run = memorize(splitter, provider, text);
+        if (run.seconds < best.seconds)
+            best = run;
+    }
+    std::printf("  memorize of %lld KB (split into %lld chunks of up to 510 BERT tokens, embedded through the "
+                "provider): %.2f s\n",
+                qlonglong(text.toUtf8().size() / 1024), qlonglong(best.chunks), best.seconds);
 
     const QJsonObject reference = referenceFigures(inputs);
     if (!reference.isEmpty()) {
-        const double referenceBest = std::max(reference[QStringLiteral("sentencesPerSecondOneByOne")].toDouble(),
-                                              reference[QStringLiteral("sentencesPerSecondBatched")].toDouble());
+        const auto figure = [&](const char* key) { return reference[QLatin1String(key)].toDouble(); };
+        const double referenceBest = std::max(figure("sentencesPerSecondOneByOne"), figure("sentencesPerSecondBatched"));
+        const double referenceBestByCpu =
+            std::max(figure("sentencesPerCpuSecondOneByOne"), figure("sentencesPerCpuSecondBatched"));
         std::printf("Node.js reference (@energetic-ai/embeddings 0.2.0, same sentences, same run)\n");
-        std::printf("  sentences per second: one by one %.0f, batched %.0f\n",
-                    reference[QStringLiteral("sentencesPerSecondOneByOne")].toDouble(),
-                    reference[QStringLiteral("sentencesPerSecondBatched")].toDouble());
-        std::printf("  ms per 128-token input: %.1f; loaded model +%.0f MB resident\n",
-                    reference[QStringLiteral("msPer128TokenInput")].toDouble(),
-                    reference[QStringLiteral("loadedModelMegabytes")].toDouble());
-        std::printf("  our throughput / the reference's best: one core %.1fx, all cores %.1fx\n",
-                    perSecondOneCore / referenceBest, perSecondAllCores / referenceBest);
+        std::printf("  sentences per second: one by one %.0f (%.0f by CPU time), batched %.0f (%.0f by CPU time)\n",
+                    figure("sentencesPerSecondOneByOne"), figure("sentencesPerCpuSecondOneByOne"),
+                    figure("sentencesPerSecondBatched"), figure("sentencesPerCpuSecondBatched"));
+        std::printf("  ms per 128-token input: %.1f (%.1f CPU); loaded model +%.0f MB resident\n",
+                    figure("msPer128TokenInput"), figure("cpuMsPer128TokenInput"), figure("loadedModelMegabytes"));
+        std::printf("  our throughput / the reference's best: one core %.1fx (%.1fx by CPU time), all cores %.1fx\n",
+                    perSecond(sentencesOneCore.wallMs) / referenceBest,
+                    perSecond(sentencesOneCore.cpuMs) / referenceBestByCpu, perSecondAllCores / referenceBest);
     }
     return 0;
 }
