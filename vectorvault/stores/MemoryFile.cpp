@@ -37,7 +37,10 @@ QByteArray MemoryFile::encode(const QList<SimilarityIndex::IndexItem>& items)
         }));
     }
     try {
-        return XzCodec::compress(count, [&runs](qsizetype run) { return runs[run].result(); });
+        return XzCodec::compress(count, [&runs](qsizetype run) {
+            runs[run].waitForFinished(); // rethrows a failed run's error, which result() alone may miss
+            return runs[run].result();
+        });
     } catch (...) {
         // The runs read `items`: none may outlive this call.
         for (QFuture<QByteArray>& run : runs) {

@@ -81,8 +81,12 @@ QList<SimilarityIndex::IndexItem> RecordStream::finish()
             QStringLiteral("Damaged memory file: the record at offset %1 runs past the end").arg(recordOffset));
     }
     QList<SimilarityIndex::IndexItem> items;
-    for (auto& decoded : m_decoded)
+    for (auto& decoded : m_decoded) {
+        // Qt 6.4 can return from result() of a task that has just thrown without rethrowing; waiting for the
+        // task's end first always rethrows its error.
+        decoded.waitForFinished();
         items.append(decoded.result());
+    }
     m_decoded.clear();
     return items;
 }
