@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/AppSettings.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace quillwork {
+
+class AnalyticsClient;
+class UserNotificationSender;
+
+// The application's own state: its settings object and the three values the menu reports its actions through
+// (the busy flag, a success message, an error message). Creating it runs the start-up: the user id on the first
+// start, the analytics identify call and the screen event "MenuBar". A message the menu sets is reported (the
+// track event "copied" or "error", a notification when "showNotifications" is on) and cleared again.
+class QuillworkApp final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QuillworkApp)
+
+public:
+    QuillworkApp(AnalyticsClient& analytics, UserNotificationSender& notifications, QObject* parent = nullptr);
+
+    AppSettings& appSettings();
+
+    bool showLoading() const;
+    void setShowLoading(bool loading);
+    std::optional<QString> showSuccessAlert() const;
+    void setShowSuccessAlert(const std::optional<QString>& message);
+    std::optional<QString> showErrorAlert() const;
+    void setShowErrorAlert(const std::optional<QString>& message);
+
+    // What the tray's busy symbol shows: a menu action runs, or a shortcut action holds the settings' flag.
+    bool isBusy() const;
+
+Q_SIGNALS:
+    void busyChanged(bool busy);
+
+private:
+    void createUserIdOnFirstStart();
+    void onSuccessAlertChange();
+    void onErrorAlertChange();
+    void notify(const QString& message);
+    void onApplicationStateChange(Qt::ApplicationState state);
+    void updateBusy();
+
+    AnalyticsClient& m_analytics;
+    UserNotificationSender& m_notifications;
+    // Created after the start-up steps, as the application's own instance.
+    std::optional<AppSettings> m_appSettings;
+    bool m_showLoading = false;
+    std::optional<QString> m_showSuccessAlert;
+    std::optional<QString> m_showErrorAlert;
+    bool m_busy = false;
+};
+
+} // namespace quillwork

@@ -1,0 +1,49 @@
+#include "app/ui/Scenes.h"
+
+#include "app/ui/PlaceholderView.h"
+#include "services/AnalyticsClient.h"
+
+namespace quillwork {
+
+namespace {
+
+constexpr int settingsWidth = 470;
+
+WindowRegistry::ContentFactory placeholder(const QString& missingFeature) {
+    return [missingFeature] { return new PlaceholderView(missingFeature); };
+}
+
+} // namespace
+
+SceneViews SceneViews::placeholders() {
+    return SceneViews{
+        placeholder(QObject::tr("Asking questions (Q&A)")),
+        placeholder(QObject::tr("The memory manager")),
+        placeholder(QObject::tr("Memorizing text and web pages")),
+        placeholder(QObject::tr("Recalling from your memory")),
+        placeholder(QObject::tr("Dictation")),
+        placeholder(QObject::tr("The settings window")),
+    };
+}
+
+void registerScenes(WindowRegistry& registry, const SceneViews& views, AnalyticsClient& analytics) {
+    using Sizing = WindowRegistry::Sizing;
+    registry.addWindow(QStringLiteral("qa-window"), QObject::tr("Q&A prompt"), Sizing::AtLeastContent, views.qa);
+    registry.addWindow(QStringLiteral("manager-window"), QObject::tr("Manage your Quillwork"), Sizing::AtLeastContent,
+                       views.manager);
+    registry.addWindow(QStringLiteral("content-window"), QObject::tr("Add to your Quillwork"), Sizing::FitContent,
+                       views.memorize);
+    registry.addWindow(QStringLiteral("search-window"), QObject::tr("Query your Quillwork"), Sizing::AtLeastContent,
+                       views.recall);
+    registry.addWindow(QStringLiteral("voice-window"), QObject::tr("Dictate to Quillwork"), Sizing::AtLeastContent,
+                       views.voice);
+    registry.addWindow(QStringLiteral("settings-window"), QObject::tr("Settings"), Sizing::FitContent,
+                       [settingsView = views.settings, &analytics] {
+                           analytics.screen(QStringLiteral("Settings"));
+                           QWidget* content = settingsView();
+                           content->setFixedWidth(settingsWidth);
+                           return content;
+                       });
+}
+
+} // namespace quillwork

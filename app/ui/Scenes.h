@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/ui/WindowRegistry.h"
+
+namespace quillwork {
+
+class AnalyticsClient;
+
+// The views the application's windows show, one factory each; a placeholder until the view is built.
+struct SceneViews {
+    WindowRegistry::ContentFactory qa;
+    WindowRegistry::ContentFactory manager;
+    WindowRegistry::ContentFactory memorize;
+    WindowRegistry::ContentFactory recall;
+    WindowRegistry::ContentFactory voice;
+    WindowRegistry::ContentFactory settings;
+
+    static SceneViews placeholders();
+};
+
+// Registers the six windows ("qa-window", "manager-window", "content-window", "search-window", "voice-window",
+// "settings-window") with their titles and sizing. The settings view is wrapped in the settings content: the
+// screen event "Settings" each time it is built, at a width of 470.
+void registerScenes(WindowRegistry& registry, const SceneViews& views, AnalyticsClient& analytics);
+
+} // namespace quillwork

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/UserTraits.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace quillwork {
+
+// Our own small usage-analytics client: queues identify, screen and track events and posts them as one batch to
+// "<endpoint>/v1/batch" (basic authorisation with the write key) once 3 events wait, and every 10 s. With no
+// endpoint or no write key it is off: nothing is queued and nothing leaves the machine. It reports no failure:
+// a batch that could not be delivered waits for the next flush. Main thread only.
+class AnalyticsClient final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AnalyticsClient)
+
+public:
+    static constexpr int flushAt = 3;
+    static constexpr std::chrono::milliseconds flushInterval{10'000};
+
+    AnalyticsClient(const QUrl& endpoint, const QString& writeKey, QNetworkAccessManager& network,
+                    std::chrono::milliseconds interval = flushInterval, QObject* parent = nullptr);
+
+    bool isEnabled() const;
+
+    void identify(const QString& userId, const UserTraits& traits);
+    void screen(const QString& title);
+    void track(const QString& event);
+    void openedURL(const QUrl& url);
+
+    // Sends what is queued now.
+    void flush();
+
+private:
+    struct Field {
+        QString key;
+        QByteArray encodedValue;
+    };
+    void enqueue(const QString& type, const QList<Field>& fields);
+    void onBatchFinished(QNetworkReply* reply, const QList<QByteArray>& batch);
+
+    QUrl m_batchUrl;
+    QByteArray m_authorization;
+    QNetworkAccessManager& m_network;
+    QString m_userId;
+    QString m_anonymousId;
+    QList<QByteArray> m_queue;
+    QTimer m_flushTimer;
+};
+
+} // namespace quillwork
