@@ -9,7 +9,8 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     using namespace quillwork;
 
     QApplication application(argc, argv);

@@ -6,15 +6,18 @@ namespace quillwork {
 
 AppDelegate::AppDelegate(AuthorizationRequest requestNotificationAuthorization, QObject* parent)
     : QObject(parent)
-    , m_requestNotificationAuthorization(std::move(requestNotificationAuthorization)) {
+    , m_requestNotificationAuthorization(std::move(requestNotificationAuthorization))
+{
 }
 
-void AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::applicationDidFinishLaunching()
+{
     logLine(QStringLiteral("#> Delegate.applicationDidFinishLaunching"));
     m_requestNotificationAuthorization(&AppDelegate::notificationAuthorizationCompletion);
 }
 
-void AppDelegate::notificationAuthorizationCompletion(bool granted, const QString& error) {
+void AppDelegate::notificationAuthorizationCompletion(bool granted, const QString& error)
+{
     if (granted) {
         logLine(QStringLiteral("+> Notifications enabled"));
     } else if (!error.isEmpty()) {

@@ -41,11 +41,13 @@ constexpr int qaRecentLimit = 20;
 constexpr int qaRecentKept = 15;
 
 // A persisted list is kept as the compact JSON text of an array of strings.
-QString encodeStringList(const QStringList& list) {
+QString encodeStringList(const QStringList& list)
+{
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
 }
 
-std::optional<QStringList> decodeStringList(const QString& text) {
+std::optional<QStringList> decodeStringList(const QString& text)
+{
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     if (!document.isArray()) {
         return std::nullopt;
@@ -64,46 +66,54 @@ std::optional<QStringList> decodeStringList(const QString& text) {
 
 AppSettings::AppSettings(QObject* parent)
     : QObject(parent)
-    , m_filePath(settingsFilePath()) {
+    , m_filePath(settingsFilePath())
+{
 }
 
 // Each access opens its own QSettings: QSettings is reentrant (not thread-safe), and Qt shares one cache per file
 // among them, so every instance, on any thread, sees every write at once.
-QVariant AppSettings::stored(const QString& key) const {
+QVariant AppSettings::stored(const QString& key) const
+{
     const QSettings settings(m_filePath, QSettings::IniFormat);
     return settings.value(key);
 }
 
-void AppSettings::store(const QString& key, const QVariant& value) {
+void AppSettings::store(const QString& key, const QVariant& value)
+{
     QSettings settings(m_filePath, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
     Q_EMIT changed();
 }
 
-void AppSettings::remove(const QString& key) {
+void AppSettings::remove(const QString& key)
+{
     QSettings settings(m_filePath, QSettings::IniFormat);
     settings.remove(key);
     settings.sync();
     Q_EMIT changed();
 }
 
-QString AppSettings::storedString(const QString& key, const QString& fallback) const {
+QString AppSettings::storedString(const QString& key, const QString& fallback) const
+{
     const QVariant value = stored(key);
     return value.isValid() ? value.toString() : fallback;
 }
 
-bool AppSettings::storedBool(const QString& key, bool fallback) const {
+bool AppSettings::storedBool(const QString& key, bool fallback) const
+{
     const QVariant value = stored(key);
     return value.isValid() ? value.toBool() : fallback;
 }
 
-std::optional<QString> AppSettings::storedOptionalString(const QString& key) const {
+std::optional<QString> AppSettings::storedOptionalString(const QString& key) const
+{
     const QVariant value = stored(key);
     return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
-void AppSettings::storeOptionalString(const QString& key, const std::optional<QString>& value) {
+void AppSettings::storeOptionalString(const QString& key, const std::optional<QString>& value)
+{
     if (value) {
         store(key, *value);
     } else {
@@ -111,140 +121,178 @@ void AppSettings::storeOptionalString(const QString& key, const std::optional<QS
     }
 }
 
-template <typename Enum> Enum AppSettings::storedEnum(const QString& key, Enum fallback) const {
+template <typename Enum> Enum AppSettings::storedEnum(const QString& key, Enum fallback) const
+{
     const QVariant value = stored(key);
     return value.isValid() ? fromRawValue<Enum>(value.toString()).value_or(fallback) : fallback;
 }
 
-bool AppSettings::playSounds() const {
+bool AppSettings::playSounds() const
+{
     return storedBool(QStringLiteral("playSounds"), true);
 }
-void AppSettings::setPlaySounds(bool value) {
+void AppSettings::setPlaySounds(bool value)
+{
     store(QStringLiteral("playSounds"), value);
 }
 
-bool AppSettings::showNotifications() const {
+bool AppSettings::showNotifications() const
+{
     return storedBool(QStringLiteral("showNotifications"), true);
 }
-void AppSettings::setShowNotifications(bool value) {
+void AppSettings::setShowNotifications(bool value)
+{
     store(QStringLiteral("showNotifications"), value);
 }
 
-bool AppSettings::submitAndClose() const {
+bool AppSettings::submitAndClose() const
+{
     return storedBool(QStringLiteral("submitAndClose"), true);
 }
-void AppSettings::setSubmitAndClose(bool value) {
+void AppSettings::setSubmitAndClose(bool value)
+{
     store(QStringLiteral("submitAndClose"), value);
 }
 
-QString AppSettings::openAIToken() const {
+QString AppSettings::openAIToken() const
+{
     return TokenStore::instance().token(QStringLiteral("openAIToken"));
 }
-void AppSettings::setOpenAIToken(const QString& value) {
+void AppSettings::setOpenAIToken(const QString& value)
+{
     TokenStore::instance().setToken(QStringLiteral("openAIToken"), value);
     Q_EMIT changed();
 }
 
-QString AppSettings::googleGeminiToken() const {
+QString AppSettings::googleGeminiToken() const
+{
     return TokenStore::instance().token(QStringLiteral("googleGeminiToken"));
 }
-void AppSettings::setGoogleGeminiToken(const QString& value) {
+void AppSettings::setGoogleGeminiToken(const QString& value)
+{
     TokenStore::instance().setToken(QStringLiteral("googleGeminiToken"), value);
     Q_EMIT changed();
 }
 
-bool AppSettings::ollamaEnabled() const {
+bool AppSettings::ollamaEnabled() const
+{
     return storedBool(QStringLiteral("ollamaEnabled"), false);
 }
-void AppSettings::setOllamaEnabled(bool value) {
+void AppSettings::setOllamaEnabled(bool value)
+{
     store(QStringLiteral("ollamaEnabled"), value);
 }
 
-QString AppSettings::ollamaURL() const {
+QString AppSettings::ollamaURL() const
+{
     return storedString(QStringLiteral("ollamaURL"), localOllamaURL);
 }
-QString AppSettings::defaultOllamaURL() {
+QString AppSettings::defaultOllamaURL()
+{
     return localOllamaURL;
 }
-void AppSettings::setOllamaURL(const QString& value) {
+void AppSettings::setOllamaURL(const QString& value)
+{
     store(QStringLiteral("ollamaURL"), value);
 }
 
-QString AppSettings::ollamaModel() const {
+QString AppSettings::ollamaModel() const
+{
     return storedString(QStringLiteral("ollamaModel"), QString());
 }
-void AppSettings::setOllamaModel(const QString& value) {
+void AppSettings::setOllamaModel(const QString& value)
+{
     store(QStringLiteral("ollamaModel"), value);
 }
 
-QString AppSettings::userId() const {
+QString AppSettings::userId() const
+{
     return storedString(QStringLiteral("userId"), QString());
 }
-void AppSettings::setUserId(const QString& value) {
+void AppSettings::setUserId(const QString& value)
+{
     store(QStringLiteral("userId"), value);
 }
 
-Model AppSettings::model() const {
+Model AppSettings::model() const
+{
     return storedEnum(QStringLiteral("model"), Model::gpt35Turbo);
 }
-void AppSettings::setModel(Model value) {
+void AppSettings::setModel(Model value)
+{
     store(QStringLiteral("model"), rawValue(value));
 }
 
-EmbeddingsModel AppSettings::embeddingModel() const {
+EmbeddingsModel AppSettings::embeddingModel() const
+{
     return storedEnum(QStringLiteral("embeddingModel"), EmbeddingsModel::native);
 }
-void AppSettings::setEmbeddingModel(EmbeddingsModel value) {
+void AppSettings::setEmbeddingModel(EmbeddingsModel value)
+{
     store(QStringLiteral("embeddingModel"), rawValue(value));
 }
 
-AudioModel AppSettings::audioModel() const {
+AudioModel AppSettings::audioModel() const
+{
     return storedEnum(QStringLiteral("audioModel"), AudioModel::apple);
 }
-void AppSettings::setAudioModel(AudioModel value) {
+void AppSettings::setAudioModel(AudioModel value)
+{
     store(QStringLiteral("audioModel"), rawValue(value));
 }
 
-VisionModel AppSettings::visionModel() const {
+VisionModel AppSettings::visionModel() const
+{
     return storedEnum(QStringLiteral("visionModel"), VisionModel::apple);
 }
-void AppSettings::setVisionModel(VisionModel value) {
+void AppSettings::setVisionModel(VisionModel value)
+{
     store(QStringLiteral("visionModel"), rawValue(value));
 }
 
-Temperature AppSettings::temperature() const {
+Temperature AppSettings::temperature() const
+{
     return storedEnum(QStringLiteral("temperature"), Temperature::mediumHigh);
 }
-void AppSettings::setTemperature(Temperature value) {
+void AppSettings::setTemperature(Temperature value)
+{
     store(QStringLiteral("temperature"), rawValue(value));
 }
 
-QString AppSettings::customPrompt() const {
+QString AppSettings::customPrompt() const
+{
     return storedString(QStringLiteral("customPrompt"), defaultCustomPrompt);
 }
-void AppSettings::setCustomPrompt(const QString& value) {
+void AppSettings::setCustomPrompt(const QString& value)
+{
     store(QStringLiteral("customPrompt"), value);
 }
 
-std::optional<QString> AppSettings::lastUsedMenuPrompt() const {
+std::optional<QString> AppSettings::lastUsedMenuPrompt() const
+{
     return storedOptionalString(QStringLiteral("lastUsedMenuPrompt"));
 }
-void AppSettings::setLastUsedMenuPrompt(const std::optional<QString>& value) {
+void AppSettings::setLastUsedMenuPrompt(const std::optional<QString>& value)
+{
     storeOptionalString(QStringLiteral("lastUsedMenuPrompt"), value);
 }
 
-std::optional<QString> AppSettings::lastUsedMenuPromptName() const {
+std::optional<QString> AppSettings::lastUsedMenuPromptName() const
+{
     return storedOptionalString(QStringLiteral("lastUsedMenuPromptName"));
 }
-void AppSettings::setLastUsedMenuPromptName(const std::optional<QString>& value) {
+void AppSettings::setLastUsedMenuPromptName(const std::optional<QString>& value)
+{
     storeOptionalString(QStringLiteral("lastUsedMenuPromptName"), value);
 }
 
-std::optional<bool> AppSettings::lastUsedMenuPromptCreativity() const {
+std::optional<bool> AppSettings::lastUsedMenuPromptCreativity() const
+{
     const QVariant value = stored(QStringLiteral("lastUsedMenuPromptCreativity"));
     return value.isValid() ? std::optional<bool>(value.toBool()) : std::nullopt;
 }
-void AppSettings::setLastUsedMenuPromptCreativity(std::optional<bool> value) {
+void AppSettings::setLastUsedMenuPromptCreativity(std::optional<bool> value)
+{
     if (value) {
         store(QStringLiteral("lastUsedMenuPromptCreativity"), *value);
     } else {
@@ -252,46 +300,58 @@ void AppSettings::setLastUsedMenuPromptCreativity(std::optional<bool> value) {
     }
 }
 
-std::optional<QString> AppSettings::lastUsedPrompt() const {
+std::optional<QString> AppSettings::lastUsedPrompt() const
+{
     return storedOptionalString(QStringLiteral("lastUsedPrompt"));
 }
-void AppSettings::setLastUsedPrompt(const std::optional<QString>& value) {
+void AppSettings::setLastUsedPrompt(const std::optional<QString>& value)
+{
     storeOptionalString(QStringLiteral("lastUsedPrompt"), value);
 }
 
-std::optional<QString> AppSettings::lastUsedPromptName() const {
+std::optional<QString> AppSettings::lastUsedPromptName() const
+{
     return storedOptionalString(QStringLiteral("lastUsedPromptName"));
 }
-void AppSettings::setLastUsedPromptName(const std::optional<QString>& value) {
+void AppSettings::setLastUsedPromptName(const std::optional<QString>& value)
+{
     storeOptionalString(QStringLiteral("lastUsedPromptName"), value);
 }
 
-QStringList AppSettings::qaRecent() const {
+QStringList AppSettings::qaRecent() const
+{
     return decodeStringList(storedString(QStringLiteral("qaRecent"), QStringLiteral("[]"))).value_or(QStringList());
 }
-void AppSettings::setQaRecent(const QStringList& value) {
+void AppSettings::setQaRecent(const QStringList& value)
+{
     store(QStringLiteral("qaRecent"), encodeStringList(value));
 }
 
-QString AppSettings::casualSample() const {
+QString AppSettings::casualSample() const
+{
     return storedString(QStringLiteral("casualSample"), defaultCasualSample);
 }
-void AppSettings::setCasualSample(const QString& value) {
+void AppSettings::setCasualSample(const QString& value)
+{
     store(QStringLiteral("casualSample"), value);
 }
 
-QString AppSettings::professionalSample() const {
+QString AppSettings::professionalSample() const
+{
     return storedString(QStringLiteral("professionalSample"), defaultProfessionalSample);
 }
-void AppSettings::setProfessionalSample(const QString& value) {
+void AppSettings::setProfessionalSample(const QString& value)
+{
     store(QStringLiteral("professionalSample"), value);
 }
 
-bool AppSettings::hasKeys() const {
+bool AppSettings::hasKeys() const
+{
     return hasCredentials(Provider::openai) || hasCredentials(Provider::google) || hasCredentials(Provider::ollama);
 }
 
-bool AppSettings::hasCredentials(Provider provider) const {
+bool AppSettings::hasCredentials(Provider provider) const
+{
     switch (provider) {
     case Provider::openai:
         return openAIToken().startsWith(openAIKeyPrefix);
@@ -305,23 +365,28 @@ bool AppSettings::hasCredentials(Provider provider) const {
     Q_UNREACHABLE();
 }
 
-bool AppSettings::isAvailable(Model model) const {
+bool AppSettings::isAvailable(Model model) const
+{
     return hasCredentials(info(model).provider);
 }
 
-bool AppSettings::isAvailable(EmbeddingsModel model) const {
+bool AppSettings::isAvailable(EmbeddingsModel model) const
+{
     return hasCredentials(info(model).provider);
 }
 
-bool AppSettings::isAvailable(AudioModel model) const {
+bool AppSettings::isAvailable(AudioModel model) const
+{
     return info(model).provider != Provider::openai || hasCredentials(Provider::openai);
 }
 
-bool AppSettings::isAvailable(VisionModel /*model*/) const {
+bool AppSettings::isAvailable(VisionModel /*model*/) const
+{
     return true;
 }
 
-QList<VisionModel> AppSettings::availableVisionModels(const QList<VisionModel>& models) const {
+QList<VisionModel> AppSettings::availableVisionModels(const QList<VisionModel>& models) const
+{
     QList<VisionModel> available;
     for (const VisionModel model : models) {
         if (isAvailable(model)) {
@@ -331,7 +396,8 @@ QList<VisionModel> AppSettings::availableVisionModels(const QList<VisionModel>& 
     return available;
 }
 
-QList<AudioModel> AppSettings::availableAudioModels(const QList<AudioModel>& models) const {
+QList<AudioModel> AppSettings::availableAudioModels(const QList<AudioModel>& models) const
+{
     QList<AudioModel> available;
     for (const AudioModel model : models) {
         if (isAvailable(model)) {
@@ -341,12 +407,14 @@ QList<AudioModel> AppSettings::availableAudioModels(const QList<AudioModel>& mod
     return available;
 }
 
-Model AppSettings::menuPromptModel() const {
+Model AppSettings::menuPromptModel() const
+{
     const Model chosen = model();
     return chosen == Model::gpt4 || chosen == Model::gpt4Turbo ? Model::gpt35Turbo : chosen;
 }
 
-void AppSettings::addQARecent(const QString& question) {
+void AppSettings::addQARecent(const QString& question)
+{
     QStringList recent = qaRecent();
     if (recent.contains(question)) {
         return;
@@ -358,7 +426,8 @@ void AppSettings::addQARecent(const QString& question) {
     setQaRecent(recent);
 }
 
-void AppSettings::showWindow(const QString& id) {
+void AppSettings::showWindow(const QString& id)
+{
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [id] {
@@ -369,11 +438,13 @@ void AppSettings::showWindow(const QString& id) {
         Qt::QueuedConnection);
 }
 
-bool AppSettings::isLoading() const {
+bool AppSettings::isLoading() const
+{
     return m_isLoading;
 }
 
-void AppSettings::setLoading(bool loading) {
+void AppSettings::setLoading(bool loading)
+{
     QMetaObject::invokeMethod(
         this,
         [this, loading] {

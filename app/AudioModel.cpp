@@ -2,7 +2,8 @@
 
 namespace quillwork {
 
-QString rawValue(AudioModel model) {
+QString rawValue(AudioModel model)
+{
     switch (model) {
     case AudioModel::openAIWhisper:
         return QStringLiteral("whisper-1");
@@ -12,7 +13,8 @@ QString rawValue(AudioModel model) {
     Q_UNREACHABLE();
 }
 
-AudioModelInfo info(AudioModel model) {
+AudioModelInfo info(AudioModel model)
+{
     switch (model) {
     case AudioModel::openAIWhisper:
         return {QStringLiteral("OpenAI Whisper"), QStringLiteral("OpenAI Whisper 1"), Provider::openai, 0.006f};

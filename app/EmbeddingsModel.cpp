@@ -2,7 +2,8 @@
 
 namespace quillwork {
 
-QString rawValue(EmbeddingsModel model) {
+QString rawValue(EmbeddingsModel model)
+{
     switch (model) {
     case EmbeddingsModel::openAILarge:
         return QStringLiteral("text-embedding-3-large");
@@ -16,7 +17,8 @@ QString rawValue(EmbeddingsModel model) {
     Q_UNREACHABLE();
 }
 
-EmbeddingsModelInfo info(EmbeddingsModel model) {
+EmbeddingsModelInfo info(EmbeddingsModel model)
+{
     switch (model) {
     case EmbeddingsModel::openAILarge:
         return {QStringLiteral("OpenAI V3 Large"), QStringLiteral("OpenAI Embedding V3 Large"), Provider::openai,

@@ -2,7 +2,8 @@
 
 namespace quillwork {
 
-QString rawValue(Model model) {
+QString rawValue(Model model)
+{
     switch (model) {
     case Model::gpt4:
         return QStringLiteral("gpt-4");
@@ -20,7 +21,8 @@ QString rawValue(Model model) {
     Q_UNREACHABLE();
 }
 
-ModelInfo info(Model model) {
+ModelInfo info(Model model)
+{
     switch (model) {
     case Model::gpt4:
         return {

@@ -2,7 +2,8 @@
 
 namespace quillwork {
 
-QString rawValue(Provider provider) {
+QString rawValue(Provider provider)
+{
     switch (provider) {
     case Provider::openai:
         return QStringLiteral("openai");

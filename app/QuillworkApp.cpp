@@ -17,7 +17,8 @@ const QString productName = QStringLiteral("Quillwork");
 QuillworkApp::QuillworkApp(AnalyticsClient& analytics, UserNotificationSender& notifications, QObject* parent)
     : QObject(parent)
     , m_analytics(analytics)
-    , m_notifications(notifications) {
+    , m_notifications(notifications)
+{
     createUserIdOnFirstStart();
     m_analytics.identify(AppSettings().userId(), UserTraits{UserTraits::currentVersion(), false});
     m_analytics.screen(QStringLiteral("MenuBar"));
@@ -29,49 +30,59 @@ QuillworkApp::QuillworkApp(AnalyticsClient& analytics, UserNotificationSender& n
     }
 }
 
-void QuillworkApp::createUserIdOnFirstStart() {
+void QuillworkApp::createUserIdOnFirstStart()
+{
     AppSettings settings;
     if (settings.userId().isEmpty()) {
         settings.setUserId(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     }
 }
 
-AppSettings& QuillworkApp::appSettings() {
+AppSettings& QuillworkApp::appSettings()
+{
     return *m_appSettings;
 }
 
-bool QuillworkApp::showLoading() const {
+bool QuillworkApp::showLoading() const
+{
     return m_showLoading;
 }
 
-void QuillworkApp::setShowLoading(bool loading) {
+void QuillworkApp::setShowLoading(bool loading)
+{
     m_showLoading = loading;
     updateBusy();
 }
 
-std::optional<QString> QuillworkApp::showSuccessAlert() const {
+std::optional<QString> QuillworkApp::showSuccessAlert() const
+{
     return m_showSuccessAlert;
 }
 
-void QuillworkApp::setShowSuccessAlert(const std::optional<QString>& message) {
+void QuillworkApp::setShowSuccessAlert(const std::optional<QString>& message)
+{
     m_showSuccessAlert = message;
     onSuccessAlertChange();
 }
 
-std::optional<QString> QuillworkApp::showErrorAlert() const {
+std::optional<QString> QuillworkApp::showErrorAlert() const
+{
     return m_showErrorAlert;
 }
 
-void QuillworkApp::setShowErrorAlert(const std::optional<QString>& message) {
+void QuillworkApp::setShowErrorAlert(const std::optional<QString>& message)
+{
     m_showErrorAlert = message;
     onErrorAlertChange();
 }
 
-bool QuillworkApp::isBusy() const {
+bool QuillworkApp::isBusy() const
+{
     return m_busy;
 }
 
-void QuillworkApp::onSuccessAlertChange() {
+void QuillworkApp::onSuccessAlertChange()
+{
     if (!m_showSuccessAlert) {
         return;
     }
@@ -82,7 +93,8 @@ void QuillworkApp::onSuccessAlertChange() {
     setShowSuccessAlert(std::nullopt);
 }
 
-void QuillworkApp::onErrorAlertChange() {
+void QuillworkApp::onErrorAlertChange()
+{
     if (!m_showErrorAlert) {
         return;
     }
@@ -93,11 +105,13 @@ void QuillworkApp::onErrorAlertChange() {
     setShowErrorAlert(std::nullopt);
 }
 
-void QuillworkApp::notify(const QString& message) {
+void QuillworkApp::notify(const QString& message)
+{
     m_notifications.sendUserNotification(productName, message, m_appSettings->playSounds());
 }
 
-void QuillworkApp::onApplicationStateChange(Qt::ApplicationState state) {
+void QuillworkApp::onApplicationStateChange(Qt::ApplicationState state)
+{
     switch (state) {
     case Qt::ApplicationInactive:
         logLine(QStringLiteral("-> Moved to inactive"));
@@ -112,7 +126,8 @@ void QuillworkApp::onApplicationStateChange(Qt::ApplicationState state) {
     }
 }
 
-void QuillworkApp::updateBusy() {
+void QuillworkApp::updateBusy()
+{
     const bool busy = m_showLoading || m_appSettings->isLoading();
     if (busy != m_busy) {
         m_busy = busy;

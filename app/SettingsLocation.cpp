@@ -7,13 +7,15 @@
 
 namespace quillwork {
 
-QString settingsFilePath() {
+QString settingsFilePath()
+{
     const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
                              QString::fromLatin1(buildSettings::applicationId), QStringLiteral("Quillwork"));
     return settings.fileName();
 }
 
-QString settingsFolder() {
+QString settingsFolder()
+{
     return QFileInfo(settingsFilePath()).absolutePath();
 }
 

@@ -16,18 +16,21 @@ constexpr int answerWaitMs = 1000;
 } // namespace
 
 SingleInstance::SingleInstance(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
 }
 
-QString SingleInstance::socketPath() {
+QString SingleInstance::socketPath()
+{
     // $XDG_RUNTIME_DIR, or a folder of the user's own (mode 0700) that Qt makes in its place.
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') +
            QString::fromLatin1(buildSettings::applicationId) + QStringLiteral(".socket");
 }
 
-bool SingleInstance::claim() {
+bool SingleInstance::claim()
+{
     if (askRunningInstance()) {
         return false;
     }
@@ -45,7 +48,8 @@ bool SingleInstance::claim() {
 }
 
 // A short blocking exchange before the event loop runs: the running instance answers at once or not at all.
-bool SingleInstance::askRunningInstance() const {
+bool SingleInstance::askRunningInstance() const
+{
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(answerWaitMs)) {
@@ -57,7 +61,8 @@ bool SingleInstance::askRunningInstance() const {
     return true;
 }
 
-void SingleInstance::onConnection() {
+void SingleInstance::onConnection()
+{
     while (QLocalSocket* connection = m_server.nextPendingConnection()) {
         connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
         connect(connection, &QLocalSocket::readyRead, this, [this, connection] {

@@ -2,7 +2,8 @@
 
 namespace quillwork {
 
-QString rawValue(Temperature temperature) {
+QString rawValue(Temperature temperature)
+{
     switch (temperature) {
     case Temperature::highest:
         return QStringLiteral("2.0");

@@ -19,11 +19,13 @@ namespace quillwork {
 
 namespace {
 
-QString keyringService() {
+QString keyringService()
+{
     return QString::fromLatin1(buildSettings::applicationId);
 }
 
-bool keyringIsMissing(QKeychain::Error error) {
+bool keyringIsMissing(QKeychain::Error error)
+{
     return error != QKeychain::NoError && error != QKeychain::EntryNotFound;
 }
 
@@ -31,19 +33,22 @@ constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDev
 
 } // namespace
 
-TokenStore& TokenStore::instance() {
+TokenStore& TokenStore::instance()
+{
     static TokenStore store;
     return store;
 }
 
-const QStringList& TokenStore::tokenKeys() {
+const QStringList& TokenStore::tokenKeys()
+{
     static const QStringList keys{QStringLiteral("openAIToken"), QStringLiteral("googleGeminiToken")};
     return keys;
 }
 
 TokenStore::TokenStore() = default;
 
-void TokenStore::load(Keyring keyring) {
+void TokenStore::load(Keyring keyring)
+{
     m_filePath = settingsFolder() + QStringLiteral("/tokens.json");
     m_keyringSkipped = keyring == Keyring::Skip;
     m_place = Place::Undecided;
@@ -61,12 +66,14 @@ void TokenStore::load(Keyring keyring) {
     }
 }
 
-QString TokenStore::token(const QString& key) const {
+QString TokenStore::token(const QString& key) const
+{
     const QMutexLocker locker(&m_mutex);
     return m_tokens.value(key);
 }
 
-void TokenStore::setToken(const QString& key, const QString& value) {
+void TokenStore::setToken(const QString& key, const QString& value)
+{
     {
         const QMutexLocker locker(&m_mutex);
         if (m_tokens.value(key) == value) {
@@ -82,15 +89,18 @@ void TokenStore::setToken(const QString& key, const QString& value) {
     }
 }
 
-TokenStore::Place TokenStore::place() const {
+TokenStore::Place TokenStore::place() const
+{
     return m_place;
 }
 
-QString TokenStore::fallbackFilePath() const {
+QString TokenStore::fallbackFilePath() const
+{
     return m_filePath;
 }
 
-void TokenStore::readFallbackFile() {
+void TokenStore::readFallbackFile()
+{
     m_fileTokens.clear();
     QFile file(m_filePath);
     if (!file.exists()) {
@@ -115,7 +125,8 @@ void TokenStore::readFallbackFile() {
     }
 }
 
-void TokenStore::writeFallbackFile() {
+void TokenStore::writeFallbackFile()
+{
     if (m_fileTokens.isEmpty()) {
         QFile::remove(m_filePath);
         return;
@@ -133,7 +144,8 @@ void TokenStore::writeFallbackFile() {
     }
 }
 
-void TokenStore::keepInFile(const QString& key, const QString& value) {
+void TokenStore::keepInFile(const QString& key, const QString& value)
+{
     if (value.isEmpty()) {
         if (m_fileTokens.remove(key) == 0) {
             return;
@@ -144,7 +156,8 @@ void TokenStore::keepInFile(const QString& key, const QString& value) {
     writeFallbackFile();
 }
 
-void TokenStore::askKeyring(const QString& key) {
+void TokenStore::askKeyring(const QString& key)
+{
     auto* job = new QKeychain::ReadPasswordJob(keyringService(), this);
     job->setKey(key);
     job->setInsecureFallback(false);
@@ -154,7 +167,8 @@ void TokenStore::askKeyring(const QString& key) {
     job->start();
 }
 
-void TokenStore::onKeyringRead(QKeychain::Job* job, const QString& key, int generation) {
+void TokenStore::onKeyringRead(QKeychain::Job* job, const QString& key, int generation)
+{
     if (keyringIsMissing(job->error())) {
         setPlace(Place::File);
         return;
@@ -172,7 +186,8 @@ void TokenStore::onKeyringRead(QKeychain::Job* job, const QString& key, int gene
     }
 }
 
-void TokenStore::storeInKeyring(const QString& key, const QString& value) {
+void TokenStore::storeInKeyring(const QString& key, const QString& value)
+{
     QKeychain::Job* job = nullptr;
     if (value.isEmpty()) {
         job = new QKeychain::DeletePasswordJob(keyringService(), this);
@@ -188,7 +203,8 @@ void TokenStore::storeInKeyring(const QString& key, const QString& value) {
     job->start();
 }
 
-void TokenStore::onKeyringStored(QKeychain::Job* job, const QString& key, const QString& value) {
+void TokenStore::onKeyringStored(QKeychain::Job* job, const QString& key, const QString& value)
+{
     if (keyringIsMissing(job->error())) {
         setPlace(Place::File);
         keepInFile(key, value);
@@ -198,7 +214,8 @@ void TokenStore::onKeyringStored(QKeychain::Job* job, const QString& key, const 
     keepInFile(key, QString());
 }
 
-void TokenStore::setPlace(Place place) {
+void TokenStore::setPlace(Place place)
+{
     // Once the keyring has answered, one failed call does not move the other tokens out of it.
     if (m_place == place || (m_place == Place::Keyring && place == Place::File)) {
         return;

@@ -8,16 +8,19 @@
 
 namespace quillwork {
 
-QString UserTraits::currentVersion() {
+QString UserTraits::currentVersion()
+{
     const QString version = QString::fromUtf8(buildSettings::buildVersion);
     return version.isEmpty() ? QStringLiteral("n/a") : version;
 }
 
-QByteArray UserTraits::toJson() const {
+QByteArray UserTraits::toJson() const
+{
     return OrderedJsonObject().add(QStringLiteral("version"), version).add(QStringLiteral("dev"), dev).toJson();
 }
 
-std::optional<UserTraits> UserTraits::fromJson(const QByteArray& json) {
+std::optional<UserTraits> UserTraits::fromJson(const QByteArray& json)
+{
     const QJsonObject object = QJsonDocument::fromJson(json).object();
     const QJsonValue version = object.value(QStringLiteral("version"));
     const QJsonValue dev = object.value(QStringLiteral("dev"));

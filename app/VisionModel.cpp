@@ -2,7 +2,8 @@
 
 namespace quillwork {
 
-QString rawValue(VisionModel model) {
+QString rawValue(VisionModel model)
+{
     switch (model) {
     case VisionModel::apple:
         return QStringLiteral("apple");
@@ -10,7 +11,8 @@ QString rawValue(VisionModel model) {
     Q_UNREACHABLE();
 }
 
-VisionModelInfo info(VisionModel model) {
+VisionModelInfo info(VisionModel model)
+{
     switch (model) {
     case VisionModel::apple:
         return {QStringLiteral("On-device vision (default)"), QStringLiteral("On-device text recognizer (Tesseract)"),

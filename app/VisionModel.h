@@ -14,6 +14,8 @@ enum class VisionModel : std::uint8_t { apple };
 QString rawValue(VisionModel model);
 VisionModelInfo info(VisionModel model);
 
-template <> struct EnumCases<VisionModel> { static constexpr std::array all{VisionModel::apple}; };
+template <> struct EnumCases<VisionModel> {
+    static constexpr std::array all{VisionModel::apple};
+};
 
 } // namespace quillwork

@@ -8,11 +8,13 @@ namespace {
 std::atomic<WindowOpener*> installedOpener{nullptr};
 }
 
-void WindowOpener::install(WindowOpener* opener) {
+void WindowOpener::install(WindowOpener* opener)
+{
     installedOpener.store(opener);
 }
 
-WindowOpener* WindowOpener::installed() {
+WindowOpener* WindowOpener::installed()
+{
     return installedOpener.load();
 }
 

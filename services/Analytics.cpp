@@ -7,7 +7,8 @@
 
 namespace quillwork {
 
-AnalyticsClient& analytics() {
+AnalyticsClient& analytics()
+{
     static AnalyticsClient* const client = [] {
         Q_ASSERT(QCoreApplication::instance());
         auto* network = new QNetworkAccessManager(QCoreApplication::instance());

@@ -16,7 +16,8 @@ namespace {
 constexpr qsizetype maximumQueued = 1000;
 constexpr int transferTimeoutMs = 30'000;
 
-QString now() {
+QString now()
+{
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
@@ -26,7 +27,8 @@ AnalyticsClient::AnalyticsClient(const QUrl& endpoint, const QString& writeKey, 
                                  std::chrono::milliseconds interval, QObject* parent)
     : QObject(parent)
     , m_network(network)
-    , m_anonymousId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    , m_anonymousId(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
     if (endpoint.isEmpty() || !endpoint.isValid() || writeKey.isEmpty()) {
         return;
     }
@@ -37,31 +39,37 @@ AnalyticsClient::AnalyticsClient(const QUrl& endpoint, const QString& writeKey, 
     m_flushTimer.start();
 }
 
-bool AnalyticsClient::isEnabled() const {
+bool AnalyticsClient::isEnabled() const
+{
     return !m_batchUrl.isEmpty();
 }
 
-void AnalyticsClient::identify(const QString& userId, const UserTraits& traits) {
+void AnalyticsClient::identify(const QString& userId, const UserTraits& traits)
+{
     m_userId = userId;
     enqueue(QStringLiteral("identify"), {{QStringLiteral("traits"), traits.toJson()}});
 }
 
-void AnalyticsClient::screen(const QString& title) {
+void AnalyticsClient::screen(const QString& title)
+{
     enqueue(QStringLiteral("screen"), {{QStringLiteral("name"), OrderedJsonObject::encode(title)}});
 }
 
-void AnalyticsClient::track(const QString& event) {
+void AnalyticsClient::track(const QString& event)
+{
     enqueue(QStringLiteral("track"), {{QStringLiteral("event"), OrderedJsonObject::encode(event)}});
 }
 
-void AnalyticsClient::openedURL(const QUrl& url) {
+void AnalyticsClient::openedURL(const QUrl& url)
+{
     const QByteArray properties = OrderedJsonObject().add(QStringLiteral("url"), url.toString()).toJson();
     enqueue(QStringLiteral("track"),
             {{QStringLiteral("event"), OrderedJsonObject::encode(QStringLiteral("Deep Link Opened"))},
              {QStringLiteral("properties"), properties}});
 }
 
-void AnalyticsClient::enqueue(const QString& type, const QList<Field>& fields) {
+void AnalyticsClient::enqueue(const QString& type, const QList<Field>& fields)
+{
     if (!isEnabled()) {
         return;
     }
@@ -83,7 +91,8 @@ void AnalyticsClient::enqueue(const QString& type, const QList<Field>& fields) {
     }
 }
 
-void AnalyticsClient::flush() {
+void AnalyticsClient::flush()
+{
     if (m_queue.isEmpty()) {
         return;
     }
@@ -99,7 +108,8 @@ void AnalyticsClient::flush() {
     connect(reply, &QNetworkReply::finished, this, [this, reply, batch] { onBatchFinished(reply, batch); });
 }
 
-void AnalyticsClient::onBatchFinished(QNetworkReply* reply, const QList<QByteArray>& batch) {
+void AnalyticsClient::onBatchFinished(QNetworkReply* reply, const QList<QByteArray>& batch)
+{
     reply->deleteLater();
     if (reply->error() == QNetworkReply::NoError) {
         return;

@@ -7,7 +7,8 @@
 namespace quillwork {
 
 void requestNotificationAuthorization(const QDBusConnection& bus,
-                                      const AppDelegate::AuthorizationCompletion& completion) {
+                                      const AppDelegate::AuthorizationCompletion& completion)
+{
     if (!bus.isConnected()) {
         completion(false, bus.lastError().message());
         return;

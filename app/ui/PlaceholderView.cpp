@@ -6,7 +6,8 @@
 namespace quillwork {
 
 PlaceholderView::PlaceholderView(const QString& missingFeature, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     auto* text = new QLabel(tr("%1 is not built yet in this version of Quillwork.").arg(missingFeature), this);
     text->setObjectName(QStringLiteral("placeholderText"));
     text->setWordWrap(true);

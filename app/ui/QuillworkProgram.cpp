@@ -11,29 +11,35 @@ QuillworkProgram::QuillworkProgram(AnalyticsClient& analytics, UserNotificationC
     , m_notifications(notificationCenter)
     , m_app(analytics, m_notifications)
     , m_tray(m_app, m_windows)
-    , m_delegate(std::move(notificationAuthorization)) {
+    , m_delegate(std::move(notificationAuthorization))
+{
     registerScenes(m_windows, views, analytics);
     WindowOpener::install(&m_windows);
 }
 
-QuillworkProgram::~QuillworkProgram() {
+QuillworkProgram::~QuillworkProgram()
+{
     WindowOpener::install(nullptr);
 }
 
-void QuillworkProgram::start() {
+void QuillworkProgram::start()
+{
     m_tray.show();
     QTimer::singleShot(0, &m_delegate, &AppDelegate::applicationDidFinishLaunching);
 }
 
-QuillworkApp& QuillworkProgram::app() {
+QuillworkApp& QuillworkProgram::app()
+{
     return m_app;
 }
 
-WindowRegistry& QuillworkProgram::windows() {
+WindowRegistry& QuillworkProgram::windows()
+{
     return m_windows;
 }
 
-TrayIcon& QuillworkProgram::tray() {
+TrayIcon& QuillworkProgram::tray()
+{
     return m_tray;
 }
 

@@ -9,13 +9,15 @@ namespace {
 
 constexpr int settingsWidth = 470;
 
-WindowRegistry::ContentFactory placeholder(const QString& missingFeature) {
+WindowRegistry::ContentFactory placeholder(const QString& missingFeature)
+{
     return [missingFeature] { return new PlaceholderView(missingFeature); };
 }
 
 } // namespace
 
-SceneViews SceneViews::placeholders() {
+SceneViews SceneViews::placeholders()
+{
     return SceneViews{
         placeholder(QObject::tr("Asking questions (Q&A)")),
         placeholder(QObject::tr("The memory manager")),
@@ -26,7 +28,8 @@ SceneViews SceneViews::placeholders() {
     };
 }
 
-void registerScenes(WindowRegistry& registry, const SceneViews& views, AnalyticsClient& analytics) {
+void registerScenes(WindowRegistry& registry, const SceneViews& views, AnalyticsClient& analytics)
+{
     using Sizing = WindowRegistry::Sizing;
     registry.addWindow(QStringLiteral("qa-window"), QObject::tr("Q&A prompt"), Sizing::AtLeastContent, views.qa);
     registry.addWindow(QStringLiteral("manager-window"), QObject::tr("Manage your Quillwork"), Sizing::AtLeastContent,

@@ -11,7 +11,8 @@
 namespace quillwork {
 
 TrayIcon::TrayIcon(QuillworkApp& app, WindowOpener& windows, QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
     m_menu.addAction(tr("Settings…"), this, [&windows] { windows.openWindow(QStringLiteral("settings-window")); });
     m_menu.addSeparator();
     m_menu.addAction(tr("Quit"), QCoreApplication::instance(), &QCoreApplication::quit);
@@ -28,31 +29,37 @@ TrayIcon::TrayIcon(QuillworkApp& app, WindowOpener& windows, QObject* parent)
     });
 }
 
-void TrayIcon::show() {
+void TrayIcon::show()
+{
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         logLine(QStringLiteral("=> No system tray here: start Quillwork again to bring up its menu."));
     }
     m_icon.show();
 }
 
-void TrayIcon::popUpMenu() {
+void TrayIcon::popUpMenu()
+{
     m_menu.popup(QCursor::pos());
     m_menu.activateWindow();
 }
 
-bool TrayIcon::showsBusySymbol() const {
+bool TrayIcon::showsBusySymbol() const
+{
     return m_showsBusySymbol;
 }
 
-QSystemTrayIcon& TrayIcon::systemTrayIcon() {
+QSystemTrayIcon& TrayIcon::systemTrayIcon()
+{
     return m_icon;
 }
 
-QMenu& TrayIcon::menu() {
+QMenu& TrayIcon::menu()
+{
     return m_menu;
 }
 
-void TrayIcon::showBusySymbol(bool busy) {
+void TrayIcon::showBusySymbol(bool busy)
+{
     m_showsBusySymbol = busy;
     m_icon.setIcon(busy ? busyTrayIcon() : idleTrayIcon());
 }

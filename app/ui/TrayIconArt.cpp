@@ -11,7 +11,8 @@ namespace {
 constexpr int canvas = 64;
 
 // A four-pointed star with concave sides.
-QPainterPath sparkle(QPointF centre, qreal radius) {
+QPainterPath sparkle(QPointF centre, qreal radius)
+{
     const qreal waist = radius * 0.22;
     QPainterPath path;
     path.moveTo(centre.x(), centre.y() - radius);
@@ -23,7 +24,8 @@ QPainterPath sparkle(QPointF centre, qreal radius) {
 }
 
 // Light shapes with a dark outline read on light and dark panels alike.
-QIcon draw(const QPainterPath& shapes, const QColor& fill) {
+QIcon draw(const QPainterPath& shapes, const QColor& fill)
+{
     QPixmap pixmap(canvas, canvas);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -37,7 +39,8 @@ QIcon draw(const QPainterPath& shapes, const QColor& fill) {
 
 } // namespace
 
-QIcon idleTrayIcon() {
+QIcon idleTrayIcon()
+{
     QPainterPath shapes;
     QPainterPath wand;
     wand.moveTo(8, 52);
@@ -52,7 +55,8 @@ QIcon idleTrayIcon() {
     return draw(shapes, QColor(245, 245, 245));
 }
 
-QIcon busyTrayIcon() {
+QIcon busyTrayIcon()
+{
     QPainterPath shapes;
     shapes.addPath(sparkle({26, 36}, 22));
     shapes.addPath(sparkle({50, 14}, 11));

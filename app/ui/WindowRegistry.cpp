@@ -5,23 +5,27 @@
 namespace quillwork {
 
 WindowRegistry::WindowRegistry(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
 }
 
-WindowRegistry::~WindowRegistry() {
+WindowRegistry::~WindowRegistry()
+{
     for (Entry& entry : m_entries) {
         delete entry.window;
     }
 }
 
-void WindowRegistry::addWindow(const QString& id, const QString& title, Sizing sizing, ContentFactory content) {
+void WindowRegistry::addWindow(const QString& id, const QString& title, Sizing sizing, ContentFactory content)
+{
     if (!m_entries.contains(id)) {
         m_order.append(id);
     }
     m_entries.insert(id, Entry{title, sizing, std::move(content), nullptr});
 }
 
-void WindowRegistry::openWindow(const QString& id) {
+void WindowRegistry::openWindow(const QString& id)
+{
     const auto entry = m_entries.find(id);
     if (entry == m_entries.end()) {
         return;
@@ -32,15 +36,18 @@ void WindowRegistry::openWindow(const QString& id) {
     window->activateWindow();
 }
 
-QStringList WindowRegistry::identifiers() const {
+QStringList WindowRegistry::identifiers() const
+{
     return m_order;
 }
 
-QWidget* WindowRegistry::window(const QString& id) const {
+QWidget* WindowRegistry::window(const QString& id) const
+{
     return m_entries.value(id).window.data();
 }
 
-QWidget* WindowRegistry::build(Entry& entry, const QString& id) {
+QWidget* WindowRegistry::build(Entry& entry, const QString& id)
+{
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setObjectName(id);
     window->setWindowTitle(entry.title);

@@ -19,7 +19,8 @@ constexpr int runs = 5;
 constexpr int idleSettleMs = 3000;
 
 // "VmHWM:   12345 kB" -> 12345
-qint64 statusField(qint64 pid, const QByteArray& field) {
+qint64 statusField(qint64 pid, const QByteArray& field)
+{
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) {
         return -1;
@@ -38,7 +39,8 @@ struct Run {
     qint64 residentKiB = -1;
 };
 
-Run measureOnce(const QString& program) {
+Run measureOnce(const QString& program)
+{
     QTemporaryDir home;
     QDir(home.path()).mkpath(QStringLiteral("runtime"));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
@@ -83,7 +85,8 @@ Run measureOnce(const QString& program) {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {

@@ -19,11 +19,13 @@ public:
     QStringList opened;
 };
 
-QStringList storedKeys(const TemporarySettings& store) {
+QStringList storedKeys(const TemporarySettings& store)
+{
     return QSettings(store.iniFilePath(), QSettings::IniFormat).allKeys();
 }
 
-QStringList questions(int count) {
+QStringList questions(int count)
+{
     QStringList list;
     for (int i = 1; i <= count; ++i) {
         list.append(QStringLiteral("question %1").arg(i));
@@ -65,7 +67,8 @@ private:
     std::unique_ptr<TemporarySettings> m_store;
 };
 
-void AppSettingsTest::freshStoreReadsDefaultsAndWritesNothing() {
+void AppSettingsTest::freshStoreReadsDefaultsAndWritesNothing()
+{
     const AppSettings settings;
     QVERIFY(settings.playSounds());
     QVERIFY(settings.showNotifications());
@@ -102,7 +105,8 @@ void AppSettingsTest::freshStoreReadsDefaultsAndWritesNothing() {
     QCOMPARE(storedKeys(*m_store), QStringList());
 }
 
-void AppSettingsTest::writesAreStoredUnderTheKeyNames() {
+void AppSettingsTest::writesAreStoredUnderTheKeyNames()
+{
     AppSettings settings;
     settings.setPlaySounds(false);
     settings.setShowNotifications(false);
@@ -147,7 +151,8 @@ void AppSettingsTest::writesAreStoredUnderTheKeyNames() {
     QCOMPARE(reread.professionalSample(), QStringLiteral("Dear Sir"));
 }
 
-void AppSettingsTest::unknownRawValuesReadTheDefault_data() {
+void AppSettingsTest::unknownRawValuesReadTheDefault_data()
+{
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("raw");
     QTest::newRow("model, capitals") << "model"
@@ -164,7 +169,8 @@ void AppSettingsTest::unknownRawValuesReadTheDefault_data() {
                                              << "0.70";
 }
 
-void AppSettingsTest::unknownRawValuesReadTheDefault() {
+void AppSettingsTest::unknownRawValuesReadTheDefault()
+{
     QFETCH(QString, key);
     QFETCH(QString, raw);
     {
@@ -179,7 +185,8 @@ void AppSettingsTest::unknownRawValuesReadTheDefault() {
     QCOMPARE(settings.temperature(), Temperature::mediumHigh);
 }
 
-void AppSettingsTest::optionalSettingsRemoveTheirKey() {
+void AppSettingsTest::optionalSettingsRemoveTheirKey()
+{
     AppSettings settings;
     settings.setLastUsedMenuPrompt(QStringLiteral("Fix: "));
     settings.setLastUsedMenuPromptCreativity(true);
@@ -193,7 +200,8 @@ void AppSettingsTest::optionalSettingsRemoveTheirKey() {
     QCOMPARE(settings.lastUsedPrompt(), std::optional(QString()));
 }
 
-void AppSettingsTest::instancesSeeEachOthersWritesAtOnce() {
+void AppSettingsTest::instancesSeeEachOthersWritesAtOnce()
+{
     AppSettings writer;
     const AppSettings reader;
     const auto otherThread = std::make_unique<AppSettings>();
@@ -212,7 +220,8 @@ void AppSettingsTest::instancesSeeEachOthersWritesAtOnce() {
     delete worker;
 }
 
-void AppSettingsTest::hasKeys_data() {
+void AppSettingsTest::hasKeys_data()
+{
     QTest::addColumn<QString>("openAI");
     QTest::addColumn<QString>("gemini");
     QTest::addColumn<bool>("ollamaOn");
@@ -247,7 +256,8 @@ void AppSettingsTest::hasKeys_data() {
                                                      << "" << true << url << "" << true;
 }
 
-void AppSettingsTest::hasKeys() {
+void AppSettingsTest::hasKeys()
+{
     QFETCH(QString, openAI);
     QFETCH(QString, gemini);
     QFETCH(bool, ollamaOn);
@@ -264,7 +274,8 @@ void AppSettingsTest::hasKeys() {
     QVERIFY(settings.hasCredentials(Provider::apple));
 }
 
-void AppSettingsTest::availability_data() {
+void AppSettingsTest::availability_data()
+{
     QTest::addColumn<QString>("openAI");
     QTest::addColumn<QString>("gemini");
     QTest::addColumn<bool>("ollama");
@@ -285,7 +296,8 @@ void AppSettingsTest::availability_data() {
                             << QList<EmbeddingsModel>{EmbeddingsModel::ollama, EmbeddingsModel::native};
 }
 
-void AppSettingsTest::availability() {
+void AppSettingsTest::availability()
+{
     QFETCH(QString, openAI);
     QFETCH(QString, gemini);
     QFETCH(bool, ollama);
@@ -312,7 +324,8 @@ void AppSettingsTest::availability() {
     QVERIFY(settings.isAvailable(VisionModel::apple));
 }
 
-void AppSettingsTest::availableAudioModels() {
+void AppSettingsTest::availableAudioModels()
+{
     AppSettings settings;
     const QList<AudioModel> both{AudioModel::openAIWhisper, AudioModel::apple};
     QCOMPARE(settings.availableAudioModels(both), QList{AudioModel::apple});
@@ -324,7 +337,8 @@ void AppSettingsTest::availableAudioModels() {
              (QList{AudioModel::apple, AudioModel::openAIWhisper}));
 }
 
-void AppSettingsTest::menuPromptModel_data() {
+void AppSettingsTest::menuPromptModel_data()
+{
     QTest::addColumn<Model>("stored");
     QTest::addColumn<Model>("expected");
     QTest::newRow("gpt-4") << Model::gpt4 << Model::gpt35Turbo;
@@ -335,14 +349,16 @@ void AppSettingsTest::menuPromptModel_data() {
     QTest::newRow("ollama") << Model::ollama << Model::ollama;
 }
 
-void AppSettingsTest::menuPromptModel() {
+void AppSettingsTest::menuPromptModel()
+{
     QFETCH(Model, stored);
     AppSettings settings;
     settings.setModel(stored);
     QTEST(settings.menuPromptModel(), "expected");
 }
 
-void AppSettingsTest::qaRecentRoundTrip() {
+void AppSettingsTest::qaRecentRoundTrip()
+{
     AppSettings settings;
     const QStringList tricky{QStringLiteral("quote \" and backslash \\"), QStringLiteral("ünïcødé 🙂"),
                              QStringLiteral("line\nbreak"), QString()};
@@ -353,7 +369,8 @@ void AppSettingsTest::qaRecentRoundTrip() {
              QStringLiteral("[]"));
 }
 
-void AppSettingsTest::qaRecentKeepsTheNewestFifteenPastTwenty() {
+void AppSettingsTest::qaRecentKeepsTheNewestFifteenPastTwenty()
+{
     AppSettings settings;
     const QStringList twentyOne = questions(21);
     for (int i = 0; i < 20; ++i) {
@@ -365,7 +382,8 @@ void AppSettingsTest::qaRecentKeepsTheNewestFifteenPastTwenty() {
     QCOMPARE(settings.qaRecent().last(), QStringLiteral("question 21"));
 }
 
-void AppSettingsTest::qaRecentIgnoresAKnownQuestion() {
+void AppSettingsTest::qaRecentIgnoresAKnownQuestion()
+{
     AppSettings settings;
     settings.setQaRecent({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     settings.addQARecent(QStringLiteral("a"));
@@ -374,7 +392,8 @@ void AppSettingsTest::qaRecentIgnoresAKnownQuestion() {
     QCOMPARE(settings.qaRecent(), (QStringList{"a", "b", "c", "A"}));
 }
 
-void AppSettingsTest::qaRecentRecoversFromBrokenJson_data() {
+void AppSettingsTest::qaRecentRecoversFromBrokenJson_data()
+{
     QTest::addColumn<QString>("stored");
     QTest::newRow("not json") << "what?";
     QTest::newRow("object") << "{\"a\":1}";
@@ -383,7 +402,8 @@ void AppSettingsTest::qaRecentRecoversFromBrokenJson_data() {
     QTest::newRow("truncated") << "[\"a\",\"b\"";
 }
 
-void AppSettingsTest::qaRecentRecoversFromBrokenJson() {
+void AppSettingsTest::qaRecentRecoversFromBrokenJson()
+{
     QFETCH(QString, stored);
     QSettings(m_store->iniFilePath(), QSettings::IniFormat).setValue("qaRecent", stored);
     AppSettings settings;
@@ -393,7 +413,8 @@ void AppSettingsTest::qaRecentRecoversFromBrokenJson() {
              QStringLiteral("[\"first\"]"));
 }
 
-void AppSettingsTest::setLoadingTakesEffectInCallOrder() {
+void AppSettingsTest::setLoadingTakesEffectInCallOrder()
+{
     AppSettings settings;
     const AppSettings other;
     QSignalSpy changed(&settings, &AppSettings::changed);
@@ -407,7 +428,8 @@ void AppSettingsTest::setLoadingTakesEffectInCallOrder() {
     QVERIFY(!other.isLoading()); // the flag belongs to the instance
 }
 
-void AppSettingsTest::showWindowReachesTheOpenerAfterTheCaller() {
+void AppSettingsTest::showWindowReachesTheOpenerAfterTheCaller()
+{
     RecordingOpener opener;
     WindowOpener::install(&opener);
     AppSettings settings;

@@ -23,7 +23,8 @@ private Q_SLOTS:
     void everyMemoryAudioAndVisionListHasAnOnDeviceCase();
 };
 
-template <typename Enum> static void checkRoundTrip() {
+template <typename Enum> static void checkRoundTrip()
+{
     QSet<QString> seen;
     for (const Enum value : allCases<Enum>()) {
         QVERIFY(!seen.contains(rawValue(value)));
@@ -32,7 +33,8 @@ template <typename Enum> static void checkRoundTrip() {
     }
 }
 
-void ModelCatalogueTest::rawValuesRoundTrip() {
+void ModelCatalogueTest::rawValuesRoundTrip()
+{
     checkRoundTrip<Model>();
     checkRoundTrip<EmbeddingsModel>();
     checkRoundTrip<AudioModel>();
@@ -43,7 +45,8 @@ void ModelCatalogueTest::rawValuesRoundTrip() {
     QCOMPARE(rawValue(AudioModel::openAIWhisper), QStringLiteral("whisper-1"));
 }
 
-void ModelCatalogueTest::decodingIsExact_data() {
+void ModelCatalogueTest::decodingIsExact_data()
+{
     QTest::addColumn<QString>("raw");
     QTest::addColumn<bool>("decodes");
     QTest::newRow("exact") << "gpt-4-turbo-preview" << true;
@@ -53,7 +56,8 @@ void ModelCatalogueTest::decodingIsExact_data() {
     QTest::newRow("prefix") << "gpt-4-turbo" << false;
 }
 
-void ModelCatalogueTest::decodingIsExact() {
+void ModelCatalogueTest::decodingIsExact()
+{
     QFETCH(QString, raw);
     QFETCH(bool, decodes);
     QCOMPARE(fromRawValue<Model>(raw).has_value(), decodes);
@@ -64,13 +68,15 @@ void ModelCatalogueTest::decodingIsExact() {
     QCOMPARE(fromRawValue<Temperature>(QStringLiteral("0.7")), std::optional(Temperature::mediumHigh));
 }
 
-void ModelCatalogueTest::sameRawValueDecodesPerEnumeration() {
+void ModelCatalogueTest::sameRawValueDecodesPerEnumeration()
+{
     QCOMPARE(fromRawValue<Model>(u"ollama"), std::optional(Model::ollama));
     QCOMPARE(fromRawValue<EmbeddingsModel>(u"ollama"), std::optional(EmbeddingsModel::ollama));
     QCOMPARE(fromRawValue<Provider>(u"ollama"), std::optional(Provider::ollama));
 }
 
-void ModelCatalogueTest::casesKeepDeclarationOrder() {
+void ModelCatalogueTest::casesKeepDeclarationOrder()
+{
     const QList<Model> models = allCases<Model>();
     QCOMPARE(models.size(), 6);
     QCOMPARE(models.first(), Model::gpt4);
@@ -86,7 +92,8 @@ void ModelCatalogueTest::casesKeepDeclarationOrder() {
     QCOMPARE(allCases<Provider>().size(), 4);
 }
 
-void ModelCatalogueTest::recordsCarryTheCatalogueFigures_data() {
+void ModelCatalogueTest::recordsCarryTheCatalogueFigures_data()
+{
     QTest::addColumn<Model>("model");
     QTest::addColumn<QString>("name");
     QTest::addColumn<Provider>("provider");
@@ -105,7 +112,8 @@ void ModelCatalogueTest::recordsCarryTheCatalogueFigures_data() {
     QTest::newRow("ollama") << Model::ollama << "Ollama" << Provider::ollama << 0.0f << 0.0f << qint64(0);
 }
 
-void ModelCatalogueTest::recordsCarryTheCatalogueFigures() {
+void ModelCatalogueTest::recordsCarryTheCatalogueFigures()
+{
     QFETCH(Model, model);
     const ModelInfo record = info(model);
     QTEST(record.name, "name");
@@ -121,7 +129,8 @@ void ModelCatalogueTest::recordsCarryTheCatalogueFigures() {
     QCOMPARE(info(AudioModel::openAIWhisper).price, 0.006f);
 }
 
-void ModelCatalogueTest::onDeviceEnginesHaveLinuxNames() {
+void ModelCatalogueTest::onDeviceEnginesHaveLinuxNames()
+{
     const QStringList names{info(EmbeddingsModel::native).name,  info(AudioModel::apple).name,
                             info(VisionModel::apple).name,       info(EmbeddingsModel::native).description,
                             info(AudioModel::apple).description, info(VisionModel::apple).description};
@@ -133,7 +142,8 @@ void ModelCatalogueTest::onDeviceEnginesHaveLinuxNames() {
     QCOMPARE(info(EmbeddingsModel::native).dimensions, 0);
 }
 
-void ModelCatalogueTest::everyMemoryAudioAndVisionListHasAnOnDeviceCase() {
+void ModelCatalogueTest::everyMemoryAudioAndVisionListHasAnOnDeviceCase()
+{
     QCOMPARE(info(AudioModel::apple).provider, Provider::apple);
     QCOMPARE(info(VisionModel::apple).provider, Provider::apple);
     QCOMPARE(info(EmbeddingsModel::native).price, 0.0f);

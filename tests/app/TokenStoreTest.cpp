@@ -22,7 +22,8 @@ namespace {
 const QString openAISecret = QStringLiteral("sk-secret-0123456789");
 const QString geminiSecret = QStringLiteral("AIza-secret-9876543210");
 
-QJsonObject fileTokens(const QString& path) {
+QJsonObject fileTokens(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
@@ -51,18 +52,21 @@ private:
     QStringList m_log;
 };
 
-void TokenStoreTest::init() {
+void TokenStoreTest::init()
+{
     m_log.clear();
     vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
     m_store = std::make_unique<TemporarySettings>();
 }
 
-void TokenStoreTest::cleanup() {
+void TokenStoreTest::cleanup()
+{
     m_store.reset();
     vectorvault::setLogSink({});
 }
 
-void TokenStoreTest::tokensFallBackToAFileOnlyTheUserCanRead() {
+void TokenStoreTest::tokensFallBackToAFileOnlyTheUserCanRead()
+{
     AppSettings settings;
     settings.setOpenAIToken(openAISecret);
     settings.setGoogleGeminiToken(geminiSecret);
@@ -76,7 +80,8 @@ void TokenStoreTest::tokensFallBackToAFileOnlyTheUserCanRead() {
     QCOMPARE(TokenStore::instance().place(), TokenStore::Place::File);
 }
 
-void TokenStoreTest::tokensNeverReachTheIniNorTheLog() {
+void TokenStoreTest::tokensNeverReachTheIniNorTheLog()
+{
     AppSettings settings;
     settings.setModel(Model::gpt4);
     settings.setOpenAIToken(openAISecret);
@@ -90,14 +95,16 @@ void TokenStoreTest::tokensNeverReachTheIniNorTheLog() {
     QVERIFY(!m_log.join(QLatin1Char('\n')).contains(QStringLiteral("secret")));
 }
 
-void TokenStoreTest::tokensSurviveARestart() {
+void TokenStoreTest::tokensSurviveARestart()
+{
     AppSettings().setOpenAIToken(openAISecret);
     TokenStore::instance().load(TokenStore::Keyring::Skip); // what the next start does
     QCOMPARE(AppSettings().openAIToken(), openAISecret);
     QVERIFY(AppSettings().hasKeys());
 }
 
-void TokenStoreTest::clearingATokenRemovesItFromTheFile() {
+void TokenStoreTest::clearingATokenRemovesItFromTheFile()
+{
     AppSettings settings;
     settings.setOpenAIToken(openAISecret);
     settings.setGoogleGeminiToken(geminiSecret);
@@ -108,7 +115,8 @@ void TokenStoreTest::clearingATokenRemovesItFromTheFile() {
     QVERIFY(!settings.hasKeys());
 }
 
-void TokenStoreTest::aWidenedFileIsClosedAgainOnLoad() {
+void TokenStoreTest::aWidenedFileIsClosedAgainOnLoad()
+{
     AppSettings().setOpenAIToken(openAISecret);
     QFile file(m_store->tokenFilePath());
     QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup));
@@ -117,7 +125,8 @@ void TokenStoreTest::aWidenedFileIsClosedAgainOnLoad() {
     QCOMPARE(AppSettings().openAIToken(), openAISecret);
 }
 
-void TokenStoreTest::noKeyringAnsweringFallsBackToTheFile() {
+void TokenStoreTest::noKeyringAnsweringFallsBackToTheFile()
+{
     // A session bus without any keyring on it: QtKeychain is asked for real and answers with an error.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillwork-test-bus");
     TokenStore& store = TokenStore::instance();

@@ -14,12 +14,14 @@ private Q_SLOTS:
     void versionIsTheBuildNumber();
 };
 
-void UserTraitsTest::encodesVersionBeforeDev() {
+void UserTraitsTest::encodesVersionBeforeDev()
+{
     QCOMPARE(UserTraits({QStringLiteral("17"), false}).toJson(), QByteArray("{\"version\":\"17\",\"dev\":false}"));
     QCOMPARE(UserTraits({QStringLiteral("a\"b"), true}).toJson(), QByteArray("{\"version\":\"a\\\"b\",\"dev\":true}"));
 }
 
-void UserTraitsTest::decodingNeedsBothKeys_data() {
+void UserTraitsTest::decodingNeedsBothKeys_data()
+{
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("decodes");
     QTest::newRow("both") << QByteArray("{\"version\":\"1\",\"dev\":false}") << true;
@@ -30,12 +32,14 @@ void UserTraitsTest::decodingNeedsBothKeys_data() {
     QTest::newRow("not json") << QByteArray("version=1") << false;
 }
 
-void UserTraitsTest::decodingNeedsBothKeys() {
+void UserTraitsTest::decodingNeedsBothKeys()
+{
     QFETCH(QByteArray, json);
     QTEST(UserTraits::fromJson(json).has_value(), "decodes");
 }
 
-void UserTraitsTest::versionIsTheBuildNumber() {
+void UserTraitsTest::versionIsTheBuildNumber()
+{
     const QString version = UserTraits::currentVersion();
     QVERIFY(!version.isEmpty()); // "n/a" for a build without a number
     QCOMPARE(UserTraits::fromJson(UserTraits{version, false}.toJson())->version, version);

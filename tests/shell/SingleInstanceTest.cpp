@@ -23,20 +23,23 @@ private:
     QTemporaryDir m_runtime;
 };
 
-void SingleInstanceTest::initTestCase() {
+void SingleInstanceTest::initTestCase()
+{
     QVERIFY(QFile::setPermissions(m_runtime.path(),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     QVERIFY(SingleInstance::socketPath().startsWith(m_runtime.path()));
 }
 
-void SingleInstanceTest::theFirstStartIsTheInstance() {
+void SingleInstanceTest::theFirstStartIsTheInstance()
+{
     SingleInstance first;
     QVERIFY(first.claim());
     QVERIFY(QFile::exists(SingleInstance::socketPath()));
 }
 
-void SingleInstanceTest::aSecondStartAsksForTheMenuAndGivesWay() {
+void SingleInstanceTest::aSecondStartAsksForTheMenuAndGivesWay()
+{
     SingleInstance first;
     QVERIFY(first.claim());
     QSignalSpy menuRequested(&first, &SingleInstance::menuRequested);
@@ -48,7 +51,8 @@ void SingleInstanceTest::aSecondStartAsksForTheMenuAndGivesWay() {
     QTRY_COMPARE(menuRequested.size(), 2);
 }
 
-void SingleInstanceTest::aCrashedInstancesSocketIsTakenOver() {
+void SingleInstanceTest::aCrashedInstancesSocketIsTakenOver()
+{
     {
         QFile leftOver(SingleInstance::socketPath());
         QVERIFY(leftOver.open(QIODevice::WriteOnly));
@@ -61,7 +65,8 @@ void SingleInstanceTest::aCrashedInstancesSocketIsTakenOver() {
     QTRY_COMPARE(menuRequested.size(), 1);
 }
 
-void SingleInstanceTest::theSocketIsTheUsersOnly() {
+void SingleInstanceTest::theSocketIsTheUsersOnly()
+{
     SingleInstance instance;
     QVERIFY(instance.claim());
     const QFileDevice::Permissions others =
