@@ -1,12 +1,17 @@
 #include "app/AppSettings.h"
 
+#include "app/Log.h"
 #include "app/SettingsLocation.h"
 #include "app/TokenStore.h"
 #include "app/WindowOpener.h"
+#include "services/clients/OllamaClient.h"
+#include "services/network/HttpExchange.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QPromise>
 #include <QSettings>
 
 namespace quillwork {
@@ -36,6 +41,9 @@ const QString defaultProfessionalSample = QStringLiteral(
     "on-device memory and to query them later has significantly improved the efficiency of my research and "
     "reporting. I would recommend Quillwork to colleagues who value accuracy, privacy and productivity, and I look "
     "forward to further improvements of the product.");
+
+// Asking an Ollama server for its models is quick or fails: a picker is waiting for the answer.
+constexpr std::chrono::milliseconds ollamaModelsTimeout{15'000};
 
 constexpr int qaRecentLimit = 20;
 constexpr int qaRecentKept = 15;
@@ -424,6 +432,47 @@ void AppSettings::addQARecent(const QString& question)
         recent = recent.mid(recent.size() - qaRecentKept);
     }
     setQaRecent(recent);
+}
+
+QFuture<std::optional<QStringList>> AppSettings::fetchOllamaModels(QNetworkAccessManager& network) const
+{
+    auto promise = std::make_shared<QPromise<std::optional<QStringList>>>();
+    promise->start();
+    const auto deliver = [promise](const std::optional<QStringList>& models) {
+        promise->addResult(models);
+        promise->finish();
+    };
+    const auto fail = [deliver](const QString& error) {
+        logLine(QStringLiteral("Ollama models error: ") + error);
+        deliver(std::nullopt);
+    };
+    const QString setting = ollamaURL();
+    const QUrl baseUrl = OllamaClient::baseUrlFrom(setting);
+    if (baseUrl.isEmpty()) {
+        fail(QStringLiteral("no server address in \"%1\"").arg(setting));
+        return promise->future();
+    }
+    const OllamaClient client(network, baseUrl, ollamaModelsTimeout);
+    auto* exchange = new HttpExchange(network, client.request(QStringLiteral("/api/tags")), "GET", {},
+                                      ollamaModelsTimeout, HttpExchange::Delivery::WholeBody, nullptr);
+    QObject::connect(exchange, &HttpExchange::succeeded, exchange, [exchange, deliver, fail](const QByteArray& body) {
+        exchange->deleteLater();
+        const QJsonValue models = QJsonDocument::fromJson(body).object().value(QStringLiteral("models"));
+        if (!models.isArray()) {
+            fail(QStringLiteral("the server's answer lists no models"));
+            return;
+        }
+        QStringList names;
+        for (const QJsonValue& model : models.toArray()) {
+            names.append(model.toObject().value(QStringLiteral("name")).toString());
+        }
+        deliver(names);
+    });
+    QObject::connect(exchange, &HttpExchange::failed, exchange, [exchange, fail](const NetworkError& error) {
+        exchange->deleteLater();
+        fail(error.message);
+    });
+    return promise->future();
 }
 
 void AppSettings::showWindow(const QString& id)

@@ -7,11 +7,14 @@
 #include "app/Temperature.h"
 #include "app/VisionModel.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 
 #include <optional>
+
+class QNetworkAccessManager;
 
 namespace quillwork {
 
@@ -89,6 +92,10 @@ public:
 
     // Appends a new question; past 20 entries only the newest 15 stay. A question already listed stays in place.
     void addQARecent(const QString& question);
+
+    // The names of the models installed on the Ollama server at "ollamaURL"; nothing, after the log line
+    // "Ollama models error: ...", when the server cannot be asked or gives no list. Main thread.
+    QFuture<std::optional<QStringList>> fetchOllamaModels(QNetworkAccessManager& network) const;
 
     // Opens, raises and focuses the window after the caller has returned (queued on the main thread).
     void showWindow(const QString& id);
