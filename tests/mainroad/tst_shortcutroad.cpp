@@ -3,11 +3,8 @@
 // reports through the notification service on the session bus.
 #include "app/AppSettings.h"
 #include "app/CleanTextAction.h"
-#include "app/GlobalShortcuts.h"
-#include "app/SettingsLocation.h"
-#include "app/ShortcutHandlers.h"
+#include "app/ShortcutRoad.h"
 #include "app/WindowOpener.h"
-#include "services/UserNotificationSender.h"
 #include "services/platform/linux/AtspiSelectedTextBackend.h"
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
 #include "services/platform/linux/XcbGlobalShortcutBackend.h"
@@ -17,7 +14,6 @@
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QProcess>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -55,27 +51,27 @@ private Q_SLOTS:
     void withoutBackEndTheSettingsWindowOpens();
 
 private:
-    // The program's objects for one test, in the order the composition root makes them.
+    // The program's objects for one test, as the composition root makes them.
     struct Road {
         TemporarySettings temporarySettings;
         AppSettings settings;
-        QSettings shortcutStore{settingsFilePath(), QSettings::IniFormat};
         RecordingWindowOpener windows;
         FakeNotificationDaemon notificationDaemon;
         FreedesktopNotificationCenter notificationCenter;
-        UserNotificationSender notifications{notificationCenter};
         XcbGlobalShortcutBackend shortcutBackend;
-        GlobalShortcuts shortcuts{shortcutBackend, shortcutStore};
         AtspiSelectedTextBackend selectedText;
         int chatRequests = 0;
         int beeps = 0;
-        CleanTextAction cleanText{settings, selectedText, notifications,
+        ShortcutRoad shortcutRoad{settings,
+                                  shortcutBackend,
+                                  selectedText,
+                                  notificationCenter,
                                   [this](const QString&, Model) {
                                       ++chatRequests;
                                       return QFuture<CleanTextAction::ChatAnswer>();
                                   },
                                   [this] { ++beeps; }};
-        ShortcutHandlers handlers{shortcuts, settings, cleanText};
+        CleanTextAction& cleanText = shortcutRoad.cleanText();
     };
 
     std::unique_ptr<Road> m_road;
@@ -89,7 +85,7 @@ void TestShortcutRoad::init() {
     m_road = std::make_unique<Road>();
     QVERIFY(m_road->notificationDaemon.registerOn(QDBusConnection::sessionBus()));
     WindowOpener::install(&m_road->windows);
-    m_road->shortcuts.start();
+    m_road->shortcutRoad.start();
 }
 
 void TestShortcutRoad::cleanup() {

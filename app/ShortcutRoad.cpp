@@ -1,0 +1,22 @@
+#include "app/ShortcutRoad.h"
+
+#include "app/SettingsLocation.h"
+
+namespace quillwork {
+
+ShortcutRoad::ShortcutRoad(AppSettings& settings, GlobalShortcutBackend& shortcutBackend,
+                           SelectedTextBackend& selectedText, UserNotificationCenterProtocol& notificationCenter,
+                           CleanTextAction::AskChatModel askChatModel, std::function<void()> beep, QObject* parent)
+    : QObject(parent)
+    , m_shortcutStore(settingsFilePath(), QSettings::IniFormat)
+    , m_shortcuts(shortcutBackend, m_shortcutStore)
+    , m_notifications(notificationCenter)
+    , m_cleanText(settings, selectedText, m_notifications, std::move(askChatModel), std::move(beep))
+    , m_handlers(m_shortcuts, settings, m_cleanText) {
+}
+
+void ShortcutRoad::start() {
+    m_shortcuts.start();
+}
+
+} // namespace quillwork
