@@ -4,9 +4,11 @@
 #include "app/Log.h"
 #include "services/SystemTextService.h"
 #include "services/UserNotificationSender.h"
+#include "services/chat/ChatService.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace quillwork {
 
@@ -25,17 +27,20 @@ const QString writeFailedMessage =
 } // namespace
 
 CleanTextAction::CleanTextAction(AppSettings& settings, SelectedTextBackend& selectedText,
-                                 UserNotificationSender& notifications, AskChatModel askChatModel,
-                                 std::function<void()> beep, QObject* parent)
+                                 UserNotificationSender& notifications, ChatService& chat, std::function<void()> beep,
+                                 QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_selectedText(selectedText)
     , m_notifications(notifications)
-    , m_askChatModel(std::move(askChatModel))
+    , m_chat(chat)
     , m_beep(std::move(beep)) {
 }
 
-CleanTextAction::~CleanTextAction() = default;
+CleanTextAction::~CleanTextAction() {
+    // A pending chat task ends when this, its receiver, goes: its end must not reach a half-destroyed action.
+    disconnect(m_chatTaskFinished);
+}
 
 QString CleanTextAction::cleanTextPrompt(const QString& selectedText) {
     if (selectedText.contains(promptMarker)) {
@@ -83,26 +88,42 @@ void CleanTextAction::useSelection(const std::optional<QString>& selectedText) {
     logLine(QStringLiteral("SHORTCUT INPUT> \\\\ ") + contentSize(*selectedText));
     const Model model = m_settings.model();
     logLine(QStringLiteral("=> cleanText,Querying... ") + rawValue(model));
-    m_askChatModel(cleanTextPrompt(*selectedText), model)
-        .then(this, [this](const ChatAnswer& answer) { applySelectionResult(answer); })
-        .onCanceled(this, [this] {
-            // No answer will come: the run still ends and gives the busy flag back.
-            m_settings.setLoading(false);
-            finish();
-        });
+    m_answered = false;
+    const QPointer<ChatTask> task =
+        m_chat.send(cleanTextPrompt(*selectedText), model, false, this,
+                    [this](const std::optional<QString>& answer, const std::optional<NetworkError>& error) {
+                        m_answered = true;
+                        applySelectionResult(answer, error);
+                    });
+    if (!task) {
+        endWithoutAnswer();
+        return;
+    }
+    // No call at all comes when the back-end is gone meanwhile or a later Ollama request took this one's place.
+    m_chatTaskFinished = connect(task, &ChatTask::finished, this, [this] {
+        if (!m_answered) {
+            endWithoutAnswer();
+        }
+    });
 }
 
-void CleanTextAction::applySelectionResult(const ChatAnswer& answer) {
+void CleanTextAction::endWithoutAnswer() {
+    m_settings.setLoading(false);
+    finish();
+}
+
+void CleanTextAction::applySelectionResult(const std::optional<QString>& answer,
+                                           const std::optional<NetworkError>& error) {
     beepWhenWanted();
     m_settings.setLoading(false);
-    if (answer.text) {
-        const QString text = *answer.text;
+    if (answer) {
+        const QString text = *answer;
         m_textService->replaceSelectedText(text).then(
             this, [this, text](SelectedTextBackend::WriteResult result) { reportWriteBack(result, text); });
         return;
     }
-    if (answer.error) {
-        logLine(QStringLiteral("Error in setting selection: ") + *answer.error);
+    if (error) {
+        logLine(QStringLiteral("Error in setting selection: ") + error->message);
     }
     finish();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "app/Model.h"
+#include "services/network/NetworkError.h"
 #include "services/platform/SelectedTextBackend.h"
 
-#include <QFuture>
 #include <QObject>
 
 #include <functional>
@@ -13,6 +12,7 @@
 namespace quillwork {
 
 class AppSettings;
+class ChatService;
 class SystemTextService;
 class UserNotificationSender;
 
@@ -24,21 +24,12 @@ class CleanTextAction final : public QObject {
     Q_DISABLE_COPY_MOVE(CleanTextAction)
 
 public:
-    // One answer of the chat model: its text, or its error, or (an answer without content) neither.
-    struct ChatAnswer {
-        std::optional<QString> text;
-        std::optional<QString> error;
-    };
-    // Sends a one-shot prompt to the chat model. The future carries the one answer, or is cancelled when no answer
-    // will come (no back-end any more, or the request was superseded).
-    using AskChatModel = std::function<QFuture<ChatAnswer>(const QString& prompt, Model model)>;
-
     static inline const QString instruction =
         QStringLiteral("Fix the punctuation, capitalization, and spelling of the following text: ");
     static inline const QString promptMarker = QStringLiteral("<<PROMPT>>");
 
     CleanTextAction(AppSettings& settings, SelectedTextBackend& selectedText, UserNotificationSender& notifications,
-                    AskChatModel askChatModel, std::function<void()> beep, QObject* parent = nullptr);
+                    ChatService& chat, std::function<void()> beep, QObject* parent = nullptr);
     ~CleanTextAction() override;
 
     // Starts a run unless the application is busy or a run is still going.
@@ -54,7 +45,8 @@ Q_SIGNALS:
 private:
     void run();
     void useSelection(const std::optional<QString>& selectedText);
-    void applySelectionResult(const ChatAnswer& answer);
+    void applySelectionResult(const std::optional<QString>& answer, const std::optional<NetworkError>& error);
+    void endWithoutAnswer();
     void reportWriteBack(SelectedTextBackend::WriteResult result, const QString& answer);
     void beepWhenWanted();
     void finish();
@@ -62,11 +54,13 @@ private:
     AppSettings& m_settings;
     SelectedTextBackend& m_selectedText;
     UserNotificationSender& m_notifications;
-    AskChatModel m_askChatModel;
+    ChatService& m_chat;
     std::function<void()> m_beep;
     // The run's reader of the selection: it remembers where the answer goes.
     std::unique_ptr<SystemTextService> m_textService;
     bool m_running = false;
+    bool m_answered = false;
+    QMetaObject::Connection m_chatTaskFinished;
 };
 
 } // namespace quillwork

@@ -6,12 +6,12 @@ namespace quillwork {
 
 ShortcutRoad::ShortcutRoad(AppSettings& settings, GlobalShortcutBackend& shortcutBackend,
                            SelectedTextBackend& selectedText, UserNotificationCenterProtocol& notificationCenter,
-                           CleanTextAction::AskChatModel askChatModel, std::function<void()> beep, QObject* parent)
+                           ChatService& chat, std::function<void()> beep, QObject* parent)
     : QObject(parent)
     , m_shortcutStore(settingsFilePath(), QSettings::IniFormat)
     , m_shortcuts(shortcutBackend, m_shortcutStore)
     , m_notifications(notificationCenter)
-    , m_cleanText(settings, selectedText, m_notifications, std::move(askChatModel), std::move(beep))
+    , m_cleanText(settings, selectedText, m_notifications, chat, std::move(beep))
     , m_handlers(m_shortcuts, settings, m_cleanText) {
 }
 

@@ -10,6 +10,7 @@
 
 namespace quillwork {
 
+class ChatService;
 class UserNotificationCenterProtocol;
 
 // Everything behind the five global shortcuts, wired once by the composition root (and by the end-to-end tests):
@@ -21,8 +22,8 @@ class ShortcutRoad final : public QObject {
 
 public:
     ShortcutRoad(AppSettings& settings, GlobalShortcutBackend& shortcutBackend, SelectedTextBackend& selectedText,
-                 UserNotificationCenterProtocol& notificationCenter, CleanTextAction::AskChatModel askChatModel,
-                 std::function<void()> beep, QObject* parent = nullptr);
+                 UserNotificationCenterProtocol& notificationCenter, ChatService& chat, std::function<void()> beep,
+                 QObject* parent = nullptr);
 
     // Grabs the shortcuts; from here on they act.
     void start();
