@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <mutex>
 #include <vector>
 
 namespace quillwork {
@@ -71,17 +72,17 @@ private:
     std::weak_ptr<QThreadPool> m_thread;
 };
 
-void prepareAtspiOnThisThread() {
-    static thread_local bool prepared = false;
-    if (prepared) {
-        return;
-    }
-    prepared = true;
-    atspi_init();
-    atspi_set_timeout(callTimeoutMs, callTimeoutMs * 3);
-    // libatspi hooks its bus into GLib's default main context, which Qt's main thread runs: move it to a context of
-    // this thread, so that nothing of AT-SPI is ever dispatched on the main thread.
-    atspi_set_main_context(g_main_context_new());
+// libatspi keeps one connection per process. It is set up once: its bus is hooked into GLib's default main
+// context, which Qt's main thread runs, and moved at once to a context that nobody iterates, so that nothing of
+// AT-SPI is dispatched on the main thread; the synchronous calls read their replies themselves. Setting it up
+// again from a later thread would re-hook a connection that another thread may be using.
+void prepareAtspi() {
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        atspi_init();
+        atspi_set_timeout(callTimeoutMs, callTimeoutMs * 3);
+        atspi_set_main_context(g_main_context_new());
+    });
 }
 
 bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
@@ -200,7 +201,7 @@ int offsetLength(const QString& text, bool isQt) {
 }
 
 std::optional<TextSelection> readSelectionNow(const std::weak_ptr<QThreadPool>& thread) {
-    prepareAtspiOnThisThread();
+    prepareAtspi();
     std::optional<FocusedElement> focused = findFocusedElement();
     if (!focused) {
         return std::nullopt;
@@ -241,7 +242,7 @@ bool insertText(AtspiEditableText* editable, int position, const QString& text, 
 
 SelectedTextBackend::WriteResult replaceSelectionNow(const TextSelection& selection, const QString& replacement) {
     using WriteResult = SelectedTextBackend::WriteResult;
-    prepareAtspiOnThisThread();
+    prepareAtspi();
     const auto* element = dynamic_cast<const AtspiElement*>(selection.element.get());
     if (!element) {
         return WriteResult::failed;
