@@ -57,24 +57,24 @@ void OllamaConnectionTest::continueWhenReachable(int run, bool reachable) {
             return;
         m_ollamaModels = models;
         // The earlier chat is stopped first: its last words must not land after the new head.
-        ++m_chats;
+        const int chat = ++m_chats;
         if (m_cancelQuery)
             std::exchange(m_cancelQuery, {})();
         m_ollamaTest = transcriptHead(m_appSettings.ollamaModel(), m_appSettings.ollamaURL());
         Q_EMIT changed();
         // The pause lets the lights and the model list show before the answer streams in; the window stays live.
-        QTimer::singleShot(m_pause, this, [this, run] { startChat(run); });
+        QTimer::singleShot(m_pause, this, [this, run, chat] { startChat(run, chat); });
     });
 }
 
-void OllamaConnectionTest::startChat(int run) {
-    if (!isCurrent(run))
-        return;
-    m_cancelQuery =
-        m_backend.chat(testPrompt, this,
-                       [this, chat = m_chats](const std::optional<QString>& text, const std::optional<QString>& error) {
-                           takeTestOutput(chat, text, error);
-                       });
+// A run whose head a later run has replaced during the pause starts no chat of its own.
+void OllamaConnectionTest::startChat(int run, int chat) {
+    if (isCurrent(run) && chat == m_chats) {
+        m_cancelQuery = m_backend.chat(
+            testPrompt, this, [this, chat](const std::optional<QString>& text, const std::optional<QString>& error) {
+                takeTestOutput(chat, text, error);
+            });
+    }
     Q_EMIT runEnded();
 }
 

@@ -65,7 +65,7 @@ Q_SIGNALS:
 
 private:
     void continueWhenReachable(int run, bool reachable);
-    void startChat(int run);
+    void startChat(int run, int chat);
     bool isCurrent(int run) const { return run > m_stoppedBefore; }
     void takeTestOutput(int chat, const std::optional<QString>& text, const std::optional<QString>& error);
 

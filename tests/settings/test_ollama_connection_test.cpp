@@ -194,6 +194,19 @@ private Q_SLOTS:
         QVERIFY(!test.ollamaTested());
     }
 
+    void aRunOvertakenDuringItsPauseStartsNoChat() {
+        testing::TemporarySettings temporary;
+        AppSettings settings;
+        ScriptedOllama ollama;
+        OllamaConnectionTest test(settings, ollama.backend(), 200ms);
+        QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
+        test.testConnection();
+        QTest::qWait(50);
+        test.testConnection();
+        QTRY_COMPARE(ended.size(), 2);
+        QCOMPARE(ollama.prompts.size(), 1);
+    }
+
     void leavingTheTabDropsARunBeforeItsChat() {
         testing::TemporarySettings temporary;
         AppSettings settings;
