@@ -1,13 +1,26 @@
 // The composition root: wires the Linux platform and the real service addresses into the program's objects.
+#include "app/AppSettings.h"
 #include "app/BuildSettings.h"
+#include "app/ShortcutRoad.h"
 #include "app/SingleInstance.h"
 #include "app/TokenStore.h"
 #include "app/linux/NotificationServerCheck.h"
 #include "app/ui/QuillworkProgram.h"
+#include "memory/MemoryFeature.h"
 #include "services/Analytics.h"
-#include "services/platform/linux/FreedesktopNotificationCenter.h"
+#include "services/chat/ChatService.h"
+#include "services/network/ServiceEndpoints.h"
+#include "services/platform/linux/LinuxPlatform.h"
+#include "services/version/VersionChecker.h"
+#include "settings/LaunchAtLogin.h"
+#include "settings/MemorySizeRow.h"
+#include "settings/OllamaTestBackend.h"
+#include "settings/SettingsView.h"
 
 #include <QApplication>
+#include <QNetworkAccessManager>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -24,11 +37,46 @@ int main(int argc, char* argv[])
     }
 
     TokenStore::instance().load();
-    FreedesktopNotificationCenter notificationCenter;
-    QuillworkProgram program(analytics(), notificationCenter, [](const AppDelegate::AuthorizationCompletion& done) {
-        requestNotificationAuthorization(QDBusConnection::sessionBus(), done);
-    });
+    LinuxPlatform platform;
+    QNetworkAccessManager network;
+    const ServiceEndpoints endpoints = ServiceEndpoints::publicServices();
+    AppSettings chatSettings;
+    ChatService chat(network, chatSettings, endpoints);
+    MemoryFeature memory(network, chat, platform.notificationCenter(), endpoints);
+    VersionChecker versionChecker(network);
+    const LaunchAtLogin launchAtLogin(QString::fromLatin1(buildSettings::applicationId),
+                                      QCoreApplication::applicationFilePath());
+    UserNotificationSender settingsNotifications(platform.notificationCenter());
+
+    // The shortcut actions work on the application's own settings object (its busy flag drives the tray icon), so
+    // they are made once the program exists; the settings window, built each time it opens, reaches them then.
+    QuillworkProgram* running = nullptr;
+    std::unique_ptr<ShortcutRoad> shortcuts;
+    SceneViews views = SceneViews::placeholders();
+    views.memorize = memory.memorizeView();
+    views.recall = memory.recallView();
+    views.settings = [&] {
+        AppSettings& appSettings = running->app().appSettings();
+        return new SettingsView(SettingsEnvironment{
+            appSettings, shortcuts->shortcuts(), platform.accessibilityTrust(), settingsNotifications, versionChecker,
+            &memory.memory(), launchAtLogin, VersionChecker::configuredProductSite(),
+            ollamaTestBackend(network, appSettings, chat, endpoints.transferTimeout), &MemorySizeRow::askToWipe,
+            [](const QString& title) { analytics().screen(title); }});
+    };
+
+    QuillworkProgram program(
+        analytics(), platform.notificationCenter(),
+        [](const AppDelegate::AuthorizationCompletion& done) {
+            requestNotificationAuthorization(QDBusConnection::sessionBus(), done);
+        },
+        views);
+    running = &program;
+    shortcuts = std::make_unique<ShortcutRoad>(program.app().appSettings(), platform.globalShortcutBackend(),
+                                               platform.selectedText(), platform.notificationCenter(), chat,
+                                               [] { QApplication::beep(); });
     QObject::connect(&instance, &SingleInstance::menuRequested, &program.tray(), &TrayIcon::popUpMenu);
+    shortcuts->start();
     program.start();
+    memory.loadAtLaunch();
     return QApplication::exec();
 }

@@ -3,7 +3,6 @@
 #include "app/AppSettings.h"
 #include "services/chat/ChatService.h"
 #include "services/clients/OllamaClient.h"
-#include "services/clients/OllamaModelList.h"
 #include "services/network/HttpExchange.h"
 
 #include <QPromise>
@@ -35,8 +34,8 @@ QFuture<bool> isReachable(QNetworkAccessManager& network, const QUrl& server,
 OllamaConnectionTest::Backend ollamaTestBackend(QNetworkAccessManager& network, AppSettings& appSettings,
                                                 ChatService& chatService, std::chrono::milliseconds transferTimeout) {
     return {[&network, transferTimeout](const QUrl& server) { return isReachable(network, server, transferTimeout); },
-            [&network, &appSettings, transferTimeout] {
-                return fetchOllamaModels(network, appSettings.ollamaURL(), transferTimeout);
+            [&network, &appSettings] {
+                return appSettings.fetchOllamaModels(network);
             },
             [&chatService](const QString& prompt, QObject* receiver, OllamaConnectionTest::Backend::OnUpdate onUpdate) {
                 const QPointer<ChatTask> task =
