@@ -12,7 +12,7 @@ namespace quillwork {
 
 namespace {
 
-// An Exec argument quoted as the Desktop Entry specification asks: inside double quotes a double quote, backtick,
+// An Exec argument quoted as freedesktop.org desktop entries want it: inside double quotes a double quote, backtick,
 // dollar sign or backslash takes a backslash, and a literal % is doubled since the launcher reads %-codes first.
 QString quotedExecArgument(const QString& argument) {
     QString quoted;

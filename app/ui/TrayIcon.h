@@ -9,7 +9,7 @@ namespace quillwork {
 class QuillworkApp;
 class WindowOpener;
 
-// The menu-bar extra of the specification: an icon in the desktop's tray, labelled "Quillwork", that shows its
+// The program's face on the desktop: an icon in the desktop's tray, labelled "Quillwork", that shows its
 // busy symbol while the application is busy, with the application's menu.
 class TrayIcon final : public QObject {
     Q_OBJECT
