@@ -51,11 +51,7 @@ SerialEmbeddingRequests::Answer OllamaEmbeddings::readAnswer(const QByteArray& b
     const QJsonValue numbers = answer->value(QStringLiteral("embedding"));
     if (!numbers.isArray())
         return {};
-    vectorvault::Embedding embedding;
-    embedding.reserve(numbers.toArray().size());
-    for (const QJsonValue& number : numbers.toArray())
-        embedding.append(float(number.toDouble()));
-    return {embedding, {}};
+    return SerialEmbeddingRequests::Answer::fromNumbers(numbers.toArray());
 }
 
 } // namespace quillwork

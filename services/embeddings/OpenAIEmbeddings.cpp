@@ -49,11 +49,7 @@ SerialEmbeddingRequests::Answer OpenAIEmbeddings::readAnswer(const QByteArray& b
     const QJsonValue numbers = data.first().toObject().value(QStringLiteral("embedding"));
     if (!numbers.isArray())
         return {std::nullopt, QStringLiteral("the answer's first entry holds no embedding")};
-    vectorvault::Embedding embedding;
-    embedding.reserve(numbers.toArray().size());
-    for (const QJsonValue& number : numbers.toArray())
-        embedding.append(float(number.toDouble()));
-    return {embedding, {}};
+    return SerialEmbeddingRequests::Answer::fromNumbers(numbers.toArray());
 }
 
 } // namespace quillwork

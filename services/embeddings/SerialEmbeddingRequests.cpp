@@ -6,6 +6,15 @@
 
 namespace quillwork {
 
+SerialEmbeddingRequests::Answer SerialEmbeddingRequests::Answer::fromNumbers(const QJsonArray& numbers)
+{
+    vectorvault::Embedding embedding;
+    embedding.reserve(numbers.size());
+    for (const QJsonValue& number : numbers)
+        embedding.append(float(number.toDouble()));
+    return {embedding, {}};
+}
+
 SerialEmbeddingRequests::SerialEmbeddingRequests(QString providerName, Send send, Read read, QObject* parent)
     : QObject(parent)
     , m_providerName(std::move(providerName))

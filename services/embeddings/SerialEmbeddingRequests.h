@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QJsonArray>
 #include <QObject>
 #include <QPromise>
 #include <QString>
@@ -29,6 +30,9 @@ public:
     struct Answer {
         std::optional<vectorvault::Embedding> embedding;
         QString error;
+
+        // The answer holding the vector that a JSON array of numbers gives.
+        static Answer fromNumbers(const QJsonArray& numbers);
     };
     // Starts the request for one text, or says why none can be made (and gives nothing).
     using Send = std::function<HttpExchange*(const QString& text, QObject* parent, QString* error)>;

@@ -1,3 +1,4 @@
+#include "DoubleCosine.h"
 #include "vectorvault/TokenizerProtocol.h"
 #include "vectorvault/embeddings/NativeContextualEmbeddings.h"
 
@@ -14,21 +15,6 @@
 #include <cmath>
 
 using namespace vectorvault;
-
-namespace {
-
-double cosine(const Embedding& a, const Embedding& b)
-{
-    double dot = 0, aa = 0, bb = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        dot += double(a[i]) * b[i];
-        aa += double(a[i]) * a[i];
-        bb += double(b[i]) * b[i];
-    }
-    return dot / std::sqrt(aa * bb);
-}
-
-} // namespace
 
 // The mean of the encoder's token vectors, as the contextual embedding gives it.
 class NativeContextualEmbeddingsTest final : public QObject {
@@ -63,7 +49,7 @@ private Q_SLOTS:
         future.waitForFinished();
         QVERIFY(future.result());
         QCOMPARE(future.result()->size(), 512);
-        QVERIFY(cosine(*future.result(), mean) >= 0.9999);
+        QVERIFY(doubleCosine(*future.result(), mean) >= 0.9999);
     }
 
     void emptyTextGivesZeros()
@@ -86,7 +72,7 @@ private Q_SLOTS:
         first.waitForFinished();
         second.waitForFinished();
         QVERIFY(first.result() && second.result());
-        QVERIFY(cosine(*first.result(), *second.result()) < 0.99);
+        QVERIFY(doubleCosine(*first.result(), *second.result()) < 0.99);
     }
 
     void latinScriptHasTheModel()

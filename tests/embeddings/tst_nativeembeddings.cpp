@@ -1,3 +1,4 @@
+#include "DoubleCosine.h"
 #include "vectorvault/TokenizerProtocol.h"
 #include "vectorvault/embeddings/NativeEmbeddings.h"
 
@@ -17,17 +18,6 @@
 using namespace vectorvault;
 
 namespace {
-
-double cosine(const Embedding& a, const Embedding& b)
-{
-    double dot = 0, aa = 0, bb = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        dot += double(a[i]) * b[i];
-        aa += double(a[i]) * a[i];
-        bb += double(b[i]) * b[i];
-    }
-    return dot / std::sqrt(aa * bb);
-}
 
 std::optional<Embedding> encoded(EmbeddingsProtocol& provider, const QString& text)
 {
@@ -78,7 +68,7 @@ private Q_SLOTS:
         const std::optional<Embedding> ours = encoded(*m_sentences, first[QStringLiteral("text")].toString());
         QVERIFY(ours);
         QCOMPARE(ours->size(), 512);
-        QVERIFY(cosine(*ours, expected) >= 0.9999);
+        QVERIFY(doubleCosine(*ours, expected) >= 0.9999);
     }
 
     void textsWithoutVector_data()
@@ -139,7 +129,7 @@ private Q_SLOTS:
         const std::optional<Embedding> different =
             encoded(*m_sentences, start + QStringLiteral("Volcanic eruptions reshape islands over centuries. ").repeated(10));
         QVERIFY(same && different);
-        QVERIFY(cosine(*same, *different) < 0.95);
+        QVERIFY(doubleCosine(*same, *different) < 0.95);
     }
 
     // Semantic, not lexical: each question shares few words with its source, yet ranks it first.
@@ -177,7 +167,7 @@ private Q_SLOTS:
         int best = -1;
         double bestScore = -2;
         for (int i = 0; i < paragraphs.size(); ++i) {
-            const double score = cosine(query, *encoded(*m_sentences, paragraphs.at(i)));
+            const double score = doubleCosine(query, *encoded(*m_sentences, paragraphs.at(i)));
             if (score > bestScore) {
                 bestScore = score;
                 best = i;

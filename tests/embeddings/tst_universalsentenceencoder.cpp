@@ -1,3 +1,4 @@
+#include "DoubleCosine.h"
 #include "vectorvault/embeddings/NativeModelFiles.h"
 #include "vectorvault/embeddings/UniversalSentenceEncoder.h"
 
@@ -13,17 +14,6 @@
 using namespace vectorvault;
 
 namespace {
-
-double cosine(const Embedding& a, const Embedding& b)
-{
-    double dot = 0, aa = 0, bb = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        dot += double(a[i]) * b[i];
-        aa += double(a[i]) * a[i];
-        bb += double(b[i]) * b[i];
-    }
-    return dot / std::sqrt(aa * bb);
-}
 
 Embedding toEmbedding(const QJsonArray& values)
 {
@@ -84,13 +74,13 @@ private Q_SLOTS:
         const std::optional<Embedding> ours = m_encoder->sentenceEmbedding(text);
         QVERIFY(ours);
         QCOMPARE(ours->size(), UniversalSentenceEncoder::dimension);
-        QVERIFY2(cosine(*ours, embedding) >= 0.9999, qPrintable(QString::number(cosine(*ours, embedding), 'g', 12)));
+        QVERIFY2(doubleCosine(*ours, embedding) >= 0.9999, qPrintable(QString::number(doubleCosine(*ours, embedding), 'g', 12)));
         const UniversalSentenceEncoder::TokenOutputs outputs = m_encoder->tokenOutputs(tokens);
         QCOMPARE(outputs.count, tokens.size());
         Embedding ourMean = outputs.sum;
         for (float& v : ourMean)
             v /= float(outputs.count);
-        QVERIFY(cosine(ourMean, mean) >= 0.9999);
+        QVERIFY(doubleCosine(ourMean, mean) >= 0.9999);
     }
 
     void spreadOverThreadsGivesTheSameVector()
@@ -101,7 +91,7 @@ private Q_SLOTS:
         const std::optional<Embedding> alone = m_encoder->sentenceEmbedding(text);
         const std::optional<Embedding> spread = m_encoder->sentenceEmbedding(text, &pool);
         QVERIFY(alone && spread);
-        QVERIFY(cosine(*alone, *spread) >= 0.999999);
+        QVERIFY(doubleCosine(*alone, *spread) >= 0.999999);
     }
 
     void textWithoutTokensHasNoEmbedding()

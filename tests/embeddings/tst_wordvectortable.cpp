@@ -1,3 +1,4 @@
+#include "DoubleCosine.h"
 #include "vectorvault/embeddings/NativeModelFiles.h"
 #include "vectorvault/embeddings/WordVectorTable.h"
 
@@ -6,21 +7,6 @@
 #include <cmath>
 
 using namespace vectorvault;
-
-namespace {
-
-double cosine(const Embedding& a, const Embedding& b)
-{
-    double dot = 0, aa = 0, bb = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        dot += double(a[i]) * b[i];
-        aa += double(a[i]) * a[i];
-        bb += double(b[i]) * b[i];
-    }
-    return dot / std::sqrt(aa * bb);
-}
-
-} // namespace
 
 // The GloVe table the set-up converts: what a word gets, and that the vectors survived the conversion.
 class WordVectorTableTest final : public QObject {
@@ -73,8 +59,8 @@ private Q_SLOTS:
     void relatedWordsAreCloser()
     {
         const Embedding king = *m_table->vector(QStringLiteral("king"));
-        QVERIFY(cosine(king, *m_table->vector(QStringLiteral("queen"))) >
-                cosine(king, *m_table->vector(QStringLiteral("banana"))) + 0.3);
+        QVERIFY(doubleCosine(king, *m_table->vector(QStringLiteral("queen"))) >
+                doubleCosine(king, *m_table->vector(QStringLiteral("banana"))) + 0.3);
     }
 
 private:
