@@ -17,7 +17,7 @@ BUILD_PKGS=(
 
 TEST_PKGS=(
   # headless desktop session
-  xvfb xauth x11-utils xdotool trayer openbox fonts-dejavu-core
+  xvfb xauth x11-utils xdotool trayer openbox fonts-dejavu-core procps
   dbus at-spi2-core libglib2.0-bin libgtk-3-dev
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg imagemagick poppler-utils
   # fuzzing and benchmarks
