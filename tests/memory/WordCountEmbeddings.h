@@ -9,7 +9,7 @@
 // hash, so texts that share words are near each other. The test can make it fail and count its calls.
 class WordCountEmbeddings final : public vectorvault::EmbeddingsProtocol {
 public:
-    static constexpr int dimension = 64;
+    static constexpr int dimension = 1024;
 
     std::shared_ptr<const vectorvault::TokenizerProtocol> tokenizer() const override { return nullptr; }
     QFuture<std::optional<vectorvault::Embedding>> encode(const QString& text) override;
