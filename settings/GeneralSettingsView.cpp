@@ -5,7 +5,7 @@
 #include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"
 #include "settings/AccessibilityRow.h"
-#include "settings/LaunchAtLogin.h"
+#include "app/LaunchAtLogin.h"
 #include "settings/MemorySizeRow.h"
 #include "settings/SettingsEnvironment.h"
 #include "settings/SettingsStyle.h"

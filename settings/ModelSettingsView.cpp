@@ -1,7 +1,7 @@
 #include "settings/ModelSettingsView.h"
 
 #include "app/AppSettings.h"
-#include "settings/ModelPriceRows.h"
+#include "app/ModelPriceRows.h"
 #include "settings/PriceBlock.h"
 #include "settings/SettingsStyle.h"
 #include "widgets/CataloguePickerView.h"

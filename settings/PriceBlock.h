@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/ModelPriceRows.h"
+#include "app/ModelPriceRows.h"
 
 #include <QWidget>
 

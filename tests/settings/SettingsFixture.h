@@ -8,7 +8,7 @@
 #include "services/platform/GlobalShortcutBackend.h"
 #include "services/platform/UserNotificationCenterProtocol.h"
 #include "services/version/VersionChecker.h"
-#include "settings/LaunchAtLogin.h"
+#include "app/LaunchAtLogin.h"
 #include "settings/SettingsEnvironment.h"
 #include "tests/support/TemporarySettings.h"
 

@@ -1,0 +1,139 @@
+#include "services/AnalyticsClient.h"
+#include "tests/support/FakeBackendServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QTest>
+
+using namespace quillwork;
+using namespace std::chrono_literals;
+using quillwork::testing::FakeBackendServer;
+
+namespace {
+
+const QString writeKey = QStringLiteral("0123456789abcdefABCDEF0123456789");
+
+QJsonArray batchOf(const quillwork::testing::RecordedRequest& request)
+{
+    return request.jsonBody().value(QStringLiteral("batch")).toArray();
+}
+
+} // namespace
+
+class AnalyticsClientTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void withoutEndpointOrKeyNothingLeaves_data();
+    void withoutEndpointOrKeyNothingLeaves();
+    void sendsABatchOfThree();
+    void identifyCarriesTheUserAndItsTraitsInOrder();
+    void flushesWhatWaitsOnTheInterval();
+    void anUndeliveredBatchIsSentAgain();
+
+private:
+    QNetworkAccessManager m_network;
+    FakeBackendServer m_server;
+};
+
+void AnalyticsClientTest::init()
+{
+    if (!m_server.port()) {
+        QVERIFY(m_server.listen());
+    }
+    m_server.reset();
+}
+
+void AnalyticsClientTest::withoutEndpointOrKeyNothingLeaves_data()
+{
+    QTest::addColumn<bool>("withEndpoint");
+    QTest::addColumn<bool>("withKey");
+    QTest::newRow("neither") << false << false;
+    QTest::newRow("no key") << true << false;
+    QTest::newRow("no endpoint") << false << true;
+}
+
+void AnalyticsClientTest::withoutEndpointOrKeyNothingLeaves()
+{
+    QFETCH(bool, withEndpoint);
+    QFETCH(bool, withKey);
+    AnalyticsClient client(withEndpoint ? m_server.baseUrl() : QUrl(), withKey ? writeKey : QString(), m_network, 50ms);
+    QVERIFY(!client.isEnabled());
+    client.identify(QStringLiteral("USER"), UserTraits{QStringLiteral("1"), false});
+    client.screen(QStringLiteral("MenuBar"));
+    client.track(QStringLiteral("copied"));
+    client.track(QStringLiteral("error"));
+    client.flush();
+    QTest::qWait(200);
+    QCOMPARE(m_server.requests().size(), 0);
+}
+
+void AnalyticsClientTest::sendsABatchOfThree()
+{
+    AnalyticsClient client(m_server.baseUrl(), writeKey, m_network);
+    client.screen(QStringLiteral("MenuBar"));
+    client.track(QStringLiteral("copied"));
+    QTest::qWait(100);
+    QCOMPARE(m_server.requests().size(), 0); // two events wait
+    client.track(QStringLiteral("error"));
+    QTRY_COMPARE(m_server.requestsTo("/v1/batch").size(), 1);
+    const auto request = m_server.requestsTo("/v1/batch").first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.header("authorization"), "Basic " + (writeKey.toUtf8() + ':').toBase64());
+    const QJsonArray batch = batchOf(request);
+    QCOMPARE(batch.size(), 3);
+    QCOMPARE(batch.at(0)[QStringLiteral("type")].toString(), QStringLiteral("screen"));
+    QCOMPARE(batch.at(0)[QStringLiteral("name")].toString(), QStringLiteral("MenuBar"));
+    QCOMPARE(batch.at(1)[QStringLiteral("event")].toString(), QStringLiteral("copied"));
+    QCOMPARE(batch.at(2)[QStringLiteral("event")].toString(), QStringLiteral("error"));
+    QVERIFY(!batch.at(0)[QStringLiteral("messageId")].toString().isEmpty());
+}
+
+void AnalyticsClientTest::identifyCarriesTheUserAndItsTraitsInOrder()
+{
+    AnalyticsClient client(m_server.baseUrl(), writeKey, m_network);
+    client.identify(QStringLiteral("2F1B0C9E-0000-4000-8000-00000000ABCD"), UserTraits{QStringLiteral("42"), false});
+    client.screen(QStringLiteral("MenuBar"));
+    client.openedURL(QUrl(QStringLiteral("https://example.org/a")));
+    QTRY_COMPARE(m_server.requestsTo("/v1/batch").size(), 1);
+    const auto request = m_server.requestsTo("/v1/batch").first();
+    QVERIFY2(request.body.contains("\"traits\":{\"version\":\"42\",\"dev\":false}"), request.body.constData());
+    const QJsonArray batch = batchOf(request);
+    QCOMPARE(batch.at(0)[QStringLiteral("type")].toString(), QStringLiteral("identify"));
+    for (const QJsonValue& event : batch) {
+        QCOMPARE(event[QStringLiteral("userId")].toString(), QStringLiteral("2F1B0C9E-0000-4000-8000-00000000ABCD"));
+    }
+    QCOMPARE(batch.at(2)[QStringLiteral("properties")][QStringLiteral("url")].toString(),
+             QStringLiteral("https://example.org/a"));
+}
+
+void AnalyticsClientTest::flushesWhatWaitsOnTheInterval()
+{
+    AnalyticsClient client(m_server.baseUrl(), writeKey, m_network, 300ms);
+    client.screen(QStringLiteral("Settings"));
+    QTRY_COMPARE(m_server.requestsTo("/v1/batch").size(), 1);
+    QCOMPARE(batchOf(m_server.requestsTo("/v1/batch").first()).size(), 1);
+    QTest::qWait(700); // nothing waits: no empty batches
+    QCOMPARE(m_server.requestsTo("/v1/batch").size(), 1);
+}
+
+void AnalyticsClientTest::anUndeliveredBatchIsSentAgain()
+{
+    m_server.failWith("/v1/batch", 500);
+    AnalyticsClient client(m_server.baseUrl(), writeKey, m_network, 300ms);
+    client.screen(QStringLiteral("QA"));
+    QTRY_COMPARE(m_server.requestsTo("/v1/batch").size(), 1);
+    m_server.clearBehaviours();
+    client.track(QStringLiteral("copied"));
+    QTRY_COMPARE(m_server.requestsTo("/v1/batch").size(), 2);
+    const QJsonArray batch = batchOf(m_server.requestsTo("/v1/batch").last());
+    QCOMPARE(batch.size(), 2);
+    QCOMPARE(batch.at(0)[QStringLiteral("name")].toString(), QStringLiteral("QA"));
+    QCOMPARE(batch.at(1)[QStringLiteral("event")].toString(), QStringLiteral("copied"));
+}
+
+QTEST_GUILESS_MAIN(AnalyticsClientTest)
+#include "tst_analytics_client.moc"

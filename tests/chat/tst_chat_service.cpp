@@ -1,0 +1,536 @@
+#include "services/chat/ChatService.h"
+
+#include "app/AppSettings.h"
+#include "app/WindowOpener.h"
+#include "tests/support/FakeBackendServer.h"
+#include "tests/support/TemporarySettings.h"
+#include "vectorvault/VectorvaultLog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace quillwork;
+using quillwork::testing::FakeBackendServer;
+using quillwork::testing::RouteBehaviour;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Backend { OpenAI, Gemini, Ollama };
+
+struct Call {
+    std::optional<QString> text;
+    std::optional<NetworkError> error;
+};
+
+// What a caller of the service saw: its calls back and the handle's end.
+struct Caller {
+    QObject receiver;
+    QList<Call> calls;
+    int finishedCount = 0;
+    QPointer<ChatTask> task;
+
+    ChatTask::OnUpdate onUpdate() {
+        return [this](const std::optional<QString>& text, const std::optional<NetworkError>& error) {
+            calls.append({text, error});
+        };
+    }
+    QStringList texts() const {
+        QStringList all;
+        for (const Call& call : calls)
+            all.append(call.text.value_or(QStringLiteral("<none>")));
+        return all;
+    }
+    int errorCount() const {
+        return int(
+            std::count_if(calls.cbegin(), calls.cend(), [](const Call& call) { return call.error.has_value(); }));
+    }
+};
+
+class RecordingWindowOpener final : public WindowOpener {
+public:
+    void openWindow(const QString& id) override { opened.append(id); }
+    QStringList opened;
+};
+
+Model modelOf(Backend backend) {
+    switch (backend) {
+    case Backend::OpenAI:
+        return Model::gpt35Turbo;
+    case Backend::Gemini:
+        return Model::geminiPro;
+    case Backend::Ollama:
+        return Model::ollama;
+    }
+    return Model::gpt35Turbo;
+}
+
+QByteArray chatPathOf(Backend backend, bool stream) {
+    switch (backend) {
+    case Backend::OpenAI:
+        return "/v1/chat/completions";
+    case Backend::Gemini:
+        return stream ? "/v1/models/gemini-1.0-pro:streamGenerateContent" : "/v1/models/gemini-1.0-pro:generateContent";
+    case Backend::Ollama:
+        return "/api/chat";
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Backend)
+
+class ChatServiceTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void answers_data();
+    void answers();
+    void requestBodies_data();
+    void requestBodies();
+    void failures_data();
+    void failures();
+    void timesOut_data();
+    void timesOut();
+    void unreachableOllamaStillGetsTheRequest();
+    void logsTheOllamaQuery();
+    void secondOllamaRequestSilencesTheFirst();
+    void cancelStopsTheAnswerWithOneCall_data();
+    void cancelStopsTheAnswerWithOneCall();
+    void closedReceiverGetsNoLateCall();
+    void withoutBackendOpensSettings();
+    void emptyPromptDoesNothing();
+    void invalidOllamaAddressFailsOnce();
+
+private:
+    void useBackend(Backend backend);
+    void send(Caller& caller, Backend backend, bool stream, const QString& prompt = QStringLiteral("Say hello"));
+    void makeService(std::chrono::milliseconds transferTimeout);
+
+    std::unique_ptr<quillwork::testing::TemporarySettings> m_store;
+    std::unique_ptr<FakeBackendServer> m_server;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<ChatService> m_service;
+    RecordingWindowOpener m_opener;
+    QStringList m_log;
+};
+
+void ChatServiceTest::init() {
+    m_store = std::make_unique<quillwork::testing::TemporarySettings>();
+    m_server = std::make_unique<FakeBackendServer>();
+    QVERIFY(m_server->listen());
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_settings = std::make_unique<AppSettings>();
+    makeService(5s);
+    m_opener.opened.clear();
+    WindowOpener::install(&m_opener);
+    m_log.clear();
+    vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
+}
+
+void ChatServiceTest::cleanup() {
+    vectorvault::setLogSink({});
+    WindowOpener::install(nullptr);
+    m_service.reset();
+    m_settings.reset();
+    m_network.reset();
+    m_server.reset();
+    m_store.reset();
+}
+
+void ChatServiceTest::makeService(std::chrono::milliseconds transferTimeout) {
+    m_service = std::make_unique<ChatService>(
+        *m_network, *m_settings, ServiceEndpoints{m_server->baseUrl(), m_server->baseUrl(), transferTimeout});
+}
+
+void ChatServiceTest::useBackend(Backend backend) {
+    switch (backend) {
+    case Backend::OpenAI:
+        m_settings->setOpenAIToken(QStringLiteral("sk-test-token"));
+        break;
+    case Backend::Gemini:
+        m_settings->setGoogleGeminiToken(QStringLiteral("AIza-test-key"));
+        break;
+    case Backend::Ollama:
+        m_settings->setOllamaEnabled(true);
+        m_settings->setOllamaURL(m_server->baseUrl().toString());
+        m_settings->setOllamaModel(QStringLiteral("llama2:latest"));
+        break;
+    }
+}
+
+void ChatServiceTest::send(Caller& caller, Backend backend, bool stream, const QString& prompt) {
+    caller.task = m_service->send(prompt, modelOf(backend), stream, &caller.receiver, caller.onUpdate());
+    QVERIFY(caller.task);
+    connect(caller.task, &ChatTask::finished, &caller.receiver, [&caller] { ++caller.finishedCount; });
+}
+
+void ChatServiceTest::answers_data() {
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<bool>("stream");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QByteArray>("rawAnswer"); // served in place of the answer built from the pieces
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList pieces{QStringLiteral("Hello"), QStringLiteral(" w\u00f6rld"), QStringLiteral(" \U0001F600")};
+    const QStringList none;
+    for (const auto& [name, backend] : {std::pair{"OpenAI", Backend::OpenAI}, std::pair{"Gemini", Backend::Gemini},
+                                        std::pair{"Ollama", Backend::Ollama}}) {
+        QTest::addRow("%s streamed", name) << backend << true << pieces << QByteArray() << pieces;
+        QTest::addRow("%s one-shot", name)
+            << backend << false << pieces << QByteArray() << QStringList{pieces.join("")};
+    }
+    QTest::newRow("OpenAI streamed, no pieces") << Backend::OpenAI << true << none << QByteArray() << none;
+    QTest::newRow("Gemini streamed, no pieces") << Backend::Gemini << true << none << QByteArray() << none;
+    QTest::newRow("Ollama streamed, no pieces") << Backend::Ollama << true << none << QByteArray() << none;
+    QTest::newRow("Ollama one-shot, no pieces") << Backend::Ollama << false << none << QByteArray() << QStringList{""};
+    QTest::newRow("OpenAI one-shot, no choices")
+        << Backend::OpenAI << false << pieces << QByteArray(R"({"id":"x","choices":[]})") << QStringList{"<none>"};
+    QTest::newRow("OpenAI one-shot, null content")
+        << Backend::OpenAI << false << pieces
+        << QByteArray(R"({"choices":[{"index":0,"message":{"role":"assistant","content":null}}]})")
+        << QStringList{"<none>"};
+    QTest::newRow("Gemini one-shot, no text")
+        << Backend::Gemini << false << pieces << QByteArray(R"({"candidates":[{"content":{"parts":[]}}]})")
+        << QStringList{"<none>"};
+}
+
+void ChatServiceTest::answers() {
+    QFETCH(Backend, backend);
+    QFETCH(bool, stream);
+    QFETCH(QStringList, pieces);
+    QFETCH(QByteArray, rawAnswer);
+    QFETCH(QStringList, expected);
+
+    useBackend(backend);
+    m_server->setChatPieces(pieces);
+    if (!rawAnswer.isEmpty())
+        m_server->setPage(chatPathOf(backend, stream), rawAnswer, "application/json");
+    Caller caller;
+    send(caller, backend, stream);
+    QTRY_COMPARE(caller.finishedCount, 1);
+    QCOMPARE(caller.texts(), expected);
+    QCOMPARE(caller.errorCount(), 0);
+    QVERIFY(m_opener.opened.isEmpty());
+    QTRY_VERIFY(caller.task.isNull()); // the handle cleans up after itself
+}
+
+void ChatServiceTest::requestBodies_data() {
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<bool>("stream");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("authHeader");
+    QTest::addColumn<QByteArray>("authValue");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray bearer = "Bearer sk-test-token";
+    QTest::newRow("OpenAI one-shot")
+        << Backend::OpenAI << false << QByteArray() << QByteArray("Authorization") << bearer
+        << QByteArray(R"({"model":"gpt-3.5-turbo","messages":[{"role":"user","content":"Say \"hi\" \u00e9"}]})");
+    QTest::newRow("OpenAI streamed")
+        << Backend::OpenAI << true << QByteArray() << QByteArray("Authorization") << bearer
+        << QByteArray(
+               R"({"model":"gpt-3.5-turbo","messages":[{"role":"user","content":"Say \"hi\" \u00e9"}],"stream":true})");
+    const QByteArray geminiBody = R"({"contents":[{"role":"user","parts":[{"text":"Say \"hi\" \u00e9"}]}]})";
+    QTest::newRow("Gemini one-shot") << Backend::Gemini << false << QByteArray() << QByteArray("x-goog-api-key")
+                                     << QByteArray("AIza-test-key") << geminiBody;
+    QTest::newRow("Gemini streamed") << Backend::Gemini << true << QByteArray("alt=sse") << QByteArray("x-goog-api-key")
+                                     << QByteArray("AIza-test-key") << geminiBody;
+    // Ollama always streams and names its own model, whatever the caller's flag and model.
+    const QByteArray ollamaBody =
+        R"({"model":"llama2:latest","messages":[{"role":"user","content":"Say \"hi\" \u00e9","images":[]}],"stream":true})";
+    QTest::newRow("Ollama one-shot") << Backend::Ollama << false << QByteArray() << QByteArray() << QByteArray()
+                                     << ollamaBody;
+    QTest::newRow("Ollama streamed") << Backend::Ollama << true << QByteArray() << QByteArray() << QByteArray()
+                                     << ollamaBody;
+}
+
+void ChatServiceTest::requestBodies() {
+    QFETCH(Backend, backend);
+    QFETCH(bool, stream);
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, authHeader);
+    QFETCH(QByteArray, authValue);
+    QFETCH(QByteArray, body);
+
+    useBackend(backend);
+    m_settings->setTemperature(Temperature::highest); // must change nothing in any request
+    Caller caller;
+    send(caller, backend, stream, QStringLiteral("Say \"hi\" \u00e9"));
+    QTRY_COMPARE(caller.finishedCount, 1);
+
+    const auto requests = m_server->requestsTo(chatPathOf(backend, stream));
+    QCOMPARE(requests.size(), 1);
+    const auto& request = requests.first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.query, query);
+    QCOMPARE(request.header("content-type"), QByteArray("application/json"));
+    if (!authHeader.isEmpty())
+        QCOMPARE(request.header(authHeader), authValue);
+    QCOMPARE(request.jsonBody(), QJsonDocument::fromJson(body).object());
+    QVERIFY(!request.body.contains("temperature"));
+}
+
+void ChatServiceTest::failures_data() {
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<bool>("stream");
+    QTest::addColumn<QByteArray>("behaviourJson");
+    QTest::addColumn<QStringList>("piecesBeforeError");
+    QTest::addColumn<int>("errorKind");
+    QTest::addColumn<int>("httpStatus");
+
+    const int http = int(NetworkError::Kind::Http);
+    const int transport = int(NetworkError::Kind::Transport);
+    const QStringList none;
+    const QStringList hello{QStringLiteral("Hello")};
+    for (const auto& [name, backend] : {std::pair{"OpenAI", Backend::OpenAI}, std::pair{"Gemini", Backend::Gemini},
+                                        std::pair{"Ollama", Backend::Ollama}}) {
+        for (const bool stream : {true, false}) {
+            const char* mode = stream ? "streamed" : "one-shot";
+            QTest::addRow("%s %s, 401", name, mode)
+                << backend << stream << QByteArray(R"({"httpStatus":401})") << none << http << 401;
+            QTest::addRow("%s %s, 500", name, mode)
+                << backend << stream << QByteArray(R"({"httpStatus":500})") << none << http << 500;
+        }
+    }
+    // The fake's OpenAI stream opens with a role-only event; "Hello" is the second. The events are about 170 bytes.
+    QTest::newRow("OpenAI streamed, cut mid-event")
+        << Backend::OpenAI << true << QByteArray(R"({"cutAtByte":400})") << hello << transport << 0;
+    QTest::newRow("OpenAI streamed, dropped")
+        << Backend::OpenAI << true << QByteArray(R"({"dropAfterPieces":2})") << hello << transport << 0;
+    QTest::newRow("OpenAI one-shot, cut")
+        << Backend::OpenAI << false << QByteArray(R"({"cutAtByte":40})") << none << transport << 0;
+    QTest::newRow("Gemini streamed, cut mid-event")
+        << Backend::Gemini << true << QByteArray(R"({"cutAtByte":200})") << hello << transport << 0;
+    QTest::newRow("Ollama streamed, cut mid-line")
+        << Backend::Ollama << true << QByteArray(R"({"cutAtByte":150})") << hello << transport << 0;
+    // Without streaming the pieces read so far are kept back: only the error arrives.
+    QTest::newRow("Ollama one-shot, cut mid-line")
+        << Backend::Ollama << false << QByteArray(R"({"cutAtByte":150})") << none << transport << 0;
+}
+
+void ChatServiceTest::failures() {
+    QFETCH(Backend, backend);
+    QFETCH(bool, stream);
+    QFETCH(QByteArray, behaviourJson);
+    QFETCH(QStringList, piecesBeforeError);
+    QFETCH(int, errorKind);
+    QFETCH(int, httpStatus);
+
+    useBackend(backend);
+    m_server->setBehaviour(chatPathOf(backend, stream),
+                           RouteBehaviour::fromJson(QJsonDocument::fromJson(behaviourJson).object()));
+    Caller caller;
+    send(caller, backend, stream);
+    QTRY_COMPARE(caller.finishedCount, 1);
+    QCOMPARE(caller.calls.size(), piecesBeforeError.size() + 1);
+    QCOMPARE(caller.texts().mid(0, piecesBeforeError.size()), piecesBeforeError);
+    const Call& last = caller.calls.last();
+    QVERIFY(!last.text);
+    QVERIFY(last.error);
+    QCOMPARE(int(last.error->kind), errorKind);
+    QCOMPARE(last.error->httpStatus, httpStatus);
+    QVERIFY(!last.error->message.isEmpty());
+    QVERIFY(!last.error->message.contains("sk-test-token"));
+}
+
+void ChatServiceTest::timesOut_data() {
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<bool>("stream");
+    QTest::addColumn<QByteArray>("behaviourJson");
+    QTest::addColumn<QStringList>("piecesBeforeError");
+
+    QTest::newRow("OpenAI one-shot, no answer")
+        << Backend::OpenAI << false << QByteArray(R"({"stall":true})") << QStringList();
+    QTest::newRow("Gemini streamed, no answer")
+        << Backend::Gemini << true << QByteArray(R"({"stall":true})") << QStringList();
+    QTest::newRow("OpenAI streamed, stalls mid-stream")
+        << Backend::OpenAI << true << QByteArray(R"({"stallAfterPieces":2})") << QStringList{"Hello"};
+    QTest::newRow("Ollama one-shot, stalls mid-stream")
+        << Backend::Ollama << false << QByteArray(R"({"stallAfterPieces":1})") << QStringList();
+}
+
+void ChatServiceTest::timesOut() {
+    QFETCH(Backend, backend);
+    QFETCH(bool, stream);
+    QFETCH(QByteArray, behaviourJson);
+    QFETCH(QStringList, piecesBeforeError);
+
+    makeService(400ms);
+    useBackend(backend);
+    m_server->setBehaviour(chatPathOf(backend, stream),
+                           RouteBehaviour::fromJson(QJsonDocument::fromJson(behaviourJson).object()));
+    Caller caller;
+    send(caller, backend, stream);
+    QTRY_COMPARE_WITH_TIMEOUT(caller.finishedCount, 1, 5000);
+    QCOMPARE(caller.texts().mid(0, piecesBeforeError.size()), piecesBeforeError);
+    QCOMPARE(caller.calls.size(), piecesBeforeError.size() + 1);
+    QCOMPARE(caller.calls.last().error->kind, NetworkError::Kind::TimedOut);
+    QTRY_COMPARE(m_server->openConnectionCount(), 0);
+}
+
+void ChatServiceTest::unreachableOllamaStillGetsTheRequest() {
+    useBackend(Backend::Ollama);
+    quint16 closedPort = 0;
+    {
+        FakeBackendServer gone;
+        QVERIFY(gone.listen());
+        closedPort = gone.port();
+    }
+    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
+    m_settings->setOllamaURL(address);
+    Caller caller;
+    send(caller, Backend::Ollama, true);
+    QTRY_COMPARE(caller.finishedCount, 1);
+    QCOMPARE(caller.calls.size(), 1);
+    QCOMPARE(caller.calls.first().error->kind, NetworkError::Kind::Transport);
+    QCOMPARE(m_log, QStringList{QStringLiteral("[CS] Querying Ollama llama2:latest chat at ") + address +
+                                QStringLiteral("... reachable: false stream: true")});
+}
+
+void ChatServiceTest::logsTheOllamaQuery() {
+    useBackend(Backend::Ollama);
+    Caller caller;
+    send(caller, Backend::Ollama, false, QStringLiteral("a private prompt"));
+    QTRY_COMPARE(caller.finishedCount, 1);
+    QCOMPARE(m_log, QStringList{QStringLiteral("[CS] Querying Ollama llama2:latest chat at ") +
+                                m_server->baseUrl().toString() + QStringLiteral("... reachable: true stream: false")});
+    // The reachability check comes first, and the chat request is made after it.
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(m_server->requests().at(0).path, QByteArray("/"));
+    QCOMPARE(m_server->requests().at(1).path, QByteArray("/api/chat"));
+}
+
+void ChatServiceTest::secondOllamaRequestSilencesTheFirst() {
+    useBackend(Backend::Ollama);
+    RouteBehaviour slow;
+    slow.pieceDelayMs = 150;
+    m_server->setBehaviour("/api/chat", slow);
+    Caller first;
+    send(first, Backend::Ollama, true);
+    QTRY_COMPARE(first.calls.size(), 1);
+
+    // Another caller (another window) starts an Ollama request, here without streaming.
+    Caller second;
+    send(second, Backend::Ollama, false);
+    QTRY_COMPARE(first.finishedCount, 1);
+    QTRY_COMPARE(second.finishedCount, 1);
+    QCOMPARE(first.texts(), QStringList{"Hello"});
+    QCOMPARE(second.texts(), QStringList{"Hello from the fake back-end."});
+    QTest::qWait(400); // the first answer's remaining pieces would have arrived by now
+    QCOMPARE(first.calls.size(), 1);
+    QTRY_COMPARE(m_server->openConnectionCount(), 0);
+}
+
+void ChatServiceTest::cancelStopsTheAnswerWithOneCall_data() {
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<bool>("stream");
+    QTest::addColumn<QByteArray>("behaviourJson");
+
+    const QByteArray slow = R"({"pieceDelayMs":150})";
+    QTest::newRow("OpenAI streamed") << Backend::OpenAI << true << slow;
+    QTest::newRow("Gemini streamed") << Backend::Gemini << true << slow;
+    QTest::newRow("Ollama streamed") << Backend::Ollama << true << slow;
+    QTest::newRow("OpenAI one-shot") << Backend::OpenAI << false << QByteArray(R"({"stall":true})");
+    QTest::newRow("Ollama one-shot") << Backend::Ollama << false << slow;
+}
+
+void ChatServiceTest::cancelStopsTheAnswerWithOneCall() {
+    QFETCH(Backend, backend);
+    QFETCH(bool, stream);
+    QFETCH(QByteArray, behaviourJson);
+
+    useBackend(backend);
+    m_server->setBehaviour(chatPathOf(backend, stream),
+                           RouteBehaviour::fromJson(QJsonDocument::fromJson(behaviourJson).object()));
+    Caller caller;
+    send(caller, backend, stream);
+    QTRY_COMPARE(m_server->requestsTo(chatPathOf(backend, stream)).size(), 1);
+    if (stream)
+        QTRY_COMPARE(caller.calls.size(), 1);
+    const qsizetype callsBefore = caller.calls.size();
+
+    caller.task->cancel();
+    // The one cancellation call has come before cancel() returned, and the handle has finished.
+    QCOMPARE(caller.calls.size(), callsBefore + 1);
+    QCOMPARE(caller.calls.last().error->kind, NetworkError::Kind::Cancelled);
+    QCOMPARE(caller.finishedCount, 1);
+    QTRY_COMPARE(m_server->openConnectionCount(), 0);
+    QTest::qWait(400);
+    QCOMPARE(caller.calls.size(), callsBefore + 1);
+    QCOMPARE(caller.finishedCount, 1);
+}
+
+void ChatServiceTest::closedReceiverGetsNoLateCall() {
+    useBackend(Backend::OpenAI);
+    RouteBehaviour slow;
+    slow.pieceDelayMs = 150;
+    m_server->setBehaviour("/v1/chat/completions", slow);
+    auto window = std::make_unique<QObject>();
+    QStringList received;
+    int finished = 0;
+    QPointer<ChatTask> task =
+        m_service->send(QStringLiteral("Say hello"), Model::gpt35Turbo, true, window.get(),
+                        [&received](const std::optional<QString>& text, const std::optional<NetworkError>&) {
+                            received.append(text.value_or(QString()));
+                        });
+    connect(task, &ChatTask::finished, this, [&finished] { ++finished; });
+    QTRY_COMPARE(received.size(), 1);
+    window.reset();
+    QCOMPARE(finished, 1);
+    QTRY_COMPARE(m_server->openConnectionCount(), 0);
+    QTest::qWait(400);
+    QCOMPARE(received.size(), 1);
+}
+
+void ChatServiceTest::withoutBackendOpensSettings() {
+    m_settings->setOpenAIToken(QStringLiteral("not-a-key"));
+    Caller caller;
+    send(caller, Backend::OpenAI, true);
+    QCOMPARE(caller.finishedCount, 0); // never before send() returned
+    QTRY_COMPARE(caller.finishedCount, 1);
+    QTRY_COMPARE(m_opener.opened, QStringList{"settings-window"});
+    QCOMPARE(m_log, QStringList{"=> No keys found, show settings window."});
+    QTest::qWait(100);
+    QVERIFY(caller.calls.isEmpty());
+    QVERIFY(m_server->requests().isEmpty());
+}
+
+void ChatServiceTest::emptyPromptDoesNothing() {
+    useBackend(Backend::OpenAI);
+    Caller caller;
+    send(caller, Backend::OpenAI, false, QString());
+    caller.task->cancel(); // a silent task stays silent, even when cancelled
+    QCOMPARE(caller.finishedCount, 1);
+    QTest::qWait(100);
+    QVERIFY(caller.calls.isEmpty());
+    QVERIFY(m_server->requests().isEmpty());
+    QVERIFY(m_log.isEmpty());
+    QVERIFY(m_opener.opened.isEmpty());
+}
+
+void ChatServiceTest::invalidOllamaAddressFailsOnce() {
+    useBackend(Backend::Ollama);
+    m_settings->setOllamaURL(QStringLiteral("localhost 11434"));
+    Caller caller;
+    send(caller, Backend::Ollama, true);
+    QVERIFY(caller.calls.isEmpty()); // never inside send()
+    QTRY_COMPARE(caller.finishedCount, 1);
+    QCOMPARE(caller.calls.size(), 1);
+    QCOMPARE(caller.calls.first().error->kind, NetworkError::Kind::InvalidAddress);
+    QVERIFY(m_server->requests().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(ChatServiceTest)
+#include "tst_chat_service.moc"

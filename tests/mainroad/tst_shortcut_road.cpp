@@ -1,0 +1,391 @@
+// The global-shortcut road end to end on the test desktop: real key presses (xdotool) reach the X11 grabs, the
+// handlers open windows or run the clean-text action, which reads another program's selection through AT-SPI, asks
+// the chat service (answered by the fake back-end on loopback), writes the answer back into the other program and
+// reports through the notification service on the session bus.
+#include "app/AppSettings.h"
+#include "app/CleanTextAction.h"
+#include "app/ShortcutRoad.h"
+#include "app/WindowOpener.h"
+#include "services/chat/ChatService.h"
+#include "services/platform/linux/AtspiSelectedTextBackend.h"
+#include "services/platform/linux/FreedesktopNotificationCenter.h"
+#include "services/platform/linux/XcbGlobalShortcutBackend.h"
+#include "tests/mainroad/TargetProgram.h"
+#include "tests/support/FakeBackendServer.h"
+#include "tests/support/FakeNotificationDaemon.h"
+#include "tests/support/TemporarySettings.h"
+#include "vectorvault/VectorvaultLog.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillwork;
+using namespace quillwork::testing;
+
+namespace {
+
+class RecordingWindowOpener final : public WindowOpener {
+public:
+    void openWindow(const QString& id) override { opened.append(id); }
+    QStringList opened;
+};
+
+void pressKeys(const QString& keys) {
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}), 0);
+}
+
+const QString noSelectionMessage =
+    QStringLiteral("Cannot get selected text for cleaning. Try copy, clean, paste instead.");
+
+} // namespace
+
+class TestShortcutRoad final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void windowShortcutsOpenTheirWindows_data();
+    void windowShortcutsOpenTheirWindows();
+    void screenshotShortcutSaysItIsNotBuilt();
+    void withoutSelectionTheUserIsNotified_data();
+    void withoutSelectionTheUserIsNotified();
+    void withoutBackEndTheSettingsWindowOpens();
+    void cleansTheSelectionInPlace_data();
+    void cleansTheSelectionInPlace();
+    void markerInTheSelectionTakesTheInstruction();
+    void secondPressWhileWaitingDoesNothing();
+    void ollamaAnswerIsWrittenOnceWhole();
+    void chatErrorLeavesTheSelection();
+    void editDuringASlowAnswerIsNotOverwritten();
+    void supersededAnswerStillReleasesTheBusyFlag();
+
+private:
+    // The program's objects for one test, as the composition root makes them.
+    // The fake back-end listens before the chat service takes its address.
+    struct ListeningBackEnd {
+        ListeningBackEnd() { server.listen(); }
+        FakeBackendServer server;
+    };
+    struct Road {
+        TemporarySettings temporarySettings;
+        AppSettings settings;
+        RecordingWindowOpener windows;
+        FakeNotificationDaemon notificationDaemon;
+        FreedesktopNotificationCenter notificationCenter;
+        ListeningBackEnd listeningBackEnd;
+        FakeBackendServer& backEnd = listeningBackEnd.server;
+        QNetworkAccessManager network;
+        ChatService chat{network, settings,
+                         ServiceEndpoints{backEnd.baseUrl(), backEnd.baseUrl(), std::chrono::seconds(20)}};
+        XcbGlobalShortcutBackend shortcutBackend;
+        AtspiSelectedTextBackend selectedText;
+        int beeps = 0;
+        ShortcutRoad shortcutRoad{settings, shortcutBackend,    selectedText, notificationCenter,
+                                  chat,     [this] { ++beeps; }};
+        CleanTextAction& cleanText = shortcutRoad.cleanText();
+    };
+
+    // Configures OpenAI as the chat back-end with the fake's answer.
+    void useOpenAI(const QStringList& answerPieces);
+    void useOllama(const QStringList& answerPieces);
+    QList<RecordedRequest> chatRequests() const;
+
+    std::unique_ptr<Road> m_road;
+    QStringList m_log;
+    vectorvault::LogSink m_previousSink;
+};
+
+void TestShortcutRoad::init() {
+    m_log.clear();
+    m_previousSink = vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
+    m_road = std::make_unique<Road>();
+    QVERIFY(m_road->notificationDaemon.registerOn(QDBusConnection::sessionBus()));
+    WindowOpener::install(&m_road->windows);
+    m_road->shortcutRoad.start();
+}
+
+void TestShortcutRoad::cleanup() {
+    WindowOpener::install(nullptr);
+    m_road.reset();
+    vectorvault::setLogSink(m_previousSink);
+}
+
+void TestShortcutRoad::windowShortcutsOpenTheirWindows_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("window");
+    QTest::addRow("memorize") << "super+alt+m"
+                              << "content-window";
+    QTest::addRow("recall") << "super+alt+r"
+                            << "search-window";
+    // The on-device speech model is available with the default settings.
+    QTest::addRow("dictate") << "super+alt+d"
+                             << "voice-window";
+}
+
+void TestShortcutRoad::windowShortcutsOpenTheirWindows() {
+    QFETCH(QString, keys);
+    QFETCH(QString, window);
+    pressKeys(keys);
+    QTRY_COMPARE(m_road->windows.opened, QStringList{window});
+}
+
+void TestShortcutRoad::screenshotShortcutSaysItIsNotBuilt() {
+    pressKeys(QStringLiteral("super+alt+s"));
+    QTRY_COMPARE(m_log.filter(QStringLiteral("SHORTCUT> screenshot")).size(), 1);
+    QVERIFY(m_road->windows.opened.isEmpty());
+}
+
+void TestShortcutRoad::withoutSelectionTheUserIsNotified_data() {
+    QTest::addColumn<QStringList>("targetArguments");
+    QTest::addColumn<bool>("playSounds");
+    QTest::addRow("a focused button") << QStringList{"--focus-button", "some text", "0", "4"} << true;
+    QTest::addRow("a caret, no selection, silent") << QStringList{"--multiline", "some text", "4", "4"} << false;
+}
+
+void TestShortcutRoad::withoutSelectionTheUserIsNotified() {
+    QFETCH(QStringList, targetArguments);
+    QFETCH(bool, playSounds);
+    Road& road = *m_road;
+    road.settings.setOpenAIToken(QStringLiteral("sk-test"));
+    // Notifications off in the settings: this one is posted all the same.
+    road.settings.setShowNotifications(false);
+    road.settings.setPlaySounds(playSounds);
+    TargetProgram target(TargetProgram::qtProgram(), targetArguments);
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+    QSignalSpy settingsChanged(&road.settings, &AppSettings::changed);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    const auto& notification = road.notificationDaemon.notifications().constFirst();
+    QCOMPARE(notification.summary, QStringLiteral("Quillwork error"));
+    QCOMPARE(notification.body, noSelectionMessage);
+    QCOMPARE(notification.hints.contains(QStringLiteral("sound-name")), playSounds);
+    QCOMPARE(road.beeps, playSounds ? 1 : 0);
+    QVERIFY(road.backEnd.requests().isEmpty());
+    QVERIFY(m_log.contains(QStringLiteral("SHORTCUT> \\\\ clean text")));
+    QVERIFY(m_log.contains(QStringLiteral("SHORTCUT> cannot get selected text")));
+    QTRY_VERIFY(!road.settings.isLoading());
+    QVERIFY(settingsChanged.size() >= 2); // set, then released
+    QVERIFY(road.windows.opened.isEmpty());
+}
+
+void TestShortcutRoad::withoutBackEndTheSettingsWindowOpens() {
+    Road& road = *m_road;
+    TargetProgram target(TargetProgram::qtProgram(), {"hello wrold", "6", "11"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+    QSignalSpy settingsChanged(&road.settings, &AppSettings::changed);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE(finished.size(), 1);
+    QTRY_COMPARE(road.windows.opened, QStringList{QStringLiteral("settings-window")});
+    const QStringList expectedLog{QStringLiteral("SHORTCUT> \\\\ clean text"),
+                                  QStringLiteral("=> No keys found, show settings window."),
+                                  QStringLiteral("SHORTCUT> \\\\ fail")};
+    QCOMPARE(m_log.mid(m_log.size() - 3), expectedLog);
+    QVERIFY(road.backEnd.requests().isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(settingsChanged.size(), 0); // the busy flag was never touched
+    QCOMPARE(target.lastText(), QString());
+}
+
+void TestShortcutRoad::useOpenAI(const QStringList& answerPieces) {
+    m_road->settings.setOpenAIToken(QStringLiteral("sk-test"));
+    m_road->settings.setModel(Model::gpt35Turbo);
+    m_road->settings.setPlaySounds(true);
+    m_road->backEnd.setChatPieces(answerPieces);
+}
+
+void TestShortcutRoad::useOllama(const QStringList& answerPieces) {
+    m_road->settings.setOllamaEnabled(true);
+    m_road->settings.setOllamaURL(m_road->backEnd.baseUrl().toString());
+    m_road->settings.setOllamaModel(QStringLiteral("llama2:latest"));
+    m_road->settings.setModel(Model::ollama);
+    m_road->backEnd.setChatPieces(answerPieces);
+}
+
+QList<RecordedRequest> TestShortcutRoad::chatRequests() const {
+    return m_road->backEnd.requestsTo("/v1/chat/completions") + m_road->backEnd.requestsTo("/api/chat");
+}
+
+void TestShortcutRoad::cleansTheSelectionInPlace_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("targetArguments");
+    QTest::addRow("Qt line edit") << TargetProgram::qtProgram() << QStringList{"x teh quick brown fox y", "2", "21"};
+    QTest::addRow("Qt text edit") << TargetProgram::qtProgram()
+                                  << QStringList{"--multiline", "x teh quick brown fox y", "2", "21"};
+    if (!TargetProgram::gtkProgram().isEmpty()) {
+        QTest::addRow("GTK entry") << TargetProgram::gtkProgram() << QStringList{"x teh quick brown fox y", "2", "21"};
+    }
+}
+
+void TestShortcutRoad::cleansTheSelectionInPlace() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, targetArguments);
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("The quick"), QStringLiteral(" brown fox.")});
+    TargetProgram target(program, targetArguments);
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+    bool wasBusy = false;
+    connect(&road.settings, &AppSettings::changed, this, [&] { wasBusy = wasBusy || road.settings.isLoading(); });
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x The quick brown fox. y"));
+    const QList<RecordedRequest> requests = chatRequests();
+    QCOMPARE(requests.size(), 1);
+    const QJsonObject body = requests.constFirst().jsonBody();
+    const QJsonArray messages = body.value(QStringLiteral("messages")).toArray();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0][QStringLiteral("content")].toString(),
+             QStringLiteral("Fix the punctuation, capitalization, and spelling of the following text: "
+                            "teh quick brown fox"));
+    QVERIFY(!body.contains(QStringLiteral("temperature")));
+    QVERIFY(!body.value(QStringLiteral("stream")).toBool());
+    QVERIFY(wasBusy);
+    QTRY_VERIFY(!road.settings.isLoading());
+    QCOMPARE(road.beeps, 1);
+    QVERIFY(road.notificationDaemon.notifications().isEmpty());
+    QVERIFY(m_log.contains(QStringLiteral("SHORTCUT INPUT> \\\\ <19 characters>")));
+    QVERIFY(m_log.contains(QStringLiteral("=> cleanText,Querying... gpt-3.5-turbo")));
+    QVERIFY(m_log.contains(QStringLiteral("SHORTCUT OUTPUT> \\\\ <20 characters>")));
+}
+
+void TestShortcutRoad::markerInTheSelectionTakesTheInstruction() {
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("done")});
+    const QString selected = QStringLiteral("<<PROMPT>> one <<PROMPT>> two");
+    TargetProgram target(TargetProgram::qtProgram(), {selected, "0", QString::number(selected.size())});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    const QString instruction = CleanTextAction::instruction;
+    QCOMPARE(chatRequests().size(), 1);
+    QCOMPARE(
+        chatRequests().constFirst().jsonBody()[QStringLiteral("messages")][0][QStringLiteral("content")].toString(),
+        instruction + QStringLiteral(" one ") + instruction + QStringLiteral(" two"));
+    QTRY_COMPARE(target.lastText(), QStringLiteral("done"));
+}
+
+void TestShortcutRoad::secondPressWhileWaitingDoesNothing() {
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("never seen")});
+    road.backEnd.stall("/v1/chat/completions");
+    TargetProgram target(TargetProgram::qtProgram(), {"x teh y", "2", "5"});
+    QVERIFY(target.waitUntilReady());
+
+    pressKeys(QStringLiteral("super+alt+t"));
+    QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 10000);
+    QTRY_VERIFY(road.settings.isLoading());
+    pressKeys(QStringLiteral("super+alt+t"));
+    QTest::qWait(1000);
+
+    QCOMPARE(chatRequests().size(), 1);
+    QCOMPARE(m_log.filter(QStringLiteral("SHORTCUT> \\\\ clean text")).size(), 1);
+    QVERIFY(road.settings.isLoading());
+    QCOMPARE(target.lastText(), QString());
+}
+
+void TestShortcutRoad::ollamaAnswerIsWrittenOnceWhole() {
+    Road& road = *m_road;
+    useOllama({QStringLiteral("The quick"), QStringLiteral(" brown"), QStringLiteral(" fox.")});
+    TargetProgram target(TargetProgram::qtProgram(), {"x teh quick brown fox y", "2", "21"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x The quick brown fox. y"));
+    // The selection went once, and the whole answer came in once: no piece of a half answer in between.
+    QCOMPARE(target.texts(), (QStringList{QStringLiteral("x  y"), QStringLiteral("x The quick brown fox. y")}));
+    QCOMPARE(road.backEnd.requestsTo("/api/chat").size(), 1);
+}
+
+void TestShortcutRoad::chatErrorLeavesTheSelection() {
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("unused")});
+    road.backEnd.failWith("/v1/chat/completions", 500);
+    TargetProgram target(TargetProgram::qtProgram(), {"x teh y", "2", "5"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QCOMPARE(m_log.filter(QStringLiteral("Error in setting selection: ")).size(), 1);
+    QTRY_VERIFY(!road.settings.isLoading());
+    QTest::qWait(200);
+    QCOMPARE(target.texts(), QStringList());
+    QVERIFY(road.notificationDaemon.notifications().isEmpty());
+}
+
+void TestShortcutRoad::editDuringASlowAnswerIsNotOverwritten() {
+    Road& road = *m_road;
+    useOllama({QStringLiteral("The"), QStringLiteral(" answer.")});
+    RouteBehaviour slow;
+    slow.pieceDelayMs = 2500;
+    road.backEnd.setBehaviour("/api/chat", slow);
+    TargetProgram target(TargetProgram::qtProgram(), {"x teh y", "2", "5"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+    QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 10000);
+    // The user types over the selection while the answer is on its way.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "20", "planet"}), 0);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x planet y"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTest::qWait(200);
+    QCOMPARE(target.lastText(), QStringLiteral("x planet y"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("The answer."));
+    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("clipboard")));
+    QVERIFY(!road.settings.isLoading());
+}
+
+void TestShortcutRoad::supersededAnswerStillReleasesTheBusyFlag() {
+    Road& road = *m_road;
+    useOllama({QStringLiteral("The"), QStringLiteral(" answer.")});
+    RouteBehaviour hanging;
+    hanging.stallAfterPieces = 1;
+    road.backEnd.setBehaviour("/api/chat", hanging);
+    TargetProgram target(TargetProgram::qtProgram(), {"x teh y", "2", "5"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+    QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 10000);
+    QTRY_VERIFY(road.settings.isLoading());
+    // Another window asks Ollama meanwhile: the clean-text answer is stopped and will never call back.
+    road.chat.send(QStringLiteral("another window's question"), Model::ollama, true, this,
+                   [](const std::optional<QString>&, const std::optional<NetworkError>&) {});
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_VERIFY(!road.settings.isLoading());
+    QCOMPARE(target.texts(), QStringList());
+    // And the next press runs again.
+    road.backEnd.clearBehaviours();
+    pressKeys(QStringLiteral("super+alt+t"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 15000);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x The answer. y"));
+}
+
+QTEST_MAIN(TestShortcutRoad)
+#include "tst_shortcut_road.moc"

@@ -1,0 +1,203 @@
+#include "CannedHttpServer.h"
+#include "RecordingNotificationCenter.h"
+#include "WordCountEmbeddings.h"
+
+#include "app/AppSettings.h"
+#include "memory/ui/MemorizeView.h"
+#include "memory/SimilarityIndexController.h"
+#include "services/UserNotificationSender.h"
+#include "tests/support/TemporarySettings.h"
+#include "vectorvault/VectorvaultLog.h"
+#include "vectorvault/index/SimilarityIndex.h"
+#include "widgets/CustomTextEditor.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace quillwork;
+
+class tst_MemorizeView final : public QObject {
+    Q_OBJECT
+
+private:
+    struct Fixture {
+        explicit Fixture(const QString& memoryFolder)
+            : memory(QString::fromLatin1(memoryStoreName),
+                     MemoryModel{embeddings, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
+                     memoryFolder)
+            , notifications(center) {
+            auto* layout = new QVBoxLayout(&window);
+            view = new MemorizeView(settings, memory, network, notifications, true);
+            layout->addWidget(view);
+        }
+
+        QStringList storedTexts() {
+            QStringList texts;
+            if (memory.similarityIndex()) {
+                for (const auto& item : memory.similarityIndex()->indexItems()) {
+                    texts.append(item.text);
+                }
+            }
+            return texts;
+        }
+        void type(const QString& text, const QString& url) {
+            view->findChild<CustomTextEditor*>()->setText(text);
+            view->findChild<QLineEdit*>(QStringLiteral("urlField"))->setText(url);
+        }
+        void submit() {
+            QSignalSpy finished(view, &MemorizeView::saveFinished);
+            QVERIFY(view->findChild<QPushButton*>(QStringLiteral("rememberButton"))->isEnabled());
+            QTest::keyClick(view->findChild<QLineEdit*>(QStringLiteral("urlField")), Qt::Key_Return,
+                            Qt::ControlModifier);
+            QVERIFY(!finished.isEmpty() || finished.wait(30000));
+        }
+
+        AppSettings settings;
+        QNetworkAccessManager network;
+        std::shared_ptr<WordCountEmbeddings> embeddings = std::make_shared<WordCountEmbeddings>();
+        SimilarityIndexController memory;
+        RecordingNotificationCenter center;
+        UserNotificationSender notifications;
+        QWidget window;
+        MemorizeView* view = nullptr;
+    };
+
+    std::unique_ptr<testing::TemporarySettings> m_settings;
+    std::unique_ptr<QTemporaryDir> m_folder;
+
+private Q_SLOTS:
+    void init() {
+        vectorvault::setLogSink([](const QString&) {});
+        m_settings = std::make_unique<testing::TemporarySettings>();
+        m_folder = std::make_unique<QTemporaryDir>();
+        QGuiApplication::clipboard()->clear();
+    }
+    void cleanup() {
+        vectorvault::setLogSink({});
+        m_settings.reset();
+    }
+
+    void clipboardFillsTheRightField_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one-line address") << "https://example.com/a\n"
+                                          << "https://example.com/a"
+                                          << "typed";
+        QTest::newRow("two lines starting with http") << "http://a.example\nmore"
+                                                      << ""
+                                                      << "http://a.example\nmore";
+        QTest::newRow("plain words replace the text") << "plain words"
+                                                      << ""
+                                                      << "plain words";
+        QTest::newRow("capitals are no address") << "HTTP://EXAMPLE.COM"
+                                                 << ""
+                                                 << "HTTP://EXAMPLE.COM";
+    }
+    void clipboardFillsTheRightField() {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, url);
+        QFETCH(QString, text);
+        Fixture fixture(m_folder->path());
+        fixture.type(QStringLiteral("typed"), QString());
+        QGuiApplication::clipboard()->setText(clipboard);
+        fixture.window.show();
+        QCOMPARE(fixture.view->url(), url);
+        QCOMPARE(fixture.view->text(), text);
+    }
+
+    void memorizesTextAndPageThenCloses() {
+        CannedHttpServer server;
+        server.answer(QStringLiteral("/story"),
+                      {200, "text/html", "<nav>menu</nav><article><p>The article</p> text.</article>"});
+        Fixture fixture(m_folder->path());
+        fixture.settings.setSubmitAndClose(true);
+        fixture.window.show();
+        const QString address = server.url(QStringLiteral("/story")).toString();
+        fixture.type(QStringLiteral("My note   \n"), QStringLiteral("  ") + address);
+        fixture.submit();
+
+        QCOMPARE(fixture.storedTexts(), QStringList{QStringLiteral("My note\nREFERENCE URL: ") + address +
+                                                    QStringLiteral("\nURL CONTENT:\nThe article text.")});
+        const auto metadata = fixture.memory.similarityIndex()->indexItems().first().metadata;
+        QCOMPARE(metadata.value(QStringLiteral("url")), address);
+        QCOMPARE(metadata.value(QStringLiteral("source")), QStringLiteral("user"));
+        QCOMPARE(fixture.center.shown.size(), 1);
+        QCOMPARE(fixture.center.shown.first().title, QStringLiteral("Quillwork memorizes"));
+        QCOMPARE(fixture.center.shown.first().message, QStringLiteral("Your text has been remembered."));
+        QVERIFY(fixture.center.shown.first().playsSound);
+        QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("Quillwork.dat"))));
+        QCOMPARE(fixture.view->text(), QString());
+        QCOMPARE(fixture.view->url(), QString());
+        QVERIFY(!fixture.window.isVisible());
+    }
+
+    void addressAloneStoresThePage() {
+        CannedHttpServer server;
+        server.answer(QStringLiteral("/p"), {200, "text/html", "<div class='content'>Only the page.</div>"});
+        Fixture fixture(m_folder->path());
+        fixture.settings.setSubmitAndClose(false);
+        fixture.window.show();
+        const QString address = server.url(QStringLiteral("/p")).toString();
+        fixture.type(QString(), address);
+        fixture.submit();
+        QCOMPARE(fixture.storedTexts(), QStringList{QStringLiteral("REFERENCE URL: ") + address +
+                                                    QStringLiteral("\nURL CONTENT:\nOnly the page.")});
+        QVERIFY(fixture.window.isVisible());
+        QCOMPARE(fixture.view->successMessage(),
+                 std::optional<QString>(QStringLiteral("Your text has been remembered.")));
+        // Closing the window clears the success message at once.
+        fixture.window.hide();
+        QCOMPARE(fixture.view->successMessage(), std::nullopt);
+    }
+
+    void blanksAloneStoreNothingAndSayNothing() {
+        Fixture fixture(m_folder->path());
+        fixture.window.show();
+        fixture.type(QStringLiteral("   \n "), QString());
+        fixture.submit();
+        QCOMPARE(fixture.storedTexts(), QStringList());
+        QCOMPARE(fixture.view->successMessage(), std::nullopt);
+        QCOMPARE(fixture.view->errorMessage(), std::nullopt);
+        QCOMPARE(fixture.center.shown.size(), 0);
+    }
+
+    void failedEmbeddingIsAnErrorAndKeepsTheText() {
+        Fixture fixture(m_folder->path());
+        fixture.settings.setSubmitAndClose(true);
+        fixture.embeddings->setFailing(true);
+        fixture.window.show();
+        fixture.type(QStringLiteral("Remember this."), QString());
+        fixture.submit();
+        QVERIFY(fixture.view->errorMessage());
+        QCOMPARE(fixture.view->successMessage(), std::nullopt);
+        QCOMPARE(fixture.center.shown.size(), 0);
+        QCOMPARE(fixture.view->text(), QStringLiteral("Remember this."));
+        QVERIFY(fixture.window.isVisible());
+        QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("Quillwork.dat"))));
+    }
+
+    void failedSaveKeepsTheTextAndTheWindow() {
+        Fixture fixture(m_folder->filePath(QStringLiteral("no/such/folder")));
+        fixture.settings.setSubmitAndClose(true);
+        fixture.window.show();
+        fixture.type(QStringLiteral("Remember this."), QStringLiteral("not an address"));
+        fixture.submit();
+        QVERIFY(fixture.view->errorMessage());
+        QVERIFY(fixture.view->errorMessage()->startsWith(QStringLiteral("Unresolved error ")));
+        QCOMPARE(fixture.center.shown.size(), 0);
+        QCOMPARE(fixture.view->text(), QStringLiteral("Remember this."));
+        QCOMPARE(fixture.view->url(), QStringLiteral("not an address"));
+        QVERIFY(fixture.window.isVisible());
+    }
+};
+
+QTEST_MAIN(tst_MemorizeView)
+#include "tst_memorize_view.moc"

@@ -1,0 +1,128 @@
+#include "WordCountEmbeddings.h"
+
+#include "app/AppSettings.h"
+#include "memory/ui/RecallView.h"
+#include "memory/SimilarityIndexController.h"
+#include "services/chat/ChatService.h"
+#include "tests/support/FakeBackendServer.h"
+#include "tests/support/TemporarySettings.h"
+#include "vectorvault/VectorvaultLog.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillwork;
+using namespace std::chrono_literals;
+using quillwork::testing::FakeBackendServer;
+using vectorvault::SimilarityIndex;
+
+class tst_RecallView final : public QObject {
+    Q_OBJECT
+
+private:
+    struct Fixture {
+        explicit Fixture(tst_RecallView& test)
+            : chat(network, settings, ServiceEndpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), 30s})
+            , memory(QString::fromLatin1(memoryStoreName),
+                     MemoryModel{std::make_shared<WordCountEmbeddings>(), QStringLiteral("NativeEmbeddings"),
+                                 QStringLiteral("native")},
+                     test.m_folder.path())
+            , view(settings, memory, chat) {
+            settings.setOpenAIToken(QStringLiteral("sk-test"));
+        }
+        void remember(const QString& text) {
+            QFuture<AddResult> added = memory.add(text, QString(), QStringLiteral("user"));
+            QTRY_VERIFY(added.isFinished());
+        }
+        void ask(const QString& question) {
+            view.searchField()->setText(question);
+            QTest::keyClick(view.searchField(), Qt::Key_Return);
+        }
+
+        AppSettings settings;
+        QNetworkAccessManager network;
+        ChatService chat;
+        SimilarityIndexController memory;
+        RecallView view;
+    };
+
+    FakeBackendServer m_server;
+    std::unique_ptr<testing::TemporarySettings> m_store;
+    QTemporaryDir m_folder;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_server.listen()); }
+    void init() {
+        m_server.reset();
+        vectorvault::setLogSink([](const QString&) {});
+        m_store = std::make_unique<testing::TemporarySettings>();
+    }
+    void cleanup() {
+        vectorvault::setLogSink({});
+        m_store.reset();
+    }
+
+    void recallIsDisabledWithoutAQuestion() {
+        Fixture fixture(*this);
+        auto* recall = fixture.view.findChild<QPushButton*>(QStringLiteral("recallButton"));
+        QVERIFY(!recall->isEnabled());
+        QTest::keyClick(fixture.view.searchField(), Qt::Key_Return);
+        QCOMPARE(fixture.view.errorMessage(), std::nullopt);
+        fixture.view.searchField()->setText(QStringLiteral("?"));
+        QVERIFY(recall->isEnabled());
+    }
+
+    // Before the memory is published there is nothing to search and no model is asked.
+    void recallBeforeTheMemoryIsLoaded() {
+        Fixture fixture(*this);
+        fixture.ask(QStringLiteral("Anything there?"));
+        QCOMPARE(fixture.view.errorMessage(), std::optional<QString>(QStringLiteral("No relevant sources found.")));
+        QVERIFY(!fixture.view.isLoading());
+        QCOMPARE(fixture.view.results(), std::nullopt);
+        QTest::qWait(100);
+        QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
+    }
+
+    void piecesArriveInOrderAndSourcesCountOnlyCloseHits() {
+        Fixture fixture(*this);
+        fixture.remember(QStringLiteral("Red apples grow on the old tree."));
+        fixture.remember(QStringLiteral("Zebras sleep standing."));
+        fixture.remember(QStringLiteral("Quantum chromodynamics binds quarks."));
+        m_server.setChatPieces({QStringLiteral("One"), QStringLiteral(", two"), QStringLiteral(", three.")});
+        fixture.ask(QStringLiteral("Where do red apples grow?"));
+        QTRY_COMPARE(fixture.view.answer(), std::optional<QString>(QStringLiteral("One, two, three.")));
+        QVERIFY(fixture.view.results());
+        // Word-count vectors of unrelated texts score 0: only the apple text is listed, all three are sent.
+        QCOMPARE(fixture.view.results()->size(), 1);
+        const QString prompt = m_server.requestsTo("/v1/chat/completions")
+                                   .first()
+                                   .jsonBody()
+                                   .value(QStringLiteral("messages"))
+                                   .toArray()
+                                   .first()
+                                   .toObject()
+                                   .value(QStringLiteral("content"))
+                                   .toString();
+        QVERIFY(prompt.contains(QStringLiteral("Zebras sleep standing.")));
+        QVERIFY(prompt.contains(QStringLiteral("QUESTION: Where do red apples grow?\n=========\n")));
+        QVERIFY(prompt.endsWith(QStringLiteral("=========\nFINAL ANSWER:\n# Answer")));
+        QCOMPARE(fixture.view.findChild<QPushButton*>(QStringLiteral("sourcesButton"))->text(),
+                 QStringLiteral("Sources (1)"));
+    }
+
+    void chatErrorIsShown() {
+        Fixture fixture(*this);
+        fixture.remember(QStringLiteral("Red apples grow on the old tree."));
+        m_server.failWith("/v1/chat/completions", 500);
+        fixture.ask(QStringLiteral("Where do red apples grow?"));
+        QTRY_VERIFY(fixture.view.errorMessage().has_value());
+        QVERIFY(!fixture.view.isLoading());
+    }
+};
+
+QTEST_MAIN(tst_RecallView)
+#include "tst_recall_view.moc"

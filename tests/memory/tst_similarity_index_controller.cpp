@@ -1,0 +1,215 @@
+#include "WordCountEmbeddings.h"
+
+#include "memory/ChunkRecord.h"
+#include "memory/SimilarityIndexController.h"
+#include "vectorvault/VectorvaultLog.h"
+#include "vectorvault/index/SimilarityIndex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using quillwork::AddResult;
+using quillwork::SimilarityIndexController;
+using IndexPointer = SimilarityIndexController::IndexPointer;
+
+namespace {
+
+// A text long enough for several chunks: paragraphs of about 300 tokens, each about its own topic.
+QString longText(int paragraphs) {
+    QStringList text;
+    for (int p = 0; p < paragraphs; ++p) {
+        QStringList sentences;
+        for (int s = 0; s < 25; ++s) {
+            sentences << QStringLiteral("Topic %1 sentence %2 tells about item %3 and its owner.").arg(p).arg(s).arg(p);
+        }
+        text << sentences.join(QLatin1Char(' '));
+    }
+    return text.join(QStringLiteral("\n\n"));
+}
+
+template <typename T> T await(QFuture<T> future) {
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000); }();
+    return future.result();
+}
+
+void awaitVoid(QFuture<void> future) {
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+}
+
+} // namespace
+
+class tst_SimilarityIndexController final : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SimilarityIndexController> controller(const QString& model = QStringLiteral("native")) {
+        return std::make_unique<SimilarityIndexController>(
+            QStringLiteral("Quillwork"),
+            quillwork::MemoryModel{m_embeddings, QStringLiteral("NativeEmbeddings"), model}, m_folder->path());
+    }
+    QString memoryFile() const { return m_folder->filePath(QStringLiteral("Quillwork.dat")); }
+
+    std::shared_ptr<WordCountEmbeddings> m_embeddings;
+    std::unique_ptr<QTemporaryDir> m_folder;
+
+private Q_SLOTS:
+    void init() {
+        vectorvault::setLogSink([](const QString&) {});
+        m_embeddings = std::make_shared<WordCountEmbeddings>();
+        m_folder = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() { vectorvault::setLogSink({}); }
+
+    void storesEachChunkWithItsIdAndMetadata() {
+        auto memory = controller();
+        QList<std::pair<int, int>> progress;
+        const AddResult result = await(memory->add(longText(4), QStringLiteral("https://example.com/a"),
+                                                   QStringLiteral("user"), [&progress](int done, int total) {
+                                                       progress.append({done, total});
+                                                   }));
+        QVERIFY2(result.chunks >= 2, qPrintable(QString::number(result.chunks)));
+        QCOMPARE(result.stored, result.chunks);
+        QCOMPARE(progress.size(), result.chunks);
+        QCOMPARE(progress.last(), std::make_pair(result.chunks, result.chunks));
+
+        const QList<vectorvault::SimilarityIndex::IndexItem> items = memory->similarityIndex()->indexItems();
+        QCOMPARE(items.size(), result.chunks);
+        const QRegularExpression created(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
+        for (const auto& item : items) {
+            QCOMPARE(item.id, quillwork::chunkId(item.text));
+            QVERIFY(!item.text.startsWith(QLatin1Char('\n')) && !item.text.endsWith(QLatin1Char('\n')));
+            QCOMPARE(item.metadata.value(QStringLiteral("url")), QStringLiteral("https://example.com/a"));
+            QCOMPARE(item.metadata.value(QStringLiteral("source")), QStringLiteral("user"));
+            QVERIFY(created.match(item.metadata.value(QStringLiteral("created"))).hasMatch());
+            QCOMPARE(item.metadata.value(QStringLiteral("model")), QStringLiteral("native"));
+            QCOMPARE(item.metadata.value(QStringLiteral("provider")), QStringLiteral("NativeEmbeddings"));
+            QCOMPARE(item.embedding.size(), WordCountEmbeddings::dimension);
+        }
+    }
+
+    void sameTextTwiceIsStoredOnce() {
+        auto memory = controller();
+        const AddResult first = await(memory->add(longText(3), QString(), QStringLiteral("user")));
+        const int encodesAfterFirst = m_embeddings->encodeCount();
+        QList<std::pair<int, int>> progress;
+        const AddResult second = await(memory->add(longText(3), QStringLiteral("https://other.example"),
+                                                   QStringLiteral("audio"), [&progress](int done, int total) {
+                                                       progress.append({done, total});
+                                                   }));
+        QCOMPARE(second.stored, 0);
+        QCOMPARE(second.duplicates, first.stored);
+        QCOMPARE(memory->similarityIndex()->indexItems().size(), first.stored);
+        QCOMPARE(progress.last(), std::make_pair(second.chunks, second.chunks));
+        QCOMPARE(m_embeddings->encodeCount(), encodesAfterFirst);
+        QVERIFY(!second.errorMessage());
+    }
+
+    void whiteSpaceIsNotStored() {
+        auto memory = controller();
+        const AddResult result = await(memory->add(QStringLiteral(" \n\n \t\n"), QString(), QStringLiteral("user")));
+        QCOMPARE(result.stored, 0);
+        QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
+    }
+
+    void failedEmbeddingIsReported() {
+        auto memory = controller();
+        m_embeddings->setFailing(true);
+        const AddResult result = await(memory->add(longText(2), QString(), QStringLiteral("user")));
+        QCOMPARE(result.stored, 0);
+        QCOMPARE(result.failed, result.chunks);
+        QVERIFY(result.errorMessage());
+        QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
+    }
+
+    // Every caller during a load shares it; the index is published once.
+    void oneLoadAtATime() {
+        auto memory = controller();
+        QSignalSpy changed(memory.get(), &SimilarityIndexController::changed);
+        QFuture<IndexPointer> first = memory->index();
+        QFuture<IndexPointer> second = memory->index();
+        const AddResult added =
+            await(memory->add(QStringLiteral("Added while loading."), QString(), QStringLiteral("user")));
+        QCOMPARE(added.stored, 1);
+        QCOMPARE(await(first), await(second));
+        QCOMPARE(await(memory->index()), memory->similarityIndex());
+        QCOMPARE(changed.size(), 2); // the publication and the add
+    }
+
+    void memorySurvivesARestart() {
+        {
+            auto memory = controller();
+            await(memory->add(longText(3), QString(), QStringLiteral("user")));
+            awaitVoid(memory->save());
+        }
+        auto restarted = controller();
+        QCOMPARE(restarted->similarityIndex(), nullptr);
+        const IndexPointer loaded = await(restarted->index());
+        QVERIFY(loaded->indexItems().size() >= 2);
+        QCOMPARE(loaded->indexItems().first().metadata.value(QStringLiteral("source")), QStringLiteral("user"));
+    }
+
+    // The model named in new records is the one that embeds them, not a setting changed since.
+    void modelNameIsTheOneChosenAtCreation() {
+        auto memory = controller(QStringLiteral("text-embedding-3-small"));
+        await(memory->add(QStringLiteral("One short text."), QString(), QStringLiteral("image")));
+        QCOMPARE(memory->similarityIndex()->indexItems().first().metadata.value(QStringLiteral("model")),
+                 QStringLiteral("text-embedding-3-small"));
+    }
+
+    void unreadableMemoryFileIsMovedAsideAndKept() {
+        QFile damaged(memoryFile());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("this is not a memory file");
+        damaged.close();
+
+        auto memory = controller();
+        const IndexPointer loaded = await(memory->index());
+        QVERIFY(loaded);
+        QCOMPARE(loaded->indexItems().size(), 0);
+        QVERIFY(memory->memoryFileNotice());
+        const QStringList aside = QDir(m_folder->path()).entryList({QStringLiteral("Quillwork.dat.unreadable-*")});
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(memory->memoryFileNotice()->contains(aside.first()));
+
+        await(memory->add(QStringLiteral("A new beginning."), QString(), QStringLiteral("user")));
+        awaitVoid(memory->save());
+        QFile kept(m_folder->filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("this is not a memory file"));
+        QVERIFY(QFile::exists(memoryFile()));
+    }
+
+    void failedSaveIsReported() {
+        auto memory = std::make_unique<SimilarityIndexController>(
+            QStringLiteral("Quillwork"),
+            quillwork::MemoryModel{m_embeddings, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
+            m_folder->filePath(QStringLiteral("missing/folder")));
+        await(memory->add(QStringLiteral("Text."), QString(), QStringLiteral("user")));
+        QFuture<void> saved = memory->save();
+        QTRY_VERIFY_WITH_TIMEOUT(saved.isFinished(), 30000);
+        bool failed = false;
+        try {
+            saved.waitForFinished();
+        } catch (const QException&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+    }
+
+    void emptyIndexWritesAnEmptyMemory() {
+        auto memory = controller();
+        await(memory->add(longText(2), QString(), QStringLiteral("user")));
+        awaitVoid(memory->save());
+        awaitVoid(memory->emptyIndex());
+        QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
+        auto restarted = controller();
+        QCOMPARE(await(restarted->index())->indexItems().size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SimilarityIndexController)
+#include "tst_similarity_index_controller.moc"

@@ -1,0 +1,112 @@
+#include "CannedHttpServer.h"
+
+#include "services/web/UrlContents.h"
+#include "vectorvault/VectorvaultLog.h"
+
+#include <QNetworkAccessManager>
+#include <QTest>
+
+using Response = CannedHttpServer::Response;
+Q_DECLARE_METATYPE(Response)
+
+class tst_UrlContents final : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<QString> fetch(const QUrl& url, quillwork::UrlFetchLimits limits = {}) {
+        QFuture<std::optional<QString>> future = quillwork::getUrlContents(m_network, url, limits);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 10000); }();
+        return future.isValid() && future.resultCount() > 0 ? future.result() : std::nullopt;
+    }
+
+    QNetworkAccessManager m_network;
+    QStringList m_log;
+
+private Q_SLOTS:
+    void init() {
+        m_log.clear();
+        vectorvault::setLogSink([this](const QString& line) { m_log << line; });
+    }
+    void cleanup() { vectorvault::setLogSink({}); }
+
+    void answers_data() {
+        QTest::addColumn<Response>("response");
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("html page") << Response{200, "text/html", "<article>The story</article>"}
+                                   << QVariant(QStringLiteral("The story")) << QString();
+        QTest::newRow("character set parameter is not compared")
+            << Response{200, "text/html; charset=utf-8", "<p>caf\xc3\xa9</p>"} << QVariant(QStringLiteral("café"))
+            << QString();
+        QTest::newRow("plain-text version")
+            << Response{200, "text/plain", "42\n"} << QVariant(QStringLiteral("42")) << QString();
+        QTest::newRow("octet stream") << Response{200, "application/octet-stream", "raw"}
+                                      << QVariant(QStringLiteral("raw")) << QString();
+        QTest::newRow("not found") << Response{404, "text/html", "<p>gone</p>"} << QVariant()
+                                   << "Error(getUrlContents,response): HTTP 404";
+        QTest::newRow("json") << Response{200, "application/json", "{}"} << QVariant()
+                              << "Error(getUrlContents,contentType): application/json";
+        QTest::newRow("no content type") << Response{200, "", "text"} << QVariant()
+                                         << "Error(getUrlContents,contentType): nil";
+        QTest::newRow("not UTF-8") << Response{200, "text/html", "caf\xe9 au lait"} << QVariant()
+                                   << "Error(getUrlContents,contentType): text/html";
+    }
+    void answers() {
+        QFETCH(Response, response);
+        QFETCH(QVariant, text);
+        QFETCH(QString, logLine);
+        CannedHttpServer server;
+        server.answer(QStringLiteral("/page"), response);
+        const std::optional<QString> result = fetch(server.url(QStringLiteral("/page")));
+        QCOMPARE(result.has_value(), text.isValid());
+        if (result) {
+            QCOMPARE(*result, text.toString());
+        }
+        if (!logLine.isEmpty()) {
+            QCOMPARE(m_log.size(), 1);
+            QVERIFY2(m_log.first().startsWith(logLine), qPrintable(m_log.first()));
+        }
+    }
+
+    void onlyWebAddressesAreFetched_data() {
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("file") << QUrl(QStringLiteral("file:///etc/passwd"));
+        QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://127.0.0.1/x"));
+        QTest::newRow("data") << QUrl(QStringLiteral("data:text/plain,hello"));
+    }
+    void onlyWebAddressesAreFetched() {
+        QFETCH(QUrl, url);
+        QCOMPARE(fetch(url), std::nullopt);
+        QCOMPARE(m_log.size(), 1);
+        QVERIFY(m_log.first().startsWith(QStringLiteral("Error(getUrlContents,fetching):")));
+    }
+
+    void largePageIsDropped() {
+        CannedHttpServer server;
+        server.answer(QStringLiteral("/big"), Response{200, "text/plain", QByteArray(4096, 'a')});
+        QCOMPARE(fetch(server.url(QStringLiteral("/big")), {10'000, 1000}), std::nullopt);
+        QVERIFY(m_log.value(0).contains(QStringLiteral("larger than 1000 bytes")));
+    }
+
+    void stalledServerTimesOut() {
+        CannedHttpServer server;
+        server.answer(QStringLiteral("/slow"), Response{200, "text/plain", "late", true});
+        QCOMPARE(fetch(server.url(QStringLiteral("/slow")), {300, 1000}), std::nullopt);
+        QVERIFY(m_log.value(0).startsWith(QStringLiteral("Error(getUrlContents,fetching):")));
+    }
+
+    void unreachableServer() {
+        QCOMPARE(fetch(QUrl(QStringLiteral("http://127.0.0.1:1/"))), std::nullopt);
+        QVERIFY(m_log.value(0).startsWith(QStringLiteral("Error(getUrlContents,fetching):")));
+    }
+
+    // Query strings can carry keys: log lines show the address without them.
+    void logLinesLeaveOutQueries() {
+        CannedHttpServer server;
+        fetch(QUrl(server.url(QStringLiteral("/missing")).toString() + QStringLiteral("?key=secret")));
+        QVERIFY(!m_log.join(QLatin1Char('\n')).contains(QStringLiteral("secret")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_UrlContents)
+#include "tst_url_contents.moc"

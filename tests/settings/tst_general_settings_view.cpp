@@ -1,0 +1,193 @@
+#include "settings/AccessibilityRow.h"
+#include "settings/GeneralSettingsView.h"
+#include "settings/SettingsStyle.h"
+#include "settings/ShortcutRecorder.h"
+#include "settings/ShortcutRows.h"
+#include "settings/StatusLight.h"
+#include "tests/settings/SettingsFixture.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace quillwork;
+
+class TestGeneralSettingsView final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shortcutRowsWithTheirResetButtons_data() {
+        QTest::addColumn<ShortcutName>("name");
+        QTest::addColumn<QString>("reset");
+        QTest::newRow("Clean text") << ShortcutName::cleanText << "Super+Alt+T";
+        QTest::newRow("Memorize") << ShortcutName::memorize << "Super+Alt+M";
+        QTest::newRow("Dictate") << ShortcutName::dictate << "Super+Alt+D";
+        QTest::newRow("Screenshot") << ShortcutName::screenshot << "Super+Alt+S";
+        QTest::newRow("Recall") << ShortcutName::recall << "Super+Alt+R";
+    }
+
+    void shortcutRowsWithTheirResetButtons() {
+        QFETCH(ShortcutName, name);
+        QFETCH(QString, reset);
+        testing::SettingsFixture fixture;
+        GeneralSettingsView view(fixture.environment());
+        ShortcutRows* rows = view.shortcutRows();
+        // The on-device speech and vision models are always there, so every row shows, tokens or not.
+        QCOMPARE(rows->shownRows(),
+                 (QList<ShortcutName>{ShortcutName::cleanText, ShortcutName::memorize, ShortcutName::dictate,
+                                      ShortcutName::screenshot, ShortcutName::recall}));
+        QCOMPARE(rows->resetButton(name)->text(), reset);
+        QCOMPARE(rows->recorder(name)->shownText(), reset);
+
+        // A recorded combination is stored at once; the reset button keeps showing the default.
+        rows->recorder(name)->setKeySequence(QKeySequence(Qt::META | Qt::ALT | Qt::Key_K));
+        Q_EMIT rows->recorder(name)->editingFinished();
+        QCOMPARE(fixture.shortcuts.shortcut(name), QKeySequence(Qt::META | Qt::ALT | Qt::Key_K));
+        QCOMPARE(rows->recorder(name)->shownText(), QStringLiteral("Super+Alt+K"));
+        QCOMPARE(rows->resetButton(name)->text(), reset);
+
+        rows->resetButton(name)->click();
+        QCOMPARE(fixture.shortcuts.displayText(name), reset);
+        QCOMPARE(rows->recorder(name)->shownText(), reset);
+
+        // Cleared, then reset again.
+        rows->recorder(name)->clear();
+        QVERIFY(fixture.shortcuts.shortcut(name).isEmpty());
+        QCOMPARE(rows->recorder(name)->shownText(), QString());
+        rows->resetButton(name)->click();
+        QCOMPARE(rows->recorder(name)->shownText(), reset);
+    }
+
+    void aCombinationHeldElsewhereIsShown() {
+        testing::SettingsFixture fixture;
+        fixture.shortcutBackend.heldElsewhere.insert(Qt::META | Qt::ALT | Qt::Key_K);
+        GeneralSettingsView view(fixture.environment());
+        view.show();
+        ShortcutRecorder* recorder = view.shortcutRows()->recorder(ShortcutName::memorize);
+        recorder->setKeySequence(QKeySequence(Qt::META | Qt::ALT | Qt::Key_K));
+        Q_EMIT recorder->editingFinished();
+        QVERIFY(fixture.shortcuts.isTaken(ShortcutName::memorize));
+        const auto notes = view.findChildren<QLabel*>();
+        const auto shownNote = std::count_if(notes.begin(), notes.end(), [](const QLabel* label) {
+            return label->isVisible() && label->text() == QStringLiteral("Another program holds this combination.");
+        });
+        QCOMPARE(shownNote, 1);
+    }
+
+    void withoutGlobalShortcutsTheTabSaysSo() {
+        testing::SettingsFixture fixture(false);
+        GeneralSettingsView view(fixture.environment());
+        QVERIFY(view.shortcutRows()->shownRows().isEmpty());
+        QVERIFY(view.shortcutRows()->unavailableNote());
+        QVERIFY(view.shortcutRows()->unavailableNote()->text().contains(QStringLiteral("X11")));
+    }
+
+    void accessibilityRowFollowsTheDesktop() {
+        testing::SettingsFixture fixture;
+        GeneralSettingsView view(fixture.environment());
+        AccessibilityRow* row = view.accessibilityRow();
+        // Opening the tab only looks: switching accessibility on for the session waits for the button.
+        QCOMPARE(fixture.accessibilityTrust.requests, 0);
+        QCOMPARE(row->light()->text(), QStringLiteral("Grant to enable cleaning selected text."));
+        QCOMPARE(row->light()->colour(), SettingsStyle::red());
+        QVERIFY(row->enableButton()->isEnabled());
+
+        // Granted elsewhere while the tab is on screen: the row turns green within about a second.
+        view.show();
+        QVERIFY(row->isPolling());
+        fixture.accessibilityTrust.trusted = true;
+        QTRY_COMPARE_WITH_TIMEOUT(row->light()->text(), QStringLiteral("Enabled! You can clean selected text."), 3000);
+        QCOMPARE(row->light()->colour(), SettingsStyle::green());
+        QVERIFY(!row->enableButton()->isEnabled());
+
+        // Off screen, nothing polls.
+        view.hide();
+        QVERIFY(!row->isPolling());
+    }
+
+    void enableAccessibilityTurnsItOn() {
+        testing::SettingsFixture fixture;
+        GeneralSettingsView view(fixture.environment());
+        view.show();
+        AccessibilityRow* row = view.accessibilityRow();
+        row->enableButton()->click();
+        QCOMPARE(fixture.accessibilityTrust.requests, 1);
+        QCOMPARE(row->light()->text(), QStringLiteral("Enabled! You can clean selected text."));
+        QVERIFY(!row->enableButton()->isEnabled());
+    }
+
+    void withoutAnAccessibilityServiceTheRowSaysSo() {
+        testing::SettingsFixture fixture;
+        fixture.accessibilityTrust.serviceAvailable = false;
+        GeneralSettingsView view(fixture.environment());
+        view.show();
+        AccessibilityRow* row = view.accessibilityRow();
+        row->enableButton()->click();
+        QCOMPARE(row->light()->text(), QStringLiteral("Grant to enable cleaning selected text."));
+        const auto labels = row->findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+            return label->isVisible() && label->text().contains(QStringLiteral("no accessibility service"));
+        }));
+    }
+
+    void launchAtLoginWritesAndRemovesTheAutostartEntry() {
+        testing::SettingsFixture fixture;
+        GeneralSettingsView view(fixture.environment());
+        QVERIFY(!view.launchAtLoginToggle()->isChecked());
+        view.launchAtLoginToggle()->click();
+        QVERIFY(QFileInfo::exists(fixture.launchAtLogin.entryPath()));
+        view.launchAtLoginToggle()->click();
+        QVERIFY(!QFileInfo::exists(fixture.launchAtLogin.entryPath()));
+    }
+
+    void launchAtLoginFailureIsShown() {
+        testing::SettingsFixture fixture;
+        // A file where the autostart folder should be.
+        QFile blocker(QFileInfo(fixture.launchAtLogin.entryPath()).absolutePath());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        GeneralSettingsView view(fixture.environment());
+        view.launchAtLoginToggle()->click();
+        QVERIFY(!view.launchAtLoginToggle()->isChecked());
+        QVERIFY(!view.launchAtLoginError()->isHidden());
+    }
+
+    void togglesWriteTheSettings() {
+        testing::SettingsFixture fixture;
+        GeneralSettingsView view(fixture.environment());
+        QVERIFY(view.playSoundsToggle()->isChecked());
+        QVERIFY(view.showNotificationsToggle()->isChecked());
+        // Showing the defaults writes nothing.
+        QVERIFY(!fixture.stored(QStringLiteral("playSounds")));
+
+        view.playSoundsToggle()->click();
+        view.showNotificationsToggle()->click();
+        AppSettings other;
+        QVERIFY(!other.playSounds());
+        QVERIFY(!other.showNotifications());
+        // Turning notifications off posts nothing.
+        QVERIFY(fixture.notificationCenter.added.isEmpty());
+    }
+
+    void enableNotificationsPostsATestNotification() {
+        testing::SettingsFixture fixture;
+        fixture.appSettings.setShowNotifications(false);
+        fixture.appSettings.setPlaySounds(false);
+        GeneralSettingsView view(fixture.environment());
+        QCOMPARE(view.enableNotificationsButton()->text(), QStringLiteral("Enable notifications..."));
+        // Posted on every press, with sound, whatever the two settings say.
+        view.enableNotificationsButton()->click();
+        view.enableNotificationsButton()->click();
+        QCOMPARE(fixture.notificationCenter.added.size(), 2);
+        for (const UserNotificationRequest& posted : std::as_const(fixture.notificationCenter.added)) {
+            QCOMPARE(posted.title, QStringLiteral("Quillwork"));
+            QCOMPARE(posted.message, QStringLiteral("Notifications enabled."));
+            QVERIFY(posted.playsSound);
+        }
+    }
+};
+
+QTEST_MAIN(TestGeneralSettingsView)
+#include "tst_general_settings_view.moc"

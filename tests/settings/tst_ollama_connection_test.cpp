@@ -1,0 +1,223 @@
+#include "settings/OllamaConnectionTest.h"
+#include "tests/support/TemporarySettings.h"
+
+#include "app/AppSettings.h"
+
+#include <QElapsedTimer>
+#include <QPromise>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace quillwork;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A back-end under the test's control: records what was asked and lets the test answer.
+struct ScriptedOllama {
+    bool reachable = true;
+    std::optional<QStringList> models = QStringList{QStringLiteral("llama2:latest")};
+    QList<QUrl> reachabilityChecks;
+    int modelFetches = 0;
+    QStringList prompts;
+    int cancelledChats = 0;
+    OllamaConnectionTest::Backend::OnUpdate firstCallback;
+    OllamaConnectionTest::Backend::OnUpdate lastCallback;
+
+    OllamaConnectionTest::Backend backend() {
+        return {[this](const QUrl& server) {
+                    reachabilityChecks.append(server);
+                    return QtFuture::makeReadyFuture(reachable);
+                },
+                [this] {
+                    ++modelFetches;
+                    return QtFuture::makeReadyFuture(models);
+                },
+                [this](const QString& prompt, QObject*, OllamaConnectionTest::Backend::OnUpdate onUpdate) {
+                    prompts.append(prompt);
+                    if (!firstCallback)
+                        firstCallback = onUpdate;
+                    lastCallback = std::move(onUpdate);
+                    return std::function<void()>([this] { ++cancelledChats; });
+                }};
+    }
+};
+
+} // namespace
+
+class TestOllamaConnectionTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void serverAddresses_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("server");
+        QTest::newRow("default") << "http://localhost:11434" << true;
+        QTest::newRow("https with a path") << "https://ollama.example.org/base" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("no scheme") << "localhost:11434" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("ftp") << "ftp://example.org" << false;
+        QTest::newRow("no host") << "http://" << false;
+        QTest::newRow("blank inside") << "http://local host:11434" << false;
+    }
+
+    void serverAddresses() {
+        QFETCH(QString, address);
+        QTEST(OllamaConnectionTest::isServerAddress(address), "server");
+    }
+
+    void aReachableServerIsTestedWithAStreamedChat() {
+        testing::TemporarySettings temporary;
+        AppSettings settings;
+        settings.setOllamaModel(QStringLiteral("llama2:latest"));
+        ScriptedOllama ollama;
+        OllamaConnectionTest test(settings, ollama.backend(), 50ms);
+        QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
+
+        test.testConnection();
+        QVERIFY(ended.wait());
+        QVERIFY(test.ollamaReachable());
+        QCOMPARE(test.ollamaModels(), std::optional<QStringList>(QStringList{QStringLiteral("llama2:latest")}));
+        QCOMPARE(ollama.prompts, QStringList{QStringLiteral("Repeat this text: test successful ")});
+        QCOMPARE(test.ollamaTest(),
+                 QStringLiteral("Testing llama2:latest chat at http://localhost:11434...\nOutput: "));
+        QVERIFY(!test.ollamaTested());
+
+        ollama.lastCallback(QStringLiteral("test "), std::nullopt);
+        ollama.lastCallback(QStringLiteral("successful"), std::nullopt);
+        QVERIFY(test.ollamaTested());
+        QCOMPARE(test.ollamaTest(),
+                 QStringLiteral("Testing llama2:latest chat at http://localhost:11434...\nOutput: test successful"));
+
+        // An error replaces the whole transcript; the light stays as it was.
+        ollama.lastCallback(std::nullopt, QStringLiteral("model 'llama2:latest' not found"));
+        QCOMPARE(test.ollamaTest(), QStringLiteral("model 'llama2:latest' not found"));
+        QVERIFY(test.ollamaTested());
+        // Neither: nothing happens.
+        ollama.lastCallback(std::nullopt, std::nullopt);
+        QCOMPARE(test.ollamaTest(), QStringLiteral("model 'llama2:latest' not found"));
+    }
+
+    void noModelStoredGivesTwoBlanksInTheHead() {
+        QCOMPARE(OllamaConnectionTest::transcriptHead(QString(), QStringLiteral("http://h:1")),
+                 QStringLiteral("Testing  chat at http://h:1...\nOutput: "));
+    }
+
+    void anUnreachableServerKeepsTheEarlierTranscript() {
+        testing::TemporarySettings temporary;
+        AppSettings settings;
+        ScriptedOllama ollama;
+        OllamaConnectionTest test(settings, ollama.backend(), 10ms);
+        QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
+        test.testConnection();
+        QVERIFY(ended.wait());
+        const QString transcript = test.ollamaTest();
+
+        ollama.reachable = false;
+        test.testConnection();
+        QTRY_COMPARE(ended.size(), 2);
+        QVERIFY(!test.ollamaReachable());
+        QCOMPARE(test.ollamaTest(), transcript);
+        QCOMPARE(ollama.modelFetches, 1);
+        QCOMPARE(ollama.prompts.size(), 1);
+    }
+
+    void anAddressThatIsNoServerIsUnreachableAndNothingIsSent_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("emptied field") << "";
+        QTest::newRow("no scheme") << "localhost:11434";
+        QTest::newRow("file") << "file:///tmp/x";
+    }
+
+    void anAddressThatIsNoServerIsUnreachableAndNothingIsSent() {
+        QFETCH(QString, address);
+        testing::TemporarySettings temporary;
+        AppSettings settings;
+        settings.setOllamaURL(address);
+        ScriptedOllama ollama;
+        OllamaConnectionTest test(settings, ollama.backend(), 10ms);
+        QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
+        test.testConnection();
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!test.ollamaReachable());
+        QVERIFY(ollama.reachabilityChecks.isEmpty());
+        QCOMPARE(ollama.modelFetches, 0);
+        QVERIFY(ollama.prompts.isEmpty());
+    }
+
+    void thePauseKeepsTheEventLoopRunning() {
+        testing::TemporarySettings temporary;
+        AppSettings settings;
+        ScriptedOllama ollama;
+        OllamaConnectionTest test(settings, ollama.backend(), 2000ms);
+        QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
+        QElapsedTimer clock;
+        clock.start();
+        test.testConnection();
+        // testConnection returns at once, and the window keeps handling events during the pause.
+        QVERIFY(clock.elapsed() < 1500);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start(100);
+        QVERIFY(ended.wait(5000));
+        QVERIFY(clock.elapsed() >= 1900);
+        QVERIFY(ticks >= 3);
+        QCOMPARE(ollama.prompts.size(), 1);
+    }
+
+    void aSecondRunCancelsTheFirstChat() {
+        testing::TemporarySettings temporary;
+        AppSettings settings;
+        ScriptedOllama ollama;
+        OllamaConnectionTest test(settings, ollama.backend(), 10ms);
+        QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
+        test.testConnection();
+        QVERIFY(ended.wait());
+        ollama.lastCallback(QStringLiteral("test"), std::nullopt);
+        QVERIFY(test.ollamaTested());
+
+        test.testConnection();
+        // The light goes back to "Testing..." at once; the transcript starts from a fresh head.
+        QVERIFY(!test.ollamaTested());
+        QVERIFY(ended.wait());
+        QCOMPARE(ollama.cancelledChats, 1);
+        QCOMPARE(ollama.prompts.size(), 2);
+        QVERIFY(test.ollamaTest().endsWith(QStringLiteral("Output: ")));
+
+        // What the stopped chat still says (its cancellation included) stays out of the new transcript.
+        ollama.firstCallback(std::nullopt, QStringLiteral("Operation canceled"));
+        ollama.firstCallback(QStringLiteral(" late"), std::nullopt);
+        QVERIFY(test.ollamaTest().endsWith(QStringLiteral("Output: ")));
+        QVERIFY(!test.ollamaTested());
+    }
+
+    void aRunOvertakenDuringItsPauseStartsNoChat() {
+        testing::TemporarySettings temporary;
+        AppSettings settings;
+        ScriptedOllama ollama;
+        OllamaConnectionTest test(settings, ollama.backend(), 200ms);
+        QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
+        test.testConnection();
+        QTest::qWait(50);
+        test.testConnection();
+        QTRY_COMPARE(ended.size(), 2);
+        QCOMPARE(ollama.prompts.size(), 1);
+    }
+
+    void leavingTheTabDropsARunBeforeItsChat() {
+        testing::TemporarySettings temporary;
+        AppSettings settings;
+        ScriptedOllama ollama;
+        OllamaConnectionTest test(settings, ollama.backend(), 100ms);
+        test.testConnection();
+        test.stopPendingRuns();
+        QTest::qWait(300);
+        QVERIFY(ollama.prompts.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOllamaConnectionTest)
+#include "tst_ollama_connection_test.moc"

@@ -1,0 +1,182 @@
+#include "app/AppSettings.h"
+#include "settings/LinesTextEdit.h"
+#include "settings/OllamaConnectionTest.h"
+#include "settings/OllamaSettingsView.h"
+#include "settings/StatusLight.h"
+#include "tests/support/TemporarySettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace quillwork;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A server that answers as told; chats are recorded and never answer on their own.
+struct Server {
+    bool up = false;
+    std::optional<QStringList> models;
+    int chats = 0;
+    OllamaConnectionTest::Backend::OnUpdate answer;
+
+    OllamaConnectionTest::Backend backend() {
+        return {[this](const QUrl&) { return QtFuture::makeReadyFuture(up); },
+                [this] { return QtFuture::makeReadyFuture(models); },
+                [this](const QString&, QObject*, OllamaConnectionTest::Backend::OnUpdate onUpdate) {
+                    ++chats;
+                    answer = std::move(onUpdate);
+                    return std::function<void()>();
+                }};
+    }
+};
+
+struct Tab {
+    testing::TemporarySettings store;
+    AppSettings settings;
+    Server server;
+    OllamaConnectionTest test{settings, server.backend(), 10ms};
+    OllamaSettingsView view{settings, test};
+};
+
+QStringList rowsOf(const QComboBox* picker) {
+    QStringList rows;
+    for (int row = 0; row < picker->count(); ++row)
+        rows.append(picker->itemText(row));
+    return rows;
+}
+
+bool rowEnabled(const QComboBox* picker, int row) {
+    return qobject_cast<const QStandardItemModel*>(picker->model())->item(row)->isEnabled();
+}
+
+} // namespace
+
+class TestOllamaSettingsView final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void serverDownShowsRedAndLoading() {
+        Tab tab;
+        tab.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab.view));
+        QCOMPARE(tab.view.reachabilityLight()->text(), QStringLiteral("Connecting..."));
+        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Testing..."));
+        QCOMPARE(rowsOf(tab.view.modelPicker()), QStringList{QStringLiteral("Loading...")});
+        QVERIFY(!rowEnabled(tab.view.modelPicker(), 0));
+        QCOMPARE(tab.view.transcript()->toPlainText(), QString());
+        QCOMPARE(tab.view.transcript()->lines(), 5);
+        QCOMPARE(tab.server.chats, 0);
+    }
+
+    void pickerRows_data() {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("no models installed") << QStringList() << "" << QStringList{"No models installed"} << false << 0;
+        QTest::newRow("stored model listed") << QStringList{"mistral:7b", "llama2:latest"} << "llama2:latest"
+                                             << QStringList{"mistral:7b", "llama2:latest"} << true << 1;
+        QTest::newRow("stored model not installed")
+            << QStringList{"mistral:7b"} << "llama2:latest" << QStringList{"mistral:7b"} << true << -1;
+    }
+
+    void pickerRows() {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, stored);
+        Tab tab;
+        tab.settings.setOllamaModel(stored);
+        tab.server.up = true;
+        tab.server.models = installed;
+        QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
+        tab.view.show();
+        QVERIFY(ended.wait());
+        QCOMPARE(tab.view.reachabilityLight()->text(), QStringLiteral("Ollama connected!"));
+        QTEST(rowsOf(tab.view.modelPicker()), "rows");
+        QTEST(rowEnabled(tab.view.modelPicker(), 0), "enabled");
+        QTEST(tab.view.modelPicker()->currentIndex(), "chosen");
+        // Showing the list chooses nothing by itself.
+        QCOMPARE(tab.settings.ollamaModel(), stored);
+    }
+
+    void choosingAModelAndEditingStoreAtOnceAndStartNothing() {
+        Tab tab;
+        tab.server.up = true;
+        tab.server.models = QStringList{QStringLiteral("mistral:7b"), QStringLiteral("llama2:latest")};
+        QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
+        tab.view.show();
+        QVERIFY(ended.wait());
+        const int chats = tab.server.chats;
+
+        tab.view.modelPicker()->setCurrentIndex(1);
+        Q_EMIT tab.view.modelPicker()->activated(1);
+        QCOMPARE(AppSettings().ollamaModel(), QStringLiteral("llama2:latest"));
+
+        tab.view.enableToggle()->click();
+        QVERIFY(AppSettings().ollamaEnabled());
+
+        tab.view.urlField()->selectAll();
+        QTest::keyClicks(tab.view.urlField(), QStringLiteral("http://gpu-box:11434"));
+        QCOMPARE(AppSettings().ollamaURL(), QStringLiteral("http://gpu-box:11434"));
+        QTest::qWait(50);
+        QCOMPARE(tab.server.chats, chats);
+
+        // The reset puts the default into the setting and the field.
+        tab.view.resetButton()->click();
+        QCOMPARE(AppSettings().ollamaURL(), AppSettings::defaultOllamaURL());
+        QCOMPARE(tab.view.urlField()->text(), AppSettings::defaultOllamaURL());
+        // The footnote always names the default.
+        const auto labels = tab.view.findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+            return label->text() == QStringLiteral("Default: ") + AppSettings::defaultOllamaURL();
+        }));
+    }
+
+    void theTestRunsOnEachShowingAndOnTestChat() {
+        Tab tab;
+        tab.server.up = true;
+        tab.server.models = QStringList();
+        QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
+        tab.view.show();
+        QVERIFY(ended.wait());
+        QCOMPARE(tab.server.chats, 1);
+
+        tab.server.answer(QStringLiteral("test successful"), std::nullopt);
+        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Ollama tested!"));
+        QVERIFY(tab.view.transcript()->toPlainText().endsWith(QStringLiteral("Output: test successful")));
+
+        tab.view.testChatButton()->click();
+        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Testing..."));
+        QVERIFY(ended.wait());
+        QCOMPARE(tab.server.chats, 2);
+
+        tab.view.hide();
+        tab.view.show();
+        QVERIFY(ended.wait());
+        QCOMPARE(tab.server.chats, 3);
+    }
+
+    void aLongTranscriptStaysFiveLinesHigh() {
+        Tab tab;
+        tab.server.up = true;
+        tab.server.models = QStringList();
+        QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
+        tab.view.show();
+        QVERIFY(ended.wait());
+        const int height = tab.view.transcript()->height();
+        tab.server.answer(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"), std::nullopt);
+        QCOMPARE(tab.view.transcript()->height(), height);
+        QVERIFY(tab.view.transcript()->toPlainText().endsWith(QStringLiteral("8")));
+    }
+};
+
+QTEST_MAIN(TestOllamaSettingsView)
+#include "tst_ollama_settings_view.moc"

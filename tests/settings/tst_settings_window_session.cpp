@@ -1,0 +1,156 @@
+// The settings window on the test desktop, through the real tray, window registry and chat service: a new user
+// opens it from the tray, enters an OpenAI token, points the Ollama tab at a server (the fake back-end) and sees the
+// connection test pass; launch at login writes and removes the autostart entry.
+#include "app/AppDelegate.h"
+#include "app/AppSettings.h"
+#include "app/GlobalShortcuts.h"
+#include "app/SettingsLocation.h"
+#include "app/TokenStore.h"
+#include "app/ui/QuillworkProgram.h"
+#include "services/AnalyticsClient.h"
+#include "services/chat/ChatService.h"
+#include "services/platform/linux/LinuxPlatform.h"
+#include "services/version/VersionChecker.h"
+#include "settings/GeneralSettingsView.h"
+#include "app/LaunchAtLogin.h"
+#include "settings/LinesTextEdit.h"
+#include "settings/MemorySizeRow.h"
+#include "settings/OllamaSettingsView.h"
+#include "settings/OllamaTestBackend.h"
+#include "settings/SettingsView.h"
+#include "settings/StatusLight.h"
+#include "settings/TokensSettingsView.h"
+#include "tests/settings/SettingsFixture.h"
+#include "tests/support/FakeBackendServer.h"
+#include "tests/support/TemporarySettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillwork;
+using namespace std::chrono_literals;
+
+class TestSettingsWindowSession final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aNewUserConfiguresTheBackEndsFromTheSettingsWindow();
+};
+
+void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWindow() {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    testing::TemporarySettings settingsStore;
+    testing::FakeBackendServer server;
+    QVERIFY(server.listen());
+    server.setOllamaModels({QStringLiteral("llama2:latest")});
+    server.setChatPieces({QStringLiteral("test "), QStringLiteral("successful")});
+
+    // The program's object graph as the composition root builds it, with the fake back-end's addresses.
+    QNetworkAccessManager network;
+    AnalyticsClient analytics(QUrl(), QString(), network);
+    testing::RecordingNotificationCenter notificationCenter;
+    UserNotificationSender notifications(notificationCenter);
+    LinuxPlatform platform;
+    QSettings shortcutStore(settingsFilePath(), QSettings::IniFormat);
+    GlobalShortcuts shortcuts(platform.globalShortcutBackend(), shortcutStore);
+    VersionChecker versionChecker(network, QUrl());
+    const LaunchAtLogin launchAtLogin(QStringLiteral("io.quillwork.Quillwork"), QStringLiteral("/usr/bin/quillwork"));
+    std::unique_ptr<ChatService> chat;
+    QuillworkProgram* programPointer = nullptr;
+    SceneViews views = SceneViews::placeholders();
+    views.settings = [&] {
+        AppSettings& appSettings = programPointer->app().appSettings();
+        return new SettingsView(SettingsEnvironment{
+            appSettings, shortcuts, platform.accessibilityTrust(), notifications, versionChecker, nullptr,
+            launchAtLogin, QUrl(), ollamaTestBackend(network, appSettings, *chat, 10s), &MemorySizeRow::askToWipe,
+            [&analytics](const QString& title) { analytics.screen(title); }});
+    };
+    QuillworkProgram program(
+        analytics, notificationCenter, [](const AppDelegate::AuthorizationCompletion& done) { done(true, QString()); },
+        views);
+    programPointer = &program;
+    chat = std::make_unique<ChatService>(network, program.app().appSettings(),
+                                         ServiceEndpoints{server.url(QStringLiteral("/v1")), server.baseUrl(), 10s});
+    program.start();
+    QTRY_VERIFY(program.tray().systemTrayIcon().isVisible());
+
+    // Settings… from the tray's menu.
+    QMenu& menu = program.tray().menu();
+    program.tray().popUpMenu();
+    QTRY_VERIFY(menu.isVisible());
+    const QList<QAction*> actions = menu.actions();
+    const auto settingsItem = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+        return action->text() == QStringLiteral("Settings…");
+    });
+    QVERIFY(settingsItem != actions.end());
+    menu.setActiveAction(*settingsItem);
+    QTest::keyClick(&menu, Qt::Key_Return);
+    QTRY_VERIFY(program.windows().window(QStringLiteral("settings-window")));
+    QWidget* window = program.windows().window(QStringLiteral("settings-window"));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* view = window->findChild<SettingsView*>();
+    QVERIFY(view);
+    QCOMPARE(view->tabs()->currentWidget(), view->generalTab());
+
+    // Tokens: the token goes to the keyring's stand-in, not to the settings file; the warning goes away.
+    view->tabs()->setCurrentWidget(view->tokensTab());
+    QVERIFY(view->tokensTab()->warningShown());
+    view->tokensTab()->openAIField()->setFocus();
+    QTest::keyClicks(view->tokensTab()->openAIField(), QStringLiteral("sk-e2e"));
+    QCOMPARE(AppSettings().openAIToken(), QStringLiteral("sk-e2e"));
+    QVERIFY(view->tokensTab()->openAIEnabledShown());
+    QVERIFY(!view->tokensTab()->warningShown());
+    QVERIFY(!QSettings(settingsFilePath(), QSettings::IniFormat).contains(QStringLiteral("openAIToken")));
+
+    // Ollama: the fake server's address, switched on, its model chosen, and the test chat.
+    OllamaSettingsView* ollama = view->ollamaTab();
+    view->tabs()->setCurrentWidget(ollama);
+    ollama->urlField()->setFocus();
+    ollama->urlField()->selectAll();
+    QTest::keyClicks(ollama->urlField(), server.baseUrl().toString());
+    ollama->enableToggle()->click();
+    ollama->testChatButton()->click();
+    QTRY_COMPARE(ollama->reachabilityLight()->text(), QStringLiteral("Ollama connected!"));
+    QTRY_COMPARE(ollama->modelPicker()->itemText(0), QStringLiteral("llama2:latest"));
+    ollama->modelPicker()->setFocus();
+    QTest::keyClick(ollama->modelPicker(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(AppSettings().ollamaModel(), QStringLiteral("llama2:latest"));
+    QVERIFY(AppSettings().ollamaEnabled());
+
+    ollama->testChatButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ollama->testLight()->text(), QStringLiteral("Ollama tested!"), 10000);
+    QTRY_COMPARE(ollama->transcript()->toPlainText(), QStringLiteral("Testing llama2:latest chat at ") +
+                                                          server.baseUrl().toString() +
+                                                          QStringLiteral("...\nOutput: test successful"));
+    const QList<testing::RecordedRequest> chats = server.requestsTo("/api/chat");
+    QVERIFY(!chats.isEmpty());
+    const QJsonObject body = QJsonDocument::fromJson(chats.last().body).object();
+    QCOMPARE(body.value(QStringLiteral("model")).toString(), QStringLiteral("llama2:latest"));
+    QVERIFY(chats.last().body.contains("Repeat this text: test successful "));
+
+    // Launch at login: the autostart entry comes and goes with the toggle.
+    view->tabs()->setCurrentWidget(view->generalTab());
+    view->generalTab()->launchAtLoginToggle()->click();
+    QVERIFY(QFileInfo::exists(config.path() + QStringLiteral("/autostart/io.quillwork.Quillwork.desktop")));
+    view->generalTab()->launchAtLoginToggle()->click();
+    QVERIFY(!QFileInfo::exists(config.path() + QStringLiteral("/autostart/io.quillwork.Quillwork.desktop")));
+
+    window->close();
+}
+
+QTEST_MAIN(TestSettingsWindowSession)
+#include "tst_settings_window_session.moc"

@@ -1,0 +1,125 @@
+#include "app/AppSettings.h"
+#include "app/SettingsLocation.h"
+#include "app/TokenStore.h"
+#include "settings/SecretField.h"
+#include "settings/TokensSettingsView.h"
+#include "tests/support/TemporarySettings.h"
+
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+using namespace quillwork;
+
+namespace {
+
+// A fresh settings store with the object the tab edits.
+struct Settings {
+    testing::TemporarySettings store;
+    AppSettings appSettings;
+
+    // Whether the settings file holds the key, written by anyone.
+    bool stored(const QString& key) const { return QSettings(settingsFilePath(), QSettings::IniFormat).contains(key); }
+};
+
+} // namespace
+
+class TestTokensSettingsView final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void marksAndWarning_data() {
+        QTest::addColumn<QString>("openAI");
+        QTest::addColumn<QString>("gemini");
+        QTest::addColumn<bool>("ollama");
+        QTest::addColumn<bool>("openAIEnabled");
+        QTest::addColumn<bool>("geminiEnabled");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("nothing configured") << ""
+                                            << "" << false << false << false << true;
+        QTest::newRow("prefix alone counts") << "sk-"
+                                             << "" << false << true << false << false;
+        QTest::newRow("leading space") << " sk-abc"
+                                       << "" << false << false << false << true;
+        QTest::newRow("prefix in the wrong case") << "SK-abc"
+                                                  << "aIzaSy" << false << false << false << true;
+        QTest::newRow("Gemini key") << ""
+                                    << "AIzaSyExample" << false << false << true << false;
+        QTest::newRow("both keys") << "sk-abc"
+                                   << "AIzaSy" << false << true << true << false;
+        QTest::newRow("OpenAI key in the Gemini field") << ""
+                                                        << "sk-abc" << false << false << false << true;
+        QTest::newRow("Gemini key in the OpenAI field") << "AIzaSy"
+                                                        << "" << false << false << false << true;
+        QTest::newRow("Ollama configured, no tokens") << ""
+                                                      << "" << true << false << false << false;
+    }
+
+    void marksAndWarning() {
+        QFETCH(QString, openAI);
+        QFETCH(QString, gemini);
+        QFETCH(bool, ollama);
+        Settings fixture;
+        fixture.appSettings.setOpenAIToken(openAI);
+        fixture.appSettings.setGoogleGeminiToken(gemini);
+        fixture.appSettings.setOllamaEnabled(ollama);
+        fixture.appSettings.setOllamaModel(ollama ? QStringLiteral("llama2:latest") : QString());
+
+        TokensSettingsView view(fixture.appSettings);
+        QTEST(view.openAIEnabledShown(), "openAIEnabled");
+        QTEST(view.geminiEnabledShown(), "geminiEnabled");
+        QTEST(view.warningShown(), "warning");
+        QCOMPARE(view.openAIField()->text(), openAI);
+        QCOMPARE(view.geminiField()->text(), gemini);
+    }
+
+    void typingStoresAtOnceAndUpdatesTheMarks() {
+        Settings fixture;
+        TokensSettingsView view(fixture.appSettings);
+        view.show();
+        QVERIFY(view.warningShown());
+
+        QTest::keyClicks(view.openAIField(), QStringLiteral("sk-live"));
+        // Another settings object (another window, the chat service) reads the new token at once.
+        AppSettings other;
+        QCOMPARE(other.openAIToken(), QStringLiteral("sk-live"));
+        QVERIFY(other.hasKeys());
+        QVERIFY(view.openAIEnabledShown());
+        QVERIFY(!view.warningShown());
+
+        // Emptying the field stores an empty token; the warning comes back.
+        view.openAIField()->selectAll();
+        QTest::keyClick(view.openAIField(), Qt::Key_Delete);
+        QCOMPARE(other.openAIToken(), QString());
+        QVERIFY(view.warningShown());
+        // Tokens never go into the settings file.
+        QVERIFY(!fixture.stored(QStringLiteral("openAIToken")));
+    }
+
+    void tokensAreHiddenUntilRevealed() {
+        Settings fixture;
+        TokensSettingsView view(fixture.appSettings);
+        QCOMPARE(view.openAIField()->echoMode(), QLineEdit::Password);
+        QCOMPARE(view.geminiField()->echoMode(), QLineEdit::Password);
+        auto* field = qobject_cast<SecretField*>(view.openAIField()->parentWidget());
+        QVERIFY(field);
+        field->revealButton()->click();
+        QCOMPARE(view.openAIField()->echoMode(), QLineEdit::Normal);
+        QCOMPARE(view.geminiField()->echoMode(), QLineEdit::Password);
+        field->revealButton()->click();
+        QCOMPARE(view.openAIField()->echoMode(), QLineEdit::Password);
+    }
+
+    void saysWhereTheTokensAreKept() {
+        Settings fixture;
+        TokensSettingsView view(fixture.appSettings);
+        // The test store never asks the keyring: the tokens are in the private file.
+        QCOMPARE(TokenStore::instance().place(), TokenStore::Place::File);
+        QVERIFY(view.storageText().contains(TokenStore::instance().fallbackFilePath()));
+        QVERIFY(view.storageText().contains(QStringLiteral("readable only by you")));
+    }
+};
+
+QTEST_MAIN(TestTokensSettingsView)
+#include "tst_tokens_settings_view.moc"

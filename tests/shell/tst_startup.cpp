@@ -1,0 +1,238 @@
+// A real start of the program's object graph on the test desktop: settings in a temporary folder, the analytics
+// endpoint and the notification service faked at the edge.
+#include "app/linux/NotificationServerCheck.h"
+#include "app/ui/QuillworkProgram.h"
+#include "services/AnalyticsClient.h"
+#include "services/platform/linux/FreedesktopNotificationCenter.h"
+#include "tests/support/FakeBackendServer.h"
+#include "tests/support/FakeNotificationDaemon.h"
+#include "tests/support/TemporarySettings.h"
+#include "vectorvault/VectorvaultLog.h"
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+using namespace quillwork;
+using namespace std::chrono_literals;
+using quillwork::testing::FakeBackendServer;
+using quillwork::testing::FakeNotificationDaemon;
+using quillwork::testing::TemporarySettings;
+
+namespace {
+
+const QString writeKey = QStringLiteral("test-write-key");
+
+AppDelegate::AuthorizationRequest sessionBusAuthorization()
+{
+    return [](const AppDelegate::AuthorizationCompletion& completion) {
+        requestNotificationAuthorization(QDBusConnection::sessionBus(), completion);
+    };
+}
+
+} // namespace
+
+class StartupTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartCreatesTheUserIdAndIdentifiesIt();
+    void aSecondStartKeepsTheUserId_data();
+    void aSecondStartKeepsTheUserId();
+    void launchWorkFollowsTheFirstTurnOfTheEventLoop();
+    void withoutANotificationServiceTheReasonIsLogged();
+    void menuOutcomesAreReportedAndCleared_data();
+    void menuOutcomesAreReportedAndCleared();
+
+private:
+    std::unique_ptr<QuillworkProgram> startProgram();
+    QList<QJsonObject> analyticsEvents() const;
+
+    FakeBackendServer m_server;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<TemporarySettings> m_store;
+    std::unique_ptr<FakeNotificationDaemon> m_daemon;
+    std::unique_ptr<FreedesktopNotificationCenter> m_center;
+    std::unique_ptr<AnalyticsClient> m_analytics;
+    QStringList m_log;
+};
+
+void StartupTest::initTestCase()
+{
+    QVERIFY(m_server.listen());
+}
+
+void StartupTest::init()
+{
+    m_server.reset();
+    m_log.clear();
+    vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
+    m_store = std::make_unique<TemporarySettings>();
+    m_daemon = std::make_unique<FakeNotificationDaemon>();
+    QVERIFY(m_daemon->registerOn(QDBusConnection::sessionBus()));
+    m_center = std::make_unique<FreedesktopNotificationCenter>();
+    m_analytics = std::make_unique<AnalyticsClient>(m_server.baseUrl(), writeKey, m_network, 50ms);
+}
+
+void StartupTest::cleanup()
+{
+    m_analytics.reset();
+    m_center.reset();
+    m_daemon.reset();
+    m_store.reset();
+    vectorvault::setLogSink({});
+}
+
+std::unique_ptr<QuillworkProgram> StartupTest::startProgram()
+{
+    return std::make_unique<QuillworkProgram>(*m_analytics, *m_center, sessionBusAuthorization());
+}
+
+QList<QJsonObject> StartupTest::analyticsEvents() const
+{
+    QList<QJsonObject> events;
+    for (const auto& request : m_server.requestsTo("/v1/batch")) {
+        for (const QJsonValue& event : request.jsonBody().value(QStringLiteral("batch")).toArray()) {
+            events.append(event.toObject());
+        }
+    }
+    return events;
+}
+
+void StartupTest::firstStartCreatesTheUserIdAndIdentifiesIt()
+{
+    QVERIFY(AppSettings().userId().isEmpty());
+    const auto program = startProgram();
+    const QString userId = AppSettings().userId();
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+                 .match(userId)
+                 .hasMatch(),
+             qPrintable(userId));
+
+    QTRY_COMPARE(analyticsEvents().size(), 2);
+    const QList<QJsonObject> events = analyticsEvents();
+    QCOMPARE(events.at(0).value("type").toString(), QStringLiteral("identify"));
+    QCOMPARE(events.at(0).value("userId").toString(), userId);
+    QCOMPARE(events.at(0).value("traits").toObject().value("version").toString(), UserTraits::currentVersion());
+    QCOMPARE(events.at(0).value("traits").toObject().value("dev").toBool(true), false);
+    QVERIFY(m_server.requestsTo("/v1/batch").first().body.contains("\"traits\":{\"version\":"));
+    QCOMPARE(events.at(1).value("type").toString(), QStringLiteral("screen"));
+    QCOMPARE(events.at(1).value("name").toString(), QStringLiteral("MenuBar"));
+}
+
+void StartupTest::aSecondStartKeepsTheUserId_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("from a first start") << QString();
+    QTest::newRow("not a UUID") << QStringLiteral("someone");
+}
+
+void StartupTest::aSecondStartKeepsTheUserId()
+{
+    QFETCH(QString, stored);
+    if (!stored.isEmpty()) {
+        AppSettings().setUserId(stored);
+    }
+    QString firstId;
+    {
+        const auto first = startProgram();
+        firstId = AppSettings().userId();
+    }
+    QVERIFY(stored.isEmpty() || firstId == stored);
+    const auto second = startProgram();
+    QCOMPARE(AppSettings().userId(), firstId);
+    QTRY_COMPARE(analyticsEvents().size(), 4);
+    QCOMPARE(analyticsEvents().at(2).value("userId").toString(), firstId);
+}
+
+void StartupTest::launchWorkFollowsTheFirstTurnOfTheEventLoop()
+{
+    const auto program = startProgram();
+    program->start();
+    QVERIFY(!m_log.contains(QStringLiteral("#> Delegate.applicationDidFinishLaunching")));
+    QTRY_VERIFY(m_log.contains(QStringLiteral("+> Notifications enabled")));
+    const qsizetype launched = m_log.indexOf(QStringLiteral("#> Delegate.applicationDidFinishLaunching"));
+    QVERIFY(launched >= 0);
+    QVERIFY(launched < m_log.indexOf(QStringLiteral("+> Notifications enabled")));
+    QCOMPARE(m_log.count(QStringLiteral("#> Delegate.applicationDidFinishLaunching")), 1);
+}
+
+void StartupTest::withoutANotificationServiceTheReasonIsLogged()
+{
+    m_daemon.reset();
+    const auto program = startProgram();
+    program->start();
+    QTRY_VERIFY(m_log.size() >= 2);
+    QCOMPARE(m_log.first(), QStringLiteral("#> Delegate.applicationDidFinishLaunching"));
+    QVERIFY(!m_log.last().isEmpty());
+    QVERIFY(!m_log.contains(QStringLiteral("+> Notifications enabled")));
+}
+
+void StartupTest::menuOutcomesAreReportedAndCleared_data()
+{
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<bool>("notifications");
+    QTest::addColumn<bool>("sounds");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("shownText");
+    const QString copied = QStringLiteral("Text transformed and copied to clipboard.");
+    QTest::newRow("success, notified silently") << true << true << false << copied << "copied" << copied;
+    QTest::newRow("success, notified with sound") << true << true << true << copied << "copied" << copied;
+    QTest::newRow("success, notifications off") << true << false << true << copied << "copied" << QString();
+    QTest::newRow("error, notified") << false << true << false << QStringLiteral("No text in the clipboard.") << "error"
+                                     << QStringLiteral(
+                                            "An error occurred. Please try again. \nNo text in the clipboard.");
+    QTest::newRow("error, notifications off")
+        << false << false << false << QStringLiteral("Oops") << "error" << QString();
+}
+
+void StartupTest::menuOutcomesAreReportedAndCleared()
+{
+    QFETCH(bool, success);
+    QFETCH(bool, notifications);
+    QFETCH(bool, sounds);
+    QFETCH(QString, message);
+    QFETCH(QString, event);
+    QFETCH(QString, shownText);
+    const auto program = startProgram();
+    QuillworkApp& app = program->app();
+    app.appSettings().setShowNotifications(notifications);
+    app.appSettings().setPlaySounds(sounds);
+    QTRY_COMPARE(analyticsEvents().size(), 2); // the start-up's
+
+    if (success) {
+        app.setShowSuccessAlert(message);
+    } else {
+        app.setShowErrorAlert(message);
+    }
+    QVERIFY(!app.showSuccessAlert());
+    QVERIFY(!app.showErrorAlert());
+    QTRY_COMPARE(analyticsEvents().size(), 3);
+    QCOMPARE(analyticsEvents().last().value("event").toString(), event);
+
+    if (shownText.isEmpty()) {
+        QTest::qWait(300);
+        QCOMPARE(m_daemon->notifications().size(), 0);
+        return;
+    }
+    QTRY_COMPARE(m_daemon->notifications().size(), 1);
+    const auto& shown = m_daemon->notifications().first();
+    QCOMPARE(shown.summary, QStringLiteral("Quillwork"));
+    QCOMPARE(shown.body, shownText);
+    QCOMPARE(shown.hints.contains(QStringLiteral("sound-name")), sounds);
+
+    // The message was cleared, so the same text set again is reported again.
+    app.setShowSuccessAlert(message);
+    QTRY_COMPARE(analyticsEvents().size(), 4);
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

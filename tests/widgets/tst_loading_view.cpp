@@ -1,0 +1,135 @@
+#include "widgets/InfoView.h"
+#include "widgets/LoadingView.h"
+
+#include <QElapsedTimer>
+#include <QException>
+#include <QLabel>
+#include <QPromise>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using quillwork::InfoView;
+using quillwork::LoadingView;
+using State = quillwork::LoadingViewBase::State;
+
+namespace {
+
+class OperationFailed final : public QException {
+public:
+    const char* what() const noexcept override { return "The memory file cannot be read."; }
+    void raise() const override { throw *this; }
+    OperationFailed* clone() const override { return new OperationFailed(*this); }
+};
+
+// An operation whose runs the test ends by hand.
+struct ControlledOperation {
+    std::vector<std::shared_ptr<QPromise<QString>>> runs;
+
+    LoadingView<QString>::Operation operation() {
+        return [this] {
+            auto promise = std::make_shared<QPromise<QString>>();
+            promise->start();
+            runs.push_back(promise);
+            return promise->future();
+        };
+    }
+    void succeed(std::size_t run, const QString& value) {
+        runs.at(run)->addResult(value);
+        runs.at(run)->finish();
+    }
+};
+
+QWidget* label(const QString& text) {
+    auto* shown = new QLabel(text);
+    shown->setObjectName(QStringLiteral("content"));
+    return shown;
+}
+
+QString shownText(const LoadingView<QString>& view) {
+    auto* shown = qobject_cast<QLabel*>(view.shownWidget());
+    return shown ? shown->text() : QString();
+}
+
+} // namespace
+
+class tst_LoadingView final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void quickResultWaitsForThePause() {
+        LoadingView<QString> view([] { return QtFuture::makeReadyFuture(QStringLiteral("ready")); }, label);
+        QCOMPARE(view.state(), State::loading);
+        QElapsedTimer clock;
+        clock.start();
+        view.show();
+        QTRY_COMPARE(view.state(), State::loaded);
+        QVERIFY2(clock.elapsed() >= LoadingView<QString>::pauseMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(shownText(view), QStringLiteral("ready"));
+    }
+
+    void failureShowsTheErrorBox() {
+        LoadingView<QString> view(
+            [] {
+                QPromise<QString> promise;
+                promise.start();
+                promise.setException(OperationFailed());
+                promise.finish();
+                return promise.future();
+            },
+            label);
+        view.show();
+        QTRY_COMPARE(view.state(), State::failed);
+        auto* box = qobject_cast<InfoView*>(view.shownWidget());
+        QVERIFY(box);
+        QCOMPARE(box->title(), std::optional<QString>(QStringLiteral("Failed with error")));
+        QCOMPARE(box->text(), std::optional<QString>(QStringLiteral("The memory file cannot be read.")));
+        QCOMPARE(box->level(), quillwork::InfoLevels::error);
+    }
+
+    // Leaving the screen during the pause cancels it: the operation still ends, its result is dropped.
+    void hiddenDuringThePause() {
+        ControlledOperation controlled;
+        LoadingView<QString> view(controlled.operation(), label);
+        view.show();
+        QTest::qWait(100);
+        view.hide();
+        QCOMPARE(view.state(), State::failed);
+        controlled.succeed(0, QStringLiteral("late"));
+        QTest::qWait(LoadingView<QString>::pauseMs);
+        QCOMPARE(view.state(), State::failed);
+    }
+
+    void hiddenAfterThePauseStillStores() {
+        ControlledOperation controlled;
+        LoadingView<QString> view(controlled.operation(), label);
+        view.show();
+        QTest::qWait(LoadingView<QString>::pauseMs + 50);
+        QCOMPARE(view.state(), State::loading);
+        view.hide();
+        controlled.succeed(0, QStringLiteral("stored"));
+        QTRY_COMPARE(view.state(), State::loaded);
+        QCOMPARE(shownText(view), QStringLiteral("stored"));
+    }
+
+    void eachAppearanceRunsAgain() {
+        ControlledOperation controlled;
+        LoadingView<QString> view(controlled.operation(), label);
+        view.show();
+        controlled.succeed(0, QStringLiteral("first"));
+        QTRY_COMPARE(view.state(), State::loaded);
+        view.hide();
+        view.show();
+        QCOMPARE(controlled.runs.size(), std::size_t(2));
+        // During the new pause the old content stays; then the spinner, then the new result.
+        QCOMPARE(shownText(view), QStringLiteral("first"));
+        QTRY_COMPARE(view.state(), State::loading);
+        controlled.succeed(1, QStringLiteral("second"));
+        QTRY_COMPARE(view.state(), State::loaded);
+        QCOMPARE(shownText(view), QStringLiteral("second"));
+    }
+};
+
+QTEST_MAIN(tst_LoadingView)
+#include "tst_loading_view.moc"
