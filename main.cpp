@@ -1,6 +1,7 @@
 // The composition root: wires the Linux platform and the real service addresses into the program's objects.
 #include "app/AppSettings.h"
 #include "app/BuildSettings.h"
+#include "app/LaunchAtLogin.h"
 #include "app/ShortcutRoad.h"
 #include "app/SingleInstance.h"
 #include "app/TokenStore.h"
@@ -12,7 +13,6 @@
 #include "services/network/ServiceEndpoints.h"
 #include "services/platform/linux/LinuxPlatform.h"
 #include "services/version/VersionChecker.h"
-#include "app/LaunchAtLogin.h"
 #include "settings/MemorySizeRow.h"
 #include "settings/OllamaTestBackend.h"
 #include "settings/SettingsView.h"

@@ -7,8 +7,7 @@ namespace quillwork {
 AppDelegate::AppDelegate(AuthorizationRequest requestNotificationAuthorization, QObject* parent)
     : QObject(parent)
     , m_requestNotificationAuthorization(std::move(requestNotificationAuthorization))
-{
-}
+{}
 
 void AppDelegate::applicationDidFinishLaunching()
 {

@@ -75,8 +75,7 @@ std::optional<QStringList> decodeStringList(const QString& text)
 AppSettings::AppSettings(QObject* parent)
     : QObject(parent)
     , m_filePath(settingsFilePath())
-{
-}
+{}
 
 // Each access opens its own QSettings: QSettings is reentrant (not thread-safe), and Qt shares one cache per file
 // among them, so every instance, on any thread, sees every write at once.

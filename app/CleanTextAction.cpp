@@ -34,22 +34,25 @@ CleanTextAction::CleanTextAction(AppSettings& settings, SelectedTextBackend& sel
     , m_selectedText(selectedText)
     , m_notifications(notifications)
     , m_chat(chat)
-    , m_beep(std::move(beep)) {
-}
+    , m_beep(std::move(beep))
+{}
 
-CleanTextAction::~CleanTextAction() {
+CleanTextAction::~CleanTextAction()
+{
     // A pending chat task ends when this, its receiver, goes: its end must not reach a half-destroyed action.
     disconnect(m_chatTaskFinished);
 }
 
-QString CleanTextAction::cleanTextPrompt(const QString& selectedText) {
+QString CleanTextAction::cleanTextPrompt(const QString& selectedText)
+{
     if (selectedText.contains(promptMarker)) {
         return QString(selectedText).replace(promptMarker, instruction);
     }
     return instruction + selectedText;
 }
 
-void CleanTextAction::cleanSelectedText() {
+void CleanTextAction::cleanSelectedText()
+{
     // The busy flag is set a moment after a run starts: a run of our own counts as busy too.
     if (m_settings.isLoading() || m_running) {
         return;
@@ -58,7 +61,8 @@ void CleanTextAction::cleanSelectedText() {
     run();
 }
 
-void CleanTextAction::run() {
+void CleanTextAction::run()
+{
     logLine(QStringLiteral("SHORTCUT> \\\\ clean text"));
     if (!m_settings.hasKeys()) {
         logLine(QStringLiteral("=> No keys found, show settings window."));
@@ -75,7 +79,8 @@ void CleanTextAction::run() {
         this, [this](const std::optional<QString>& selectedText) { useSelection(selectedText); });
 }
 
-void CleanTextAction::useSelection(const std::optional<QString>& selectedText) {
+void CleanTextAction::useSelection(const std::optional<QString>& selectedText)
+{
     if (!selectedText) {
         logLine(QStringLiteral("SHORTCUT> cannot get selected text"));
         // Told whatever "showNotifications" says: the shortcut gave no other sign that it failed.
@@ -107,13 +112,15 @@ void CleanTextAction::useSelection(const std::optional<QString>& selectedText) {
     });
 }
 
-void CleanTextAction::endWithoutAnswer() {
+void CleanTextAction::endWithoutAnswer()
+{
     m_settings.setLoading(false);
     finish();
 }
 
 void CleanTextAction::applySelectionResult(const std::optional<QString>& answer,
-                                           const std::optional<NetworkError>& error) {
+                                           const std::optional<NetworkError>& error)
+{
     beepWhenWanted();
     m_settings.setLoading(false);
     if (answer) {
@@ -128,7 +135,8 @@ void CleanTextAction::applySelectionResult(const std::optional<QString>& answer,
     finish();
 }
 
-void CleanTextAction::reportWriteBack(SelectedTextBackend::WriteResult result, const QString& answer) {
+void CleanTextAction::reportWriteBack(SelectedTextBackend::WriteResult result, const QString& answer)
+{
     switch (result) {
     case SelectedTextBackend::WriteResult::replaced:
         logLine(QStringLiteral("SHORTCUT OUTPUT> \\\\ ") + contentSize(answer));
@@ -148,13 +156,15 @@ void CleanTextAction::reportWriteBack(SelectedTextBackend::WriteResult result, c
     finish();
 }
 
-void CleanTextAction::beepWhenWanted() {
+void CleanTextAction::beepWhenWanted()
+{
     if (m_settings.playSounds() && m_beep) {
         m_beep();
     }
 }
 
-void CleanTextAction::finish() {
+void CleanTextAction::finish()
+{
     m_textService.reset();
     m_running = false;
     Q_EMIT finished();

@@ -9,17 +9,20 @@ namespace quillwork {
 GlobalShortcuts::GlobalShortcuts(GlobalShortcutBackend& backend, QSettings& settings, QObject* parent)
     : QObject(parent)
     , m_backend(backend)
-    , m_settings(settings) {
+    , m_settings(settings)
+{
     connect(&m_backend, &GlobalShortcutBackend::released, this, &GlobalShortcuts::onReleased);
 }
 
-GlobalShortcuts::~GlobalShortcuts() {
+GlobalShortcuts::~GlobalShortcuts()
+{
     for (const ShortcutName name : allShortcutNames) {
         ungrab(name);
     }
 }
 
-void GlobalShortcuts::start() {
+void GlobalShortcuts::start()
+{
     if (m_started) {
         return;
     }
@@ -34,19 +37,23 @@ void GlobalShortcuts::start() {
     }
 }
 
-bool GlobalShortcuts::isAvailable() const {
+bool GlobalShortcuts::isAvailable() const
+{
     return m_backend.isAvailable();
 }
 
-bool GlobalShortcuts::isTaken(ShortcutName name) const {
+bool GlobalShortcuts::isTaken(ShortcutName name) const
+{
     return m_taken.contains(name);
 }
 
-QString GlobalShortcuts::settingsKey(ShortcutName name) {
+QString GlobalShortcuts::settingsKey(ShortcutName name)
+{
     return QStringLiteral("shortcuts/") + shortcutNameText(name);
 }
 
-QKeySequence GlobalShortcuts::shortcut(ShortcutName name) const {
+QKeySequence GlobalShortcuts::shortcut(ShortcutName name) const
+{
     const QVariant stored = m_settings.value(settingsKey(name));
     if (!stored.isValid()) {
         return QKeySequence(defaultShortcut(name));
@@ -56,7 +63,8 @@ QKeySequence GlobalShortcuts::shortcut(ShortcutName name) const {
     return sequence.isEmpty() ? QKeySequence() : QKeySequence(sequence[0]);
 }
 
-void GlobalShortcuts::setShortcut(ShortcutName name, const QKeySequence& sequence) {
+void GlobalShortcuts::setShortcut(ShortcutName name, const QKeySequence& sequence)
+{
     ungrab(name);
     m_settings.setValue(settingsKey(name), sequence.isEmpty()
                                                ? QString()
@@ -67,7 +75,8 @@ void GlobalShortcuts::setShortcut(ShortcutName name, const QKeySequence& sequenc
     Q_EMIT shortcutChanged(name);
 }
 
-void GlobalShortcuts::reset(ShortcutName name) {
+void GlobalShortcuts::reset(ShortcutName name)
+{
     ungrab(name);
     m_settings.remove(settingsKey(name));
     if (m_started && m_backend.isAvailable()) {
@@ -76,11 +85,13 @@ void GlobalShortcuts::reset(ShortcutName name) {
     Q_EMIT shortcutChanged(name);
 }
 
-QString GlobalShortcuts::displayText(ShortcutName name) const {
+QString GlobalShortcuts::displayText(ShortcutName name) const
+{
     return displayText(shortcut(name));
 }
 
-QString GlobalShortcuts::displayText(const QKeySequence& sequence) {
+QString GlobalShortcuts::displayText(const QKeySequence& sequence)
+{
     if (sequence.isEmpty()) {
         return {};
     }
@@ -103,11 +114,13 @@ QString GlobalShortcuts::displayText(const QKeySequence& sequence) {
     return parts.join(QLatin1Char('+'));
 }
 
-QKeySequence GlobalShortcuts::keyEquivalent(ShortcutName name) const {
+QKeySequence GlobalShortcuts::keyEquivalent(ShortcutName name) const
+{
     return shortcut(name);
 }
 
-void GlobalShortcuts::grab(ShortcutName name) {
+void GlobalShortcuts::grab(ShortcutName name)
+{
     const QKeySequence sequence = shortcut(name);
     if (sequence.isEmpty()) {
         setTaken(name, false);
@@ -131,13 +144,15 @@ void GlobalShortcuts::grab(ShortcutName name) {
     }
 }
 
-void GlobalShortcuts::ungrab(ShortcutName name) {
+void GlobalShortcuts::ungrab(ShortcutName name)
+{
     if (m_grabbed.remove(name)) {
         m_backend.ungrab(shortcut(name)[0]);
     }
 }
 
-void GlobalShortcuts::onReleased(QKeyCombination combination) {
+void GlobalShortcuts::onReleased(QKeyCombination combination)
+{
     for (const ShortcutName name : allShortcutNames) {
         if (m_grabbed.contains(name) && shortcut(name)[0] == combination) {
             Q_EMIT activated(name);
@@ -146,7 +161,8 @@ void GlobalShortcuts::onReleased(QKeyCombination combination) {
     }
 }
 
-void GlobalShortcuts::setTaken(ShortcutName name, bool taken) {
+void GlobalShortcuts::setTaken(ShortcutName name, bool taken)
+{
     const bool wasTaken = m_taken.contains(name);
     if (taken == wasTaken) {
         return;

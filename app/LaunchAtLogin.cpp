@@ -14,7 +14,8 @@ namespace {
 
 // An Exec argument quoted as freedesktop.org desktop entries want it: inside double quotes a double quote, backtick,
 // dollar sign or backslash takes a backslash, and a literal % is doubled since the launcher reads %-codes first.
-QString quotedExecArgument(const QString& argument) {
+QString quotedExecArgument(const QString& argument)
+{
     QString quoted;
     for (const QChar c : argument) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
@@ -30,19 +31,22 @@ QString quotedExecArgument(const QString& argument) {
 
 LaunchAtLogin::LaunchAtLogin(QString applicationId, QString program)
     : m_applicationId(std::move(applicationId))
-    , m_program(std::move(program)) {
-}
+    , m_program(std::move(program))
+{}
 
-QString LaunchAtLogin::entryPath() const {
+QString LaunchAtLogin::entryPath() const
+{
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/") +
            m_applicationId + QStringLiteral(".desktop");
 }
 
-bool LaunchAtLogin::isEnabled() const {
+bool LaunchAtLogin::isEnabled() const
+{
     return QFileInfo::exists(entryPath());
 }
 
-bool LaunchAtLogin::setEnabled(bool enabled, QString* error) const {
+bool LaunchAtLogin::setEnabled(bool enabled, QString* error) const
+{
     const QString path = entryPath();
     if (!enabled) {
         QFile entry(path);
@@ -65,7 +69,8 @@ bool LaunchAtLogin::setEnabled(bool enabled, QString* error) const {
     return false;
 }
 
-QString LaunchAtLogin::entryText() const {
+QString LaunchAtLogin::entryText() const
+{
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Quillwork\n"

@@ -10,7 +10,8 @@ const QString input = QStringLiteral("**Input**:");
 
 } // namespace
 
-QList<PriceRow> chat(Model model) {
+QList<PriceRow> chat(Model model)
+{
     const ModelInfo details = info(model);
     QList<PriceRow> rows{{input, PriceText::perThousandTokens(details.inputPrice, 6)},
                          {QStringLiteral("**Output**:"), PriceText::perThousandTokens(details.outputPrice, 6)}};
@@ -20,7 +21,8 @@ QList<PriceRow> chat(Model model) {
     return rows;
 }
 
-QList<PriceRow> memory(EmbeddingsModel model) {
+QList<PriceRow> memory(EmbeddingsModel model)
+{
     const EmbeddingsModelInfo details = info(model);
     QList<PriceRow> rows{{input, PriceText::perThousandTokens(details.price, 5)}};
     if (details.dimensions != 0)
@@ -28,11 +30,13 @@ QList<PriceRow> memory(EmbeddingsModel model) {
     return rows;
 }
 
-QList<PriceRow> vision(VisionModel model) {
+QList<PriceRow> vision(VisionModel model)
+{
     return {{input, PriceText::perThousandTokens(info(model).price, 3)}};
 }
 
-QList<PriceRow> audio(AudioModel model) {
+QList<PriceRow> audio(AudioModel model)
+{
     return {{input, PriceText::perMinute(info(model).price)}};
 }
 

@@ -11,11 +11,13 @@ ShortcutHandlers::ShortcutHandlers(GlobalShortcuts& shortcuts, AppSettings& sett
                                    QObject* parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_cleanText(cleanText) {
+    , m_cleanText(cleanText)
+{
     connect(&shortcuts, &GlobalShortcuts::activated, this, &ShortcutHandlers::handle);
 }
 
-void ShortcutHandlers::handle(ShortcutName name) {
+void ShortcutHandlers::handle(ShortcutName name)
+{
     switch (name) {
     case ShortcutName::memorize:
         m_settings.showWindow(QStringLiteral("content-window"));
@@ -35,7 +37,8 @@ void ShortcutHandlers::handle(ShortcutName name) {
     }
 }
 
-void ShortcutHandlers::openVoiceWindow() {
+void ShortcutHandlers::openVoiceWindow()
+{
     if (!m_settings.availableAudioModels(allCases<AudioModel>()).isEmpty()) {
         m_settings.showWindow(QStringLiteral("voice-window"));
     }

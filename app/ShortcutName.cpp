@@ -2,7 +2,8 @@
 
 namespace quillwork {
 
-QString shortcutNameText(ShortcutName name) {
+QString shortcutNameText(ShortcutName name)
+{
     switch (name) {
     case ShortcutName::cleanText:
         return QStringLiteral("cleanText");
@@ -18,7 +19,8 @@ QString shortcutNameText(ShortcutName name) {
     Q_UNREACHABLE();
 }
 
-QKeyCombination defaultShortcut(ShortcutName name) {
+QKeyCombination defaultShortcut(ShortcutName name)
+{
     const auto superAlt = Qt::MetaModifier | Qt::AltModifier;
     switch (name) {
     case ShortcutName::cleanText:

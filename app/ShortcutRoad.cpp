@@ -12,10 +12,11 @@ ShortcutRoad::ShortcutRoad(AppSettings& settings, GlobalShortcutBackend& shortcu
     , m_shortcuts(shortcutBackend, m_shortcutStore)
     , m_notifications(notificationCenter)
     , m_cleanText(settings, selectedText, m_notifications, chat, std::move(beep))
-    , m_handlers(m_shortcuts, settings, m_cleanText) {
-}
+    , m_handlers(m_shortcuts, settings, m_cleanText)
+{}
 
-void ShortcutRoad::start() {
+void ShortcutRoad::start()
+{
     m_shortcuts.start();
 }
 

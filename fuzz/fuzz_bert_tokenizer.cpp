@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const vectorvault::BertTokenizer tokenizer;
     const auto* bytes = reinterpret_cast<const char*>(data) + 2;
     const auto length = static_cast<qsizetype>(size - 2);
-    const QString text = (data[0] & 1) ? QString::fromUtf8(bytes, length)
-                                       : QString(reinterpret_cast<const QChar*>(bytes), length / 2);
+    const QString text =
+        (data[0] & 1) ? QString::fromUtf8(bytes, length) : QString(reinterpret_cast<const QChar*>(bytes), length / 2);
 
     const QStringList tokens = tokenizer.tokenize(text);
     for (const QString& token : tokens) {

@@ -23,8 +23,7 @@ class PlainTokenizer final : public vectorvault::TokenizerProtocol {
 public:
     explicit PlainTokenizer(std::shared_ptr<const vectorvault::BertTokenizer> bert)
         : m_bert(std::move(bert))
-    {
-    }
+    {}
     QStringList tokenize(const QString& text) const override { return m_bert->tokenize(text); }
     QString detokenize(const QStringList& tokens) const override { return m_bert->detokenize(tokens); }
 

@@ -4,7 +4,8 @@
 
 namespace quillwork {
 
-std::optional<QString> AddResult::errorMessage() const {
+std::optional<QString> AddResult::errorMessage() const
+{
     if (memoryUnavailable) {
         return QCoreApplication::translate("AddResult", "The memory could not be loaded, so nothing was remembered.");
     }

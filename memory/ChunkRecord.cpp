@@ -4,12 +4,14 @@
 
 namespace quillwork {
 
-QString chunkId(const QString& storedText) {
+QString chunkId(const QString& storedText)
+{
     return QStringLiteral("chunk_") +
            QString::fromLatin1(QCryptographicHash::hash(storedText.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-QString storedChunkText(const QString& chunk) {
+QString storedChunkText(const QString& chunk)
+{
     qsizetype begin = 0;
     qsizetype end = chunk.size();
     while (begin < end && chunk.at(begin) == QLatin1Char('\n')) {
@@ -22,7 +24,8 @@ QString storedChunkText(const QString& chunk) {
 }
 
 QMap<QString, QString> chunkMetadata(const QString& url, const QString& source, const QDateTime& created,
-                                     const QString& model, const QString& provider) {
+                                     const QString& model, const QString& provider)
+{
     return {
         {QStringLiteral("url"), url},
         {QStringLiteral("source"), source},

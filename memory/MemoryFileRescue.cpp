@@ -5,7 +5,8 @@
 
 namespace quillwork {
 
-std::optional<QString> moveUnreadableMemoryFileAside(const QString& path, const QDateTime& now) {
+std::optional<QString> moveUnreadableMemoryFileAside(const QString& path, const QDateTime& now)
+{
     const QString stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = QStringLiteral("%1.unreadable-%2").arg(path, stamp);
     for (int attempt = 2; QFileInfo::exists(aside); ++attempt) {

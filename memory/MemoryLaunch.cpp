@@ -7,7 +7,8 @@
 
 namespace quillwork {
 
-void loadMemoryAtLaunch(SimilarityIndexController& memory) {
+void loadMemoryAtLaunch(SimilarityIndexController& memory)
+{
     logLine(QStringLiteral("=> globalSimilarityIndexController.index()... %1").arg(memory.storeName()));
     memory.index()
         .then([](const SimilarityIndexController::IndexPointer&) {})

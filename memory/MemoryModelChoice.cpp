@@ -8,7 +8,8 @@
 namespace quillwork {
 
 MemoryModel chooseMemoryModel(const AppSettings& settings, QNetworkAccessManager& network, const QUrl& openAIBaseUrl,
-                              std::chrono::milliseconds transferTimeout) {
+                              std::chrono::milliseconds transferTimeout)
+{
     const EmbeddingsModel model = settings.embeddingModel();
     switch (info(model).provider) {
     case Provider::openai:

@@ -27,7 +27,8 @@ namespace {
 constexpr int chunkSize = 710;
 constexpr int chunkOverlap = 10;
 
-bool holdsText(const SimilarityIndex& index, const QString& text) {
+bool holdsText(const SimilarityIndex& index, const QString& text)
+{
     const QList<SimilarityIndex::IndexItem>& items = index.indexItems();
     return std::any_of(items.cbegin(), items.cend(),
                        [&text](const SimilarityIndex::IndexItem& item) { return item.text == text; });
@@ -52,12 +53,13 @@ SimilarityIndexController::SimilarityIndexController(QString storeName, MemoryMo
     : QObject(parent)
     , m_storeName(std::move(storeName))
     , m_model(std::move(model))
-    , m_directory(std::move(directory)) {
-}
+    , m_directory(std::move(directory))
+{}
 
 SimilarityIndexController::~SimilarityIndexController() = default;
 
-QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::index() {
+QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::index()
+{
     if (m_index) {
         logLine(QStringLiteral("=> SimilarityIndexController.index()"));
         return QtFuture::makeReadyFuture(m_index);
@@ -68,7 +70,8 @@ QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::inde
     return m_loading;
 }
 
-QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::load() {
+QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::load()
+{
     return SimilarityIndex::create(m_storeName, m_model.provider, std::make_shared<vectorvault::CosineSimilarity>(),
                                    std::make_shared<vectorvault::BinaryStore>())
         .then(this, [this](const IndexPointer& created) { return restoreInto(created); })
@@ -81,7 +84,8 @@ QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::load
         });
 }
 
-QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::restoreInto(const IndexPointer& index) {
+QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::restoreInto(const IndexPointer& index)
+{
     return index->restore(m_directory, m_storeName)
         .then(this, [index](const std::optional<QList<SimilarityIndex::IndexItem>>&) { return index; })
         .onFailed(this, [this, index](const vectorvault::VectorvaultError& error) {
@@ -92,8 +96,8 @@ QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::rest
 
 // A memory file that cannot be read is kept for the user and the memory starts empty; a save can then never
 // write over it.
-SimilarityIndexController::IndexPointer
-SimilarityIndexController::recoverFromUnreadableFile(const IndexPointer& index) {
+SimilarityIndexController::IndexPointer SimilarityIndexController::recoverFromUnreadableFile(const IndexPointer& index)
+{
     const std::optional<QString> file = index->storedIndexURL(m_directory, m_storeName);
     if (!file) {
         throw vectorvault::VectorvaultError(tr("The memory could not be read."));
@@ -110,7 +114,8 @@ SimilarityIndexController::recoverFromUnreadableFile(const IndexPointer& index) 
 }
 
 QFuture<AddResult> SimilarityIndexController::add(const QString& text, const QString& url, const QString& source,
-                                                  Progress progress) {
+                                                  Progress progress)
+{
     auto job = std::make_shared<AddJob>();
     job->text = text;
     job->url = url;
@@ -125,7 +130,8 @@ QFuture<AddResult> SimilarityIndexController::add(const QString& text, const QSt
     return future;
 }
 
-void SimilarityIndexController::runNextAdd() {
+void SimilarityIndexController::runNextAdd()
+{
     if (m_addQueue.isEmpty()) {
         m_adding = false;
         return;
@@ -144,7 +150,8 @@ void SimilarityIndexController::runNextAdd() {
         });
 }
 
-void SimilarityIndexController::splitAndStore(const std::shared_ptr<AddJob>& job) {
+void SimilarityIndexController::splitAndStore(const std::shared_ptr<AddJob>& job)
+{
     QtConcurrent::run([text = job->text] {
         const vectorvault::RecursiveTokenSplitter splitter(std::make_shared<vectorvault::BertTokenizer>());
         return splitter.chunk(text, chunkSize, chunkOverlap).chunks;
@@ -155,7 +162,8 @@ void SimilarityIndexController::splitAndStore(const std::shared_ptr<AddJob>& job
     });
 }
 
-void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& job) {
+void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& job)
+{
     if (job->position == job->chunks.size()) {
         finishAdd(job);
         return;
@@ -201,7 +209,8 @@ void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& jo
         });
 }
 
-void SimilarityIndexController::chunkDone(const std::shared_ptr<AddJob>& job) {
+void SimilarityIndexController::chunkDone(const std::shared_ptr<AddJob>& job)
+{
     ++job->position;
     if (job->progress) {
         job->progress(static_cast<int>(job->position), static_cast<int>(job->chunks.size()));
@@ -211,7 +220,8 @@ void SimilarityIndexController::chunkDone(const std::shared_ptr<AddJob>& job) {
         this, [this, job] { storeNextChunk(job); }, Qt::QueuedConnection);
 }
 
-void SimilarityIndexController::finishAdd(const std::shared_ptr<AddJob>& job) {
+void SimilarityIndexController::finishAdd(const std::shared_ptr<AddJob>& job)
+{
     const AddResult& result = job->result;
     logLine(QStringLiteral("=> SimilarityIndexController.add(%1): %2 chunks, %3 stored, %4 already stored, %5 empty, "
                            "%6 not embedded%7")
@@ -230,7 +240,8 @@ void SimilarityIndexController::finishAdd(const std::shared_ptr<AddJob>& job) {
     runNextAdd();
 }
 
-QFuture<void> SimilarityIndexController::save() {
+QFuture<void> SimilarityIndexController::save()
+{
     if (!m_index) {
         Q_EMIT changed();
         return QtFuture::makeReadyFuture();
@@ -238,7 +249,8 @@ QFuture<void> SimilarityIndexController::save() {
     return m_index->persist(m_directory, m_storeName).then(this, [this](const QString&) { Q_EMIT changed(); });
 }
 
-QFuture<void> SimilarityIndexController::emptyIndex() {
+QFuture<void> SimilarityIndexController::emptyIndex()
+{
     if (!m_index) {
         Q_EMIT changed();
         return QtFuture::makeReadyFuture();

@@ -9,10 +9,11 @@ namespace quillwork {
 PermissionsService::PermissionsService(AccessibilityTrust& trust, QObject* parent)
     : QObject(parent)
     , m_trust(trust)
-    , m_isTrusted(trust.isTrusted()) {
-}
+    , m_isTrusted(trust.isTrusted())
+{}
 
-void PermissionsService::requestAccessibility() {
+void PermissionsService::requestAccessibility()
+{
     if (m_trust.requestTrust()) {
         logLine(QStringLiteral("+> AX permissions enabled"));
     } else {
@@ -20,11 +21,13 @@ void PermissionsService::requestAccessibility() {
     }
 }
 
-void PermissionsService::scheduleTrustCheck() {
+void PermissionsService::scheduleTrustCheck()
+{
     QTimer::singleShot(trustCheckInterval, this, &PermissionsService::checkTrust);
 }
 
-void PermissionsService::checkTrust() {
+void PermissionsService::checkTrust()
+{
     const bool trusted = m_trust.isTrusted();
     if (trusted != m_isTrusted) {
         m_isTrusted = trusted;

@@ -4,10 +4,11 @@ namespace quillwork {
 
 SystemTextService::SystemTextService(SelectedTextBackend& backend, QObject* parent)
     : QObject(parent)
-    , m_backend(backend) {
-}
+    , m_backend(backend)
+{}
 
-QFuture<std::optional<QString>> SystemTextService::getSelectedText() {
+QFuture<std::optional<QString>> SystemTextService::getSelectedText()
+{
     return m_backend.readSelection().then(this, [this](const std::optional<TextSelection>& selection) {
         if (!selection) {
             return std::optional<QString>();
@@ -17,7 +18,8 @@ QFuture<std::optional<QString>> SystemTextService::getSelectedText() {
     });
 }
 
-QFuture<SelectedTextBackend::WriteResult> SystemTextService::replaceSelectedText(const QString& text) {
+QFuture<SelectedTextBackend::WriteResult> SystemTextService::replaceSelectedText(const QString& text)
+{
     if (!m_selection) {
         return QtFuture::makeReadyFuture(SelectedTextBackend::WriteResult::failed);
     }

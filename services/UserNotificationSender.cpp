@@ -12,10 +12,11 @@ UserNotificationSender::UserNotificationSender(UserNotificationCenterProtocol& c
                                                std::chrono::milliseconds removalDelay, QObject* parent)
     : QObject(parent)
     , m_center(center)
-    , m_removalDelay(removalDelay) {
-}
+    , m_removalDelay(removalDelay)
+{}
 
-void UserNotificationSender::sendUserNotification(const QString& title, const QString& message, bool playsSound) {
+void UserNotificationSender::sendUserNotification(const QString& title, const QString& message, bool playsSound)
+{
     const UserNotificationRequest request{QUuid::createUuid().toString(QUuid::WithoutBraces), title, message,
                                           playsSound};
     if (QThread::currentThread() == thread()) {
@@ -27,7 +28,8 @@ void UserNotificationSender::sendUserNotification(const QString& title, const QS
     }
 }
 
-void UserNotificationSender::post(const UserNotificationRequest& request) {
+void UserNotificationSender::post(const UserNotificationRequest& request)
+{
     m_center.add(request);
     logLine(QStringLiteral("=> Notified: %1").arg(request.title));
     // A coarse timer may fire up to 5% early; the notification is promised its full time on screen.
@@ -35,7 +37,8 @@ void UserNotificationSender::post(const UserNotificationRequest& request) {
                        [this, identifier = request.identifier] { removeDeliveredNotification(identifier); });
 }
 
-void UserNotificationSender::removeDeliveredNotification(const QString& identifier) {
+void UserNotificationSender::removeDeliveredNotification(const QString& identifier)
+{
     m_center.removeDeliveredNotifications({identifier});
     logLine(QStringLiteral("=> Notification removed: %1").arg(identifier));
 }

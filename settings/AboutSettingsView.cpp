@@ -20,7 +20,8 @@ namespace quillwork {
 
 namespace {
 
-QLabel* captionLabel(QWidget* parent) {
+QLabel* captionLabel(QWidget* parent)
+{
     auto* label = new QLabel(parent);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
@@ -31,15 +32,18 @@ QLabel* captionLabel(QWidget* parent) {
 
 } // namespace
 
-QString AboutSettingsView::feedbackAddress() {
+QString AboutSettingsView::feedbackAddress()
+{
     return QStringLiteral("feedback@quillwork.io");
 }
 
-QString AboutSettingsView::feedbackSubject() {
+QString AboutSettingsView::feedbackSubject()
+{
     return QStringLiteral("Quillwork feedback");
 }
 
-QUrl AboutSettingsView::feedbackMailUrl() {
+QUrl AboutSettingsView::feedbackMailUrl()
+{
     QUrl url(QStringLiteral("mailto:") + feedbackAddress());
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"), feedbackSubject());
@@ -49,7 +53,8 @@ QUrl AboutSettingsView::feedbackMailUrl() {
 
 AboutSettingsView::AboutSettingsView(VersionChecker& versionChecker, const QUrl& productSite, QWidget* parent)
     : QWidget(parent)
-    , m_versionChecker(versionChecker) {
+    , m_versionChecker(versionChecker)
+{
     auto* column = new QVBoxLayout(this);
     column->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
@@ -94,11 +99,13 @@ AboutSettingsView::AboutSettingsView(VersionChecker& versionChecker, const QUrl&
 
 // Hidden while still whole: the version block reacts to being hidden by building a message, which a window half
 // way through its destruction cannot take.
-AboutSettingsView::~AboutSettingsView() {
+AboutSettingsView::~AboutSettingsView()
+{
     hide();
 }
 
-QWidget* AboutSettingsView::versionBlock() {
+QWidget* AboutSettingsView::versionBlock()
+{
     auto* block = new LoadingView<bool>([this] { return m_versionChecker.checkVersion().then([] { return true; }); },
                                         [this](bool) {
                                             auto* lines = new QWidget;
@@ -128,7 +135,8 @@ QWidget* AboutSettingsView::versionBlock() {
     return block;
 }
 
-QWidget* AboutSettingsView::feedbackRow() {
+QWidget* AboutSettingsView::feedbackRow()
+{
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -159,11 +167,13 @@ QWidget* AboutSettingsView::feedbackRow() {
     return row;
 }
 
-void AboutSettingsView::composeFeedbackMail() {
+void AboutSettingsView::composeFeedbackMail()
+{
     QDesktopServices::openUrl(feedbackMailUrl());
 }
 
-void AboutSettingsView::copyFeedbackAddress() {
+void AboutSettingsView::copyFeedbackAddress()
+{
     // Only the address, as plain text: whatever the clipboard held before is gone.
     auto* plainText = new QMimeData;
     plainText->setText(feedbackAddress());

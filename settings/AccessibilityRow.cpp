@@ -17,7 +17,8 @@ AccessibilityRow::AccessibilityRow(AccessibilityTrust& trust, QWidget* parent)
     , m_trust(trust)
     , m_enable(new QPushButton(tr("Enable Accessibility"), this))
     , m_light(new StatusLight(this))
-    , m_unavailable(new QLabel(this)) {
+    , m_unavailable(new QLabel(this))
+{
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 1);
     auto* row = new QHBoxLayout;
@@ -40,11 +41,13 @@ AccessibilityRow::AccessibilityRow(AccessibilityTrust& trust, QWidget* parent)
 
 AccessibilityRow::~AccessibilityRow() = default;
 
-bool AccessibilityRow::isPolling() const {
+bool AccessibilityRow::isPolling() const
+{
     return m_permissions != nullptr;
 }
 
-void AccessibilityRow::showEvent(QShowEvent* event) {
+void AccessibilityRow::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     delete m_permissions;
     m_permissions = new PermissionsService(m_trust, this);
@@ -53,13 +56,15 @@ void AccessibilityRow::showEvent(QShowEvent* event) {
     m_permissions->scheduleTrustCheck();
 }
 
-void AccessibilityRow::hideEvent(QHideEvent* event) {
+void AccessibilityRow::hideEvent(QHideEvent* event)
+{
     QWidget::hideEvent(event);
     // The checks stop with the service: nothing polls while the row is off screen.
     delete m_permissions;
 }
 
-void AccessibilityRow::showTrust(bool trusted) {
+void AccessibilityRow::showTrust(bool trusted)
+{
     m_enable->setEnabled(!trusted);
     if (trusted) {
         m_light->setState(SettingsStyle::green(), tr("Enabled! You can clean selected text."));
@@ -69,7 +74,8 @@ void AccessibilityRow::showTrust(bool trusted) {
     }
 }
 
-void AccessibilityRow::enableAccessibility() {
+void AccessibilityRow::enableAccessibility()
+{
     if (!m_permissions)
         return;
     m_permissions->requestAccessibility();

@@ -1,11 +1,11 @@
 #include "settings/GeneralSettingsView.h"
 
 #include "app/AppSettings.h"
+#include "app/LaunchAtLogin.h"
 #include "app/Log.h"
 #include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"
 #include "settings/AccessibilityRow.h"
-#include "app/LaunchAtLogin.h"
 #include "settings/MemorySizeRow.h"
 #include "settings/SettingsEnvironment.h"
 #include "settings/SettingsStyle.h"
@@ -23,7 +23,8 @@ namespace quillwork {
 
 namespace {
 
-QFrame* divider(QWidget* parent) {
+QFrame* divider(QWidget* parent)
+{
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -38,7 +39,8 @@ GeneralSettingsView::GeneralSettingsView(const SettingsEnvironment& environment,
     , m_launchAtLoginEntry(environment.launchAtLogin)
     , m_notifications(environment.notifications)
     , m_shortcutRows(new ShortcutRows(environment.shortcuts, environment.appSettings, this))
-    , m_accessibilityRow(new AccessibilityRow(environment.accessibilityTrust, this)) {
+    , m_accessibilityRow(new AccessibilityRow(environment.accessibilityTrust, this))
+{
     auto* column = new QVBoxLayout(this);
     column->setAlignment(Qt::AlignTop);
     column->addWidget(m_shortcutRows);
@@ -56,7 +58,8 @@ GeneralSettingsView::GeneralSettingsView(const SettingsEnvironment& environment,
 
 // The memory is loaded each time the tab comes on screen; its row then follows the controller's changes.
 QWidget* GeneralSettingsView::memoryBlock(SimilarityIndexController& memory,
-                                          const std::function<bool(QWidget*)>& confirmWipe) {
+                                          const std::function<bool(QWidget*)>& confirmWipe)
+{
     return new LoadingView<SimilarityIndexController::IndexPointer>(
         [&memory] { return memory.index(); },
         [&memory, confirmWipe](const SimilarityIndexController::IndexPointer& index) {
@@ -65,7 +68,8 @@ QWidget* GeneralSettingsView::memoryBlock(SimilarityIndexController& memory,
         this);
 }
 
-void GeneralSettingsView::addToggles(QVBoxLayout* column) {
+void GeneralSettingsView::addToggles(QVBoxLayout* column)
+{
     m_launchAtLogin = new QCheckBox(tr("Launch at login"), this);
     connect(m_launchAtLogin, &QCheckBox::toggled, this, &GeneralSettingsView::setLaunchAtLogin);
     column->addWidget(m_launchAtLogin);
@@ -83,7 +87,8 @@ void GeneralSettingsView::addToggles(QVBoxLayout* column) {
     column->addWidget(m_playSounds);
 }
 
-void GeneralSettingsView::addNotificationsRow(QVBoxLayout* column) {
+void GeneralSettingsView::addNotificationsRow(QVBoxLayout* column)
+{
     auto* row = new QHBoxLayout;
     m_showNotifications = new QCheckBox(tr("Show notifications"), this);
     connect(m_showNotifications, &QCheckBox::toggled, this, [this](bool on) {
@@ -101,7 +106,8 @@ void GeneralSettingsView::addNotificationsRow(QVBoxLayout* column) {
     column->addLayout(row);
 }
 
-void GeneralSettingsView::setLaunchAtLogin(bool enabled) {
+void GeneralSettingsView::setLaunchAtLogin(bool enabled)
+{
     if (enabled == m_launchAtLoginEntry.isEnabled())
         return;
     QString error;
@@ -117,7 +123,8 @@ void GeneralSettingsView::setLaunchAtLogin(bool enabled) {
     m_launchAtLogin->setChecked(m_launchAtLoginEntry.isEnabled());
 }
 
-void GeneralSettingsView::refresh() {
+void GeneralSettingsView::refresh()
+{
     const QSignalBlocker launchBlocker(m_launchAtLogin);
     m_launchAtLogin->setChecked(m_launchAtLoginEntry.isEnabled());
     const QSignalBlocker soundsBlocker(m_playSounds);

@@ -7,7 +7,8 @@ namespace quillwork {
 
 LinesTextEdit::LinesTextEdit(int lines, const QString& placeholder, QWidget* parent)
     : QPlainTextEdit(parent)
-    , m_lines(lines) {
+    , m_lines(lines)
+{
     setPlaceholderText(placeholder);
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
@@ -19,18 +20,21 @@ LinesTextEdit::LinesTextEdit(int lines, const QString& placeholder, QWidget* par
     fixHeight();
 }
 
-void LinesTextEdit::showText(const QString& text) {
+void LinesTextEdit::showText(const QString& text)
+{
     if (toPlainText() != text)
         setPlainText(text);
 }
 
-void LinesTextEdit::changeEvent(QEvent* event) {
+void LinesTextEdit::changeEvent(QEvent* event)
+{
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         fixHeight();
 }
 
-void LinesTextEdit::fixHeight() {
+void LinesTextEdit::fixHeight()
+{
     const QMargins margins = contentsMargins();
     const int height = fontMetrics().lineSpacing() * m_lines + 2 * int(document()->documentMargin()) + margins.top() +
                        margins.bottom();

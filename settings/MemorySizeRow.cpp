@@ -22,7 +22,8 @@ MemorySizeRow::MemorySizeRow(SimilarityIndexController& controller, std::shared_
     , m_confirm(std::move(confirm))
     , m_size(new QLabel(this))
     , m_wipe(new QPushButton(tr("Wipe memory"), this))
-    , m_failure(new QLabel(this)) {
+    , m_failure(new QLabel(this))
+{
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 1, 0, 0);
     auto* row = new QHBoxLayout;
@@ -44,7 +45,8 @@ MemorySizeRow::MemorySizeRow(SimilarityIndexController& controller, std::shared_
     });
 }
 
-bool MemorySizeRow::askToWipe(QWidget* parent) {
+bool MemorySizeRow::askToWipe(QWidget* parent)
+{
     QMessageBox question(QMessageBox::Warning, tr("Confirm"), tr("Are you sure you want to wipe the memory?"),
                          QMessageBox::Cancel, parent);
     QPushButton* wipe = question.addButton(tr("Wipe"), QMessageBox::DestructiveRole);
@@ -53,20 +55,24 @@ bool MemorySizeRow::askToWipe(QWidget* parent) {
     return question.clickedButton() == wipe;
 }
 
-QString MemorySizeRow::sizeText() const {
+QString MemorySizeRow::sizeText() const
+{
     return m_size->text();
 }
 
-QString MemorySizeRow::failureText() const {
+QString MemorySizeRow::failureText() const
+{
     return m_failure->isHidden() ? QString() : m_failure->text();
 }
 
-void MemorySizeRow::showSize() {
+void MemorySizeRow::showSize()
+{
     m_size->setText(tr("Memory size: <b>%1</b>").arg(Units(m_index->approximateByteSize()).readableText()));
 }
 
 // Emptied here and saved through the controller, so that a save that fails reaches the row instead of only the log.
-void MemorySizeRow::wipe() {
+void MemorySizeRow::wipe()
+{
     m_failure->hide();
     m_index->removeAllItems();
     showSize();

@@ -19,7 +19,8 @@ ModelSettingsView::ModelSettingsView(AppSettings& appSettings, QWidget* parent)
     , m_chatPrices(new PriceBlock(this))
     , m_memoryPrices(new PriceBlock(this))
     , m_visionPrices(new PriceBlock(this))
-    , m_audioPrices(new PriceBlock(this)) {
+    , m_audioPrices(new PriceBlock(this))
+{
     auto* column = new QVBoxLayout(this);
     column->setAlignment(Qt::AlignTop);
 
@@ -72,7 +73,8 @@ ModelSettingsView::ModelSettingsView(AppSettings& appSettings, QWidget* parent)
     refresh();
 }
 
-void ModelSettingsView::refresh() {
+void ModelSettingsView::refresh()
+{
     m_chatPrices->setRows(ModelPriceRows::chat(m_appSettings.model()));
     m_memoryPrices->setRows(ModelPriceRows::memory(m_appSettings.embeddingModel()));
     m_visionPrices->setRows(ModelPriceRows::vision(m_appSettings.visionModel()));

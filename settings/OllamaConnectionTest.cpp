@@ -8,11 +8,13 @@
 
 namespace quillwork {
 
-bool OllamaConnectionTest::isServerAddress(const QString& address) {
+bool OllamaConnectionTest::isServerAddress(const QString& address)
+{
     return OllamaClient::baseUrlFrom(address).isValid();
 }
 
-QString OllamaConnectionTest::transcriptHead(const QString& model, const QString& address) {
+QString OllamaConnectionTest::transcriptHead(const QString& model, const QString& address)
+{
     return QStringLiteral("Testing ") + model + QStringLiteral(" chat at ") + address + QStringLiteral("...\nOutput: ");
 }
 
@@ -21,12 +23,13 @@ OllamaConnectionTest::OllamaConnectionTest(AppSettings& appSettings, Backend bac
     : QObject(parent)
     , m_appSettings(appSettings)
     , m_backend(std::move(backend))
-    , m_pause(pause) {
-}
+    , m_pause(pause)
+{}
 
 OllamaConnectionTest::~OllamaConnectionTest() = default;
 
-void OllamaConnectionTest::testConnection() {
+void OllamaConnectionTest::testConnection()
+{
     const int run = ++m_lastRun;
     m_ollamaTested = false;
     Q_EMIT changed();
@@ -43,7 +46,8 @@ void OllamaConnectionTest::testConnection() {
     });
 }
 
-void OllamaConnectionTest::continueWhenReachable(int run, bool reachable) {
+void OllamaConnectionTest::continueWhenReachable(int run, bool reachable)
+{
     if (!isCurrent(run))
         return;
     m_ollamaReachable = reachable;
@@ -68,7 +72,8 @@ void OllamaConnectionTest::continueWhenReachable(int run, bool reachable) {
 }
 
 // A run whose head a later run has replaced during the pause starts no chat of its own.
-void OllamaConnectionTest::startChat(int run, int chat) {
+void OllamaConnectionTest::startChat(int run, int chat)
+{
     if (isCurrent(run) && chat == m_chats) {
         m_cancelQuery = m_backend.chat(
             testPrompt, this, [this, chat](const std::optional<QString>& text, const std::optional<QString>& error) {
@@ -78,17 +83,20 @@ void OllamaConnectionTest::startChat(int run, int chat) {
     Q_EMIT runEnded();
 }
 
-void OllamaConnectionTest::stopPendingRuns() {
+void OllamaConnectionTest::stopPendingRuns()
+{
     m_stoppedBefore = m_lastRun;
 }
 
 void OllamaConnectionTest::takeTestOutput(int chat, const std::optional<QString>& text,
-                                          const std::optional<QString>& error) {
+                                          const std::optional<QString>& error)
+{
     if (chat == m_chats)
         appendTestOutput(text, error);
 }
 
-void OllamaConnectionTest::appendTestOutput(const std::optional<QString>& text, const std::optional<QString>& error) {
+void OllamaConnectionTest::appendTestOutput(const std::optional<QString>& text, const std::optional<QString>& error)
+{
     if (text) {
         m_ollamaTest += *text;
         m_ollamaTested = true;

@@ -24,7 +24,8 @@ namespace quillwork {
 namespace {
 
 // "Optional", small and gray on a faint capsule.
-QLabel* badge(const QString& text, QWidget* parent) {
+QLabel* badge(const QString& text, QWidget* parent)
+{
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
@@ -46,7 +47,8 @@ QLabel* badge(const QString& text, QWidget* parent) {
 OllamaSettingsView::OllamaSettingsView(AppSettings& appSettings, OllamaConnectionTest& connectionTest, QWidget* parent)
     : QWidget(parent)
     , m_appSettings(appSettings)
-    , m_connectionTest(connectionTest) {
+    , m_connectionTest(connectionTest)
+{
     auto* column = new QVBoxLayout(this);
     column->setAlignment(Qt::AlignTop);
     column->addWidget(introduction());
@@ -70,7 +72,8 @@ OllamaSettingsView::OllamaSettingsView(AppSettings& appSettings, OllamaConnectio
     });
 }
 
-QWidget* OllamaSettingsView::introduction() {
+QWidget* OllamaSettingsView::introduction()
+{
     auto* block = new QWidget(this);
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -85,7 +88,8 @@ QWidget* OllamaSettingsView::introduction() {
     return block;
 }
 
-QWidget* OllamaSettingsView::form() {
+QWidget* OllamaSettingsView::form()
+{
     auto* block = new QWidget(this);
     auto* form = new QFormLayout(block);
     form->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +155,8 @@ QWidget* OllamaSettingsView::form() {
     return block;
 }
 
-void OllamaSettingsView::refresh() {
+void OllamaSettingsView::refresh()
+{
     const QSignalBlocker blocker(m_enable);
     m_enable->setChecked(m_appSettings.ollamaEnabled());
     if (m_url->text() != m_appSettings.ollamaURL())
@@ -159,7 +164,8 @@ void OllamaSettingsView::refresh() {
     showModels();
 }
 
-void OllamaSettingsView::showModels() {
+void OllamaSettingsView::showModels()
+{
     const QSignalBlocker blocker(m_modelPicker);
     m_modelPicker->clear();
     const std::optional<QStringList>& models = m_connectionTest.ollamaModels();
@@ -182,7 +188,8 @@ void OllamaSettingsView::showModels() {
     m_modelPicker->setCurrentIndex(m_modelPicker->findData(m_appSettings.ollamaModel()));
 }
 
-void OllamaSettingsView::showTestState() {
+void OllamaSettingsView::showTestState()
+{
     if (m_connectionTest.ollamaReachable())
         m_reachability->setState(SettingsStyle::green(), tr("Ollama connected!"));
     else
@@ -194,12 +201,14 @@ void OllamaSettingsView::showTestState() {
     m_transcript->showText(m_connectionTest.ollamaTest());
 }
 
-void OllamaSettingsView::showEvent(QShowEvent* event) {
+void OllamaSettingsView::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     m_connectionTest.testConnection();
 }
 
-void OllamaSettingsView::hideEvent(QHideEvent* event) {
+void OllamaSettingsView::hideEvent(QHideEvent* event)
+{
     QWidget::hideEvent(event);
     m_connectionTest.stopPendingRuns();
 }

@@ -13,8 +13,8 @@ namespace quillwork {
 
 namespace {
 
-QFuture<bool> isReachable(QNetworkAccessManager& network, const QUrl& server,
-                          std::chrono::milliseconds transferTimeout) {
+QFuture<bool> isReachable(QNetworkAccessManager& network, const QUrl& server, std::chrono::milliseconds transferTimeout)
+{
     auto promise = std::make_shared<QPromise<bool>>();
     QFuture<bool> future = promise->future();
     promise->start();
@@ -32,11 +32,10 @@ QFuture<bool> isReachable(QNetworkAccessManager& network, const QUrl& server,
 } // namespace
 
 OllamaConnectionTest::Backend ollamaTestBackend(QNetworkAccessManager& network, AppSettings& appSettings,
-                                                ChatService& chatService, std::chrono::milliseconds transferTimeout) {
+                                                ChatService& chatService, std::chrono::milliseconds transferTimeout)
+{
     return {[&network, transferTimeout](const QUrl& server) { return isReachable(network, server, transferTimeout); },
-            [&network, &appSettings] {
-                return appSettings.fetchOllamaModels(network);
-            },
+            [&network, &appSettings] { return appSettings.fetchOllamaModels(network); },
             [&chatService](const QString& prompt, QObject* receiver, OllamaConnectionTest::Backend::OnUpdate onUpdate) {
                 const QPointer<ChatTask> task =
                     chatService.send(prompt, Model::ollama, true, receiver,

@@ -9,13 +9,15 @@ namespace quillwork {
 
 PriceBlock::PriceBlock(QWidget* parent)
     : QWidget(parent)
-    , m_grid(new QGridLayout(this)) {
+    , m_grid(new QGridLayout(this))
+{
     m_grid->setContentsMargins(8, 0, 0, 0);
     m_grid->setVerticalSpacing(0);
     m_grid->setColumnStretch(2, 1);
 }
 
-void PriceBlock::setRows(const QList<PriceRow>& rows) {
+void PriceBlock::setRows(const QList<PriceRow>& rows)
+{
     if (rows == m_rows)
         return;
     m_rows = rows;

@@ -12,7 +12,8 @@ namespace quillwork {
 
 PromptsSettingsView::PromptsSettingsView(AppSettings& appSettings, QWidget* parent)
     : QWidget(parent)
-    , m_appSettings(appSettings) {
+    , m_appSettings(appSettings)
+{
     auto* column = new QVBoxLayout(this);
     column->setAlignment(Qt::AlignTop);
     m_customPrompt = addField(tr("Define a custom prompt:"), 4, tr("Custom prompt"), false);
@@ -37,13 +38,15 @@ PromptsSettingsView::PromptsSettingsView(AppSettings& appSettings, QWidget* pare
     });
 }
 
-void PromptsSettingsView::refresh() {
+void PromptsSettingsView::refresh()
+{
     m_customPrompt->showText(m_appSettings.customPrompt());
     m_casualSample->showText(m_appSettings.casualSample());
     m_professionalSample->showText(m_appSettings.professionalSample());
 }
 
-LinesTextEdit* PromptsSettingsView::addField(const QString& title, int lines, const QString& placeholder, bool spaced) {
+LinesTextEdit* PromptsSettingsView::addField(const QString& title, int lines, const QString& placeholder, bool spaced)
+{
     auto* column = static_cast<QVBoxLayout*>(layout());
     if (spaced)
         column->addSpacing(SettingsStyle::standardSpacing(this));

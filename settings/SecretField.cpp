@@ -9,7 +9,8 @@ namespace quillwork {
 SecretField::SecretField(const QString& placeholder, QWidget* parent)
     : QWidget(parent)
     , m_lineEdit(new QLineEdit(this))
-    , m_reveal(new QToolButton(this)) {
+    , m_reveal(new QToolButton(this))
+{
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_lineEdit, 1);

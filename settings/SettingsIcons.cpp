@@ -11,7 +11,8 @@ namespace quillwork::SettingsIcons {
 namespace {
 
 // Draws on a unit square of 16 × 16 scaled to the wanted size.
-QPixmap drawn(int size, qreal pixelRatio, const std::function<void(QPainter&)>& draw) {
+QPixmap drawn(int size, qreal pixelRatio, const std::function<void(QPainter&)>& draw)
+{
     QPixmap pixmap(QSize(size, size) * pixelRatio);
     pixmap.setDevicePixelRatio(pixelRatio);
     pixmap.fill(Qt::transparent);
@@ -22,13 +23,15 @@ QPixmap drawn(int size, qreal pixelRatio, const std::function<void(QPainter&)>& 
     return pixmap;
 }
 
-QPen strokePen(const QColor& colour, qreal width = 1.4) {
+QPen strokePen(const QColor& colour, qreal width = 1.4)
+{
     return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 } // namespace
 
-QPixmap logo(int size, qreal pixelRatio) {
+QPixmap logo(int size, qreal pixelRatio)
+{
     const QIcon icon = QGuiApplication::windowIcon();
     if (!icon.isNull())
         return icon.pixmap(QSize(size, size), pixelRatio);
@@ -52,7 +55,8 @@ QPixmap logo(int size, qreal pixelRatio) {
     });
 }
 
-QIcon tab(const QColor& colour) {
+QIcon tab(const QColor& colour)
+{
     return QIcon(drawn(16, 2.0, [&colour](QPainter& painter) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
@@ -74,7 +78,8 @@ QIcon tab(const QColor& colour) {
     }));
 }
 
-QPixmap globe(const QColor& colour, int size, qreal pixelRatio) {
+QPixmap globe(const QColor& colour, int size, qreal pixelRatio)
+{
     return drawn(size, pixelRatio, [&colour](QPainter& painter) {
         painter.setPen(strokePen(colour, 1.1));
         painter.setBrush(Qt::NoBrush);
@@ -86,7 +91,8 @@ QPixmap globe(const QColor& colour, int size, qreal pixelRatio) {
     });
 }
 
-QIcon envelope(const QColor& colour, int size, qreal pixelRatio) {
+QIcon envelope(const QColor& colour, int size, qreal pixelRatio)
+{
     return QIcon(drawn(size, pixelRatio, [&colour](QPainter& painter) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
@@ -96,7 +102,8 @@ QIcon envelope(const QColor& colour, int size, qreal pixelRatio) {
     }));
 }
 
-QIcon copy(const QColor& colour, int size, qreal pixelRatio) {
+QIcon copy(const QColor& colour, int size, qreal pixelRatio)
+{
     return QIcon(drawn(size, pixelRatio, [&colour](QPainter& painter) {
         painter.setPen(strokePen(colour, 1.2));
         painter.setBrush(Qt::NoBrush);
@@ -106,7 +113,8 @@ QIcon copy(const QColor& colour, int size, qreal pixelRatio) {
     }));
 }
 
-QIcon resetArrow(const QColor& colour, int size, qreal pixelRatio) {
+QIcon resetArrow(const QColor& colour, int size, qreal pixelRatio)
+{
     return QIcon(drawn(size, pixelRatio, [&colour](QPainter& painter) {
         painter.setPen(strokePen(colour, 1.5));
         painter.setBrush(Qt::NoBrush);

@@ -6,27 +6,33 @@
 
 namespace quillwork::SettingsStyle {
 
-QColor green() {
+QColor green()
+{
     return QColor(0x28, 0xa7, 0x45);
 }
 
-QColor red() {
+QColor red()
+{
     return QColor(0xe0, 0x3c, 0x31);
 }
 
-QColor orange() {
+QColor orange()
+{
     return QColor(0xf0, 0x8c, 0x00);
 }
 
-QColor pink() {
+QColor pink()
+{
     return QColor(0xe0, 0x40, 0x8a);
 }
 
-int standardSpacing(const QWidget* widget) {
+int standardSpacing(const QWidget* widget)
+{
     return widget->style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, widget) * 2;
 }
 
-QLabel* boldLabel(const QString& text, QWidget* parent) {
+QLabel* boldLabel(const QString& text, QWidget* parent)
+{
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
@@ -35,13 +41,15 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* grayLabel(const QString& text, QWidget* parent) {
+QLabel* grayLabel(const QString& text, QWidget* parent)
+{
     auto* label = new QLabel(text, parent);
     makeGray(label);
     return label;
 }
 
-QLabel* markdownLabel(const QString& markdown, QWidget* parent) {
+QLabel* markdownLabel(const QString& markdown, QWidget* parent)
+{
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::MarkdownText);
     label->setText(markdown);
@@ -51,11 +59,13 @@ QLabel* markdownLabel(const QString& markdown, QWidget* parent) {
     return label;
 }
 
-void makeGray(QLabel* label) {
+void makeGray(QLabel* label)
+{
     setTextColour(label, label->palette().color(QPalette::PlaceholderText));
 }
 
-void setTextColour(QLabel* label, const QColor& colour) {
+void setTextColour(QLabel* label, const QColor& colour)
+{
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Text, colour);

@@ -21,7 +21,8 @@ namespace quillwork {
 // Each tab is created, its screen event recorded, then it is added: the events follow the tab order.
 SettingsView::SettingsView(const SettingsEnvironment& environment, QWidget* parent)
     : QWidget(parent)
-    , m_tabs(new QTabWidget(this)) {
+    , m_tabs(new QTabWidget(this))
+{
     // The tabs sit flush with the top of the window and keep the usual margin elsewhere.
     auto* frame = new QVBoxLayout(this);
     const QMargins margins = frame->contentsMargins();
@@ -61,11 +62,13 @@ SettingsView::SettingsView(const SettingsEnvironment& environment, QWidget* pare
     connect(&environment.appSettings, &AppSettings::changed, this, &SettingsView::refresh);
 }
 
-void SettingsView::addSettingsTab(QWidget* tab, const QString& title) {
+void SettingsView::addSettingsTab(QWidget* tab, const QString& title)
+{
     m_tabs->addTab(tab, SettingsIcons::tab(palette().color(QPalette::WindowText)), title);
 }
 
-void SettingsView::refresh() {
+void SettingsView::refresh()
+{
     m_general->refresh();
     m_model->refresh();
     m_tokens->refresh();
@@ -73,7 +76,8 @@ void SettingsView::refresh() {
     m_prompts->refresh();
 }
 
-bool SettingsView::event(QEvent* event) {
+bool SettingsView::event(QEvent* event)
+{
     // Coming back to the window shows what another window (or another settings object) changed meanwhile.
     if (event->type() == QEvent::WindowActivate)
         refresh();

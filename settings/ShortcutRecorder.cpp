@@ -9,7 +9,8 @@ namespace quillwork {
 ShortcutRecorder::ShortcutRecorder(GlobalShortcuts& shortcuts, ShortcutName name, QWidget* parent)
     : QKeySequenceEdit(parent)
     , m_shortcuts(shortcuts)
-    , m_name(name) {
+    , m_name(name)
+{
     setClearButtonEnabled(true);
     showStored();
     connect(this, &QKeySequenceEdit::editingFinished, this, &ShortcutRecorder::store);
@@ -24,12 +25,14 @@ ShortcutRecorder::ShortcutRecorder(GlobalShortcuts& shortcuts, ShortcutName name
     });
 }
 
-QString ShortcutRecorder::shownText() const {
+QString ShortcutRecorder::shownText() const
+{
     const auto* field = findChild<QLineEdit*>();
     return field ? field->text() : QString();
 }
 
-void ShortcutRecorder::store() {
+void ShortcutRecorder::store()
+{
     const QKeySequence recorded = keySequence();
     // A global shortcut is one combination, not a chord.
     const QKeySequence combination = recorded.isEmpty() ? QKeySequence() : QKeySequence(recorded[0]);
@@ -39,7 +42,8 @@ void ShortcutRecorder::store() {
         showStored();
 }
 
-void ShortcutRecorder::showStored() {
+void ShortcutRecorder::showStored()
+{
     m_showing = true;
     setKeySequence(m_shortcuts.shortcut(m_name));
     m_showing = false;

@@ -16,7 +16,8 @@ namespace quillwork {
 ShortcutRows::ShortcutRows(GlobalShortcuts& shortcuts, AppSettings& appSettings, QWidget* parent)
     : QWidget(parent)
     , m_shortcuts(shortcuts)
-    , m_appSettings(appSettings) {
+    , m_appSettings(appSettings)
+{
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     if (!m_shortcuts.isAvailable()) {
@@ -43,7 +44,8 @@ ShortcutRows::ShortcutRows(GlobalShortcuts& shortcuts, AppSettings& appSettings,
     connect(&m_shortcuts, &GlobalShortcuts::takenChanged, this, &ShortcutRows::showTaken);
 }
 
-void ShortcutRows::addRow(ShortcutName name, const QString& label) {
+void ShortcutRows::addRow(ShortcutName name, const QString& label)
+{
     QGridLayout* grid = m_grid;
     const int row = grid->rowCount();
 
@@ -78,7 +80,8 @@ void ShortcutRows::addRow(ShortcutName name, const QString& label) {
     showTaken(name);
 }
 
-void ShortcutRows::refresh() {
+void ShortcutRows::refresh()
+{
     const bool dictateShown = !m_appSettings.availableAudioModels(allCases<AudioModel>()).isEmpty();
     const bool screenshotShown = !m_appSettings.availableVisionModels(allCases<VisionModel>()).isEmpty();
     for (const ShortcutName name : std::as_const(m_order)) {
@@ -91,7 +94,8 @@ void ShortcutRows::refresh() {
     }
 }
 
-QList<ShortcutName> ShortcutRows::shownRows() const {
+QList<ShortcutName> ShortcutRows::shownRows() const
+{
     QList<ShortcutName> shown;
     for (const ShortcutName name : m_order) {
         if (!m_recorders.value(name)->isHidden())
@@ -100,7 +104,8 @@ QList<ShortcutName> ShortcutRows::shownRows() const {
     return shown;
 }
 
-void ShortcutRows::showTaken(ShortcutName name) {
+void ShortcutRows::showTaken(ShortcutName name)
+{
     if (QLabel* note = m_takenNotes.value(name))
         note->setVisible(!m_recorders.value(name)->isHidden() && m_shortcuts.isTaken(name));
 }

@@ -9,7 +9,8 @@ namespace quillwork {
 
 namespace {
 
-QPixmap dot(const QColor& colour, int diameter, qreal pixelRatio) {
+QPixmap dot(const QColor& colour, int diameter, qreal pixelRatio)
+{
     QPixmap pixmap(QSize(diameter, diameter) * pixelRatio);
     pixmap.setDevicePixelRatio(pixelRatio);
     pixmap.fill(Qt::transparent);
@@ -26,7 +27,8 @@ QPixmap dot(const QColor& colour, int diameter, qreal pixelRatio) {
 StatusLight::StatusLight(QWidget* parent)
     : QWidget(parent)
     , m_dot(new QLabel(this))
-    , m_text(new QLabel(this)) {
+    , m_text(new QLabel(this))
+{
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_dot);
@@ -34,17 +36,20 @@ StatusLight::StatusLight(QWidget* parent)
     m_text->setWordWrap(true);
 }
 
-void StatusLight::setState(const QColor& colour, const QString& text) {
+void StatusLight::setState(const QColor& colour, const QString& text)
+{
     m_colour = colour;
     m_dot->setPixmap(dot(colour, fontMetrics().height() * 3 / 4, devicePixelRatioF()));
     m_text->setText(text);
 }
 
-QString StatusLight::text() const {
+QString StatusLight::text() const
+{
     return m_text->text();
 }
 
-QColor StatusLight::colour() const {
+QColor StatusLight::colour() const
+{
     return m_colour;
 }
 

@@ -5,10 +5,11 @@
 namespace quillwork {
 
 TintedPanel::TintedPanel(QWidget* parent)
-    : QFrame(parent) {
-}
+    : QFrame(parent)
+{}
 
-QColor TintedPanel::wash() const {
+QColor TintedPanel::wash() const
+{
     const bool dark = palette().color(QPalette::Window).lightness() < 128;
     QColor colour = dark ? QColor(Qt::black) : QColor(Qt::white);
     // Qt's light palettes are brighter than the one the 20 % was chosen for; the wash needs more to show there.
@@ -16,7 +17,8 @@ QColor TintedPanel::wash() const {
     return colour;
 }
 
-void TintedPanel::paintEvent(QPaintEvent* event) {
+void TintedPanel::paintEvent(QPaintEvent* event)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor edge = palette().color(QPalette::Mid);

@@ -15,7 +15,8 @@ namespace quillwork {
 
 TokensSettingsView::TokensSettingsView(AppSettings& appSettings, QWidget* parent)
     : QWidget(parent)
-    , m_appSettings(appSettings) {
+    , m_appSettings(appSettings)
+{
     auto* column = new QVBoxLayout(this);
     column->setAlignment(Qt::AlignTop);
 
@@ -76,7 +77,8 @@ TokensSettingsView::TokensSettingsView(AppSettings& appSettings, QWidget* parent
 
 TokensSettingsView::ProviderRows TokensSettingsView::addProvider(QWidget* panel, const QString& title, int spaceAbove,
                                                                  const QString& example, const QString& linkText,
-                                                                 const QString& linkUrl, const QString& note) {
+                                                                 const QString& linkUrl, const QString& note)
+{
     auto* column = static_cast<QVBoxLayout*>(panel->layout());
     column->addSpacing(spaceAbove);
 
@@ -113,7 +115,8 @@ TokensSettingsView::ProviderRows TokensSettingsView::addProvider(QWidget* panel,
     return {enabled, field->lineEdit()};
 }
 
-void TokensSettingsView::refresh() {
+void TokensSettingsView::refresh()
+{
     const QString openAIToken = m_appSettings.openAIToken();
     const QString geminiToken = m_appSettings.googleGeminiToken();
     if (m_openAIField->text() != openAIToken)
@@ -125,7 +128,8 @@ void TokensSettingsView::refresh() {
     m_warning->setVisible(!m_appSettings.hasKeys());
 }
 
-void TokensSettingsView::showStoragePlace() {
+void TokensSettingsView::showStoragePlace()
+{
     const TokenStore& store = TokenStore::instance();
     switch (store.place()) {
     case TokenStore::Place::Keyring:
@@ -141,19 +145,23 @@ void TokensSettingsView::showStoragePlace() {
     }
 }
 
-bool TokensSettingsView::warningShown() const {
+bool TokensSettingsView::warningShown() const
+{
     return !m_warning->isHidden();
 }
 
-bool TokensSettingsView::openAIEnabledShown() const {
+bool TokensSettingsView::openAIEnabledShown() const
+{
     return !m_openAIEnabled->isHidden();
 }
 
-bool TokensSettingsView::geminiEnabledShown() const {
+bool TokensSettingsView::geminiEnabledShown() const
+{
     return !m_geminiEnabled->isHidden();
 }
 
-QString TokensSettingsView::storageText() const {
+QString TokensSettingsView::storageText() const
+{
     return m_storage->text();
 }
 

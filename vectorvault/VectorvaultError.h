@@ -13,8 +13,7 @@ class VectorvaultError final : public QException {
 public:
     explicit VectorvaultError(const QString& message)
         : m_message(message.toStdString())
-    {
-    }
+    {}
 
     QString message() const { return QString::fromStdString(m_message); }
     const char* what() const noexcept override { return m_message.c_str(); }

@@ -5,7 +5,8 @@
 namespace quillwork {
 namespace {
 
-template <typename Enum> QList<Enum> availableCases(const AppSettings& settings) {
+template <typename Enum> QList<Enum> availableCases(const AppSettings& settings)
+{
     QList<Enum> available;
     for (const Enum model : allCases<Enum>()) {
         if (settings.isAvailable(model)) {
@@ -15,41 +16,50 @@ template <typename Enum> QList<Enum> availableCases(const AppSettings& settings)
     return available;
 }
 
-QString pickerTitle(const char* text) {
+QString pickerTitle(const char* text)
+{
     return QCoreApplication::translate("CataloguePickerView", text);
 }
 
 } // namespace
 
-QString CataloguePickerTraits<Model>::title() {
+QString CataloguePickerTraits<Model>::title()
+{
     return pickerTitle("AI model:");
 }
 
-QList<Model> CataloguePickerTraits<Model>::available(const AppSettings& settings) {
+QList<Model> CataloguePickerTraits<Model>::available(const AppSettings& settings)
+{
     return availableCases<Model>(settings);
 }
 
-QString CataloguePickerTraits<EmbeddingsModel>::title() {
+QString CataloguePickerTraits<EmbeddingsModel>::title()
+{
     return pickerTitle("Memory model:");
 }
 
-QList<EmbeddingsModel> CataloguePickerTraits<EmbeddingsModel>::available(const AppSettings& settings) {
+QList<EmbeddingsModel> CataloguePickerTraits<EmbeddingsModel>::available(const AppSettings& settings)
+{
     return availableCases<EmbeddingsModel>(settings);
 }
 
-QString CataloguePickerTraits<VisionModel>::title() {
+QString CataloguePickerTraits<VisionModel>::title()
+{
     return pickerTitle("Vision model:");
 }
 
-QList<VisionModel> CataloguePickerTraits<VisionModel>::available(const AppSettings& settings) {
+QList<VisionModel> CataloguePickerTraits<VisionModel>::available(const AppSettings& settings)
+{
     return settings.availableVisionModels();
 }
 
-QString CataloguePickerTraits<AudioModel>::title() {
+QString CataloguePickerTraits<AudioModel>::title()
+{
     return pickerTitle("Audio model:");
 }
 
-QList<AudioModel> CataloguePickerTraits<AudioModel>::available(const AppSettings& settings) {
+QList<AudioModel> CataloguePickerTraits<AudioModel>::available(const AppSettings& settings)
+{
     return settings.availableAudioModels(allCases<AudioModel>());
 }
 

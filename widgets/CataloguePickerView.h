@@ -18,7 +18,8 @@ template <typename Enum> class CataloguePickerView final : public PickerView {
 public:
     explicit CataloguePickerView(AppSettings& settings, QWidget* parent = nullptr)
         : PickerView(Traits::title(), parent)
-        , m_settings(settings) {
+        , m_settings(settings)
+    {
         connect(this, &PickerView::chosen, this, [this](const QVariant& value) {
             if (const std::optional<Enum> model = fromRawValue<Enum>(value.toString())) {
                 Traits::store(m_settings, *model);
@@ -31,7 +32,8 @@ public:
     }
 
 protected:
-    void showEvent(QShowEvent* event) override {
+    void showEvent(QShowEvent* event) override
+    {
         PickerView::showEvent(event);
         refresh();
         if (!m_settings.hasKeys()) {
@@ -41,7 +43,8 @@ protected:
     }
 
 private:
-    void refresh() {
+    void refresh()
+    {
         QList<Row> rows;
         for (const Enum model : Traits::available(m_settings)) {
             const auto record = info(model);

@@ -15,7 +15,8 @@ namespace {
 // Space between the text and the editor's edge, above and below the lines.
 constexpr int verticalMargin = 2;
 
-int wrappedLines(const QString& paragraph, const QFont& font, qreal width, int stopAt) {
+int wrappedLines(const QString& paragraph, const QFont& font, qreal width, int stopAt)
+{
     QTextLayout layout(paragraph, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -35,7 +36,8 @@ int wrappedLines(const QString& paragraph, const QFont& font, qreal width, int s
 CustomTextEditor::CustomTextEditor(const QString& placeholder, int scrollLineLimit, QWidget* parent)
     : QWidget(parent)
     , m_editor(new QPlainTextEdit(this))
-    , m_scrollLineLimit(scrollLineLimit) {
+    , m_scrollLineLimit(scrollLineLimit)
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_editor);
@@ -51,23 +53,27 @@ CustomTextEditor::CustomTextEditor(const QString& placeholder, int scrollLineLim
     applyLook();
 }
 
-QString CustomTextEditor::text() const {
+QString CustomTextEditor::text() const
+{
     return m_editor->toPlainText();
 }
 
-void CustomTextEditor::setText(const QString& text) {
+void CustomTextEditor::setText(const QString& text)
+{
     if (text != this->text()) {
         m_editor->setPlainText(text);
     }
 }
 
-QFont CustomTextEditor::editorFont() {
+QFont CustomTextEditor::editorFont()
+{
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(12);
     return font;
 }
 
-int CustomTextEditor::editorHeight() const {
+int CustomTextEditor::editorHeight() const
+{
     const QScreen* screen = QGuiApplication::primaryScreen();
     // The container is as wide as the screen: the count follows the text's line breaks, not the editor's width.
     const QSize container = screen ? screen->availableSize() : QSize(0, 0);
@@ -75,7 +81,8 @@ int CustomTextEditor::editorHeight() const {
     return lineHeight * std::min(m_scrollLineLimit, lines);
 }
 
-int CustomTextEditor::visualLineCount(const QString& text, const QFont& font, QSize container, int stopAt) {
+int CustomTextEditor::visualLineCount(const QString& text, const QFont& font, QSize container, int stopAt)
+{
     int count = 1;
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < paragraphs.size() && count < stopAt; ++i) {
@@ -89,7 +96,8 @@ int CustomTextEditor::visualLineCount(const QString& text, const QFont& font, QS
     return std::min(count, std::max(stopAt, 1));
 }
 
-void CustomTextEditor::showEvent(QShowEvent* event) {
+void CustomTextEditor::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     if (!m_focusedOnce) {
         m_focusedOnce = true;
@@ -97,12 +105,14 @@ void CustomTextEditor::showEvent(QShowEvent* event) {
     }
 }
 
-void CustomTextEditor::onTextChanged() {
+void CustomTextEditor::onTextChanged()
+{
     applyLook();
     Q_EMIT textChanged(text());
 }
 
-void CustomTextEditor::applyLook() {
+void CustomTextEditor::applyLook()
+{
     m_isPlaceholderVisible = m_editor->document()->isEmpty();
     QPalette look = m_editor->palette();
     // The empty editor is drawn at a quarter of its opacity, so the placeholder reads as a hint.

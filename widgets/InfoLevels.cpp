@@ -5,7 +5,8 @@
 
 namespace quillwork {
 
-QString symbolName(InfoLevels level) {
+QString symbolName(InfoLevels level)
+{
     switch (level) {
     case InfoLevels::info:
         return QStringLiteral("info.circle");
@@ -18,7 +19,8 @@ QString symbolName(InfoLevels level) {
     return {};
 }
 
-QColor tint(InfoLevels level) {
+QColor tint(InfoLevels level)
+{
     switch (level) {
     case InfoLevels::info:
         return QGuiApplication::palette().color(QPalette::Highlight);

@@ -14,7 +14,8 @@ InfoView::InfoView(std::optional<QString> title, std::optional<QString> text, In
     : QFrame(parent)
     , m_title(std::move(title))
     , m_text(std::move(text))
-    , m_level(level) {
+    , m_level(level)
+{
     setObjectName(QStringLiteral("infoView"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
@@ -56,7 +57,8 @@ InfoView::InfoView(std::optional<QString> title, std::optional<QString> text, In
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
 
-void InfoView::paintEvent(QPaintEvent* event) {
+void InfoView::paintEvent(QPaintEvent* event)
+{
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

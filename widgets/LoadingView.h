@@ -20,10 +20,12 @@ public:
     LoadingView(Operation operation, Content content, QWidget* parent = nullptr)
         : LoadingViewBase(parent)
         , m_operation(std::move(operation))
-        , m_content(std::move(content)) {}
+        , m_content(std::move(content))
+    {}
 
 private:
-    void startOperation(const std::shared_ptr<Appearance>& appearance) override {
+    void startOperation(const std::shared_ptr<Appearance>& appearance) override
+    {
         m_operation()
             .then(this, [this, appearance](
                             const T& value) { deliver(appearance, [this, value] { showLoaded(m_content(value)); }); })

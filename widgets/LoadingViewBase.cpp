@@ -9,7 +9,8 @@ namespace quillwork {
 
 LoadingViewBase::LoadingViewBase(QWidget* parent)
     : QWidget(parent)
-    , m_layout(new QVBoxLayout(this)) {
+    , m_layout(new QVBoxLayout(this))
+{
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_pause.setSingleShot(true);
     m_pause.setInterval(pauseMs);
@@ -19,14 +20,16 @@ LoadingViewBase::LoadingViewBase(QWidget* parent)
 
 LoadingViewBase::~LoadingViewBase() = default;
 
-void LoadingViewBase::showEvent(QShowEvent* event) {
+void LoadingViewBase::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     m_current = std::make_shared<Appearance>();
     startOperation(m_current);
     m_pause.start();
 }
 
-void LoadingViewBase::hideEvent(QHideEvent* event) {
+void LoadingViewBase::hideEvent(QHideEvent* event)
+{
     QWidget::hideEvent(event);
     if (m_current && !m_current->pauseEnded) {
         m_pause.stop();
@@ -36,7 +39,8 @@ void LoadingViewBase::hideEvent(QHideEvent* event) {
     m_current.reset();
 }
 
-void LoadingViewBase::endPause() {
+void LoadingViewBase::endPause()
+{
     if (!m_current) {
         return;
     }
@@ -47,7 +51,8 @@ void LoadingViewBase::endPause() {
     }
 }
 
-void LoadingViewBase::deliver(const std::shared_ptr<Appearance>& appearance, std::function<void()> showResult) {
+void LoadingViewBase::deliver(const std::shared_ptr<Appearance>& appearance, std::function<void()> showResult)
+{
     if (appearance->cancelled) {
         return;
     }
@@ -58,15 +63,18 @@ void LoadingViewBase::deliver(const std::shared_ptr<Appearance>& appearance, std
     }
 }
 
-void LoadingViewBase::showLoaded(QWidget* content) {
+void LoadingViewBase::showLoaded(QWidget* content)
+{
     display(content, State::loaded);
 }
 
-void LoadingViewBase::showFailed(const QString& description) {
+void LoadingViewBase::showFailed(const QString& description)
+{
     display(new InfoView(tr("Failed with error"), description, InfoLevels::error, this), State::failed);
 }
 
-void LoadingViewBase::display(QWidget* widget, State state) {
+void LoadingViewBase::display(QWidget* widget, State state)
+{
     if (m_shown) {
         m_shown->deleteLater();
         m_layout->removeWidget(m_shown);

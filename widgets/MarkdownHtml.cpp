@@ -17,7 +17,8 @@ namespace {
 constexpr std::array<const char*, 5> extensionNames{"table", "strikethrough", "autolink", "tasklist", "tagfilter"};
 
 // QTextBrowser draws no check boxes: task-list items show ballot boxes instead.
-QString replaceTaskCheckboxes(QString html) {
+QString replaceTaskCheckboxes(QString html)
+{
     html.replace(QStringLiteral("<input type=\"checkbox\" checked=\"\" disabled=\"\" /> "), QStringLiteral("\u2611 "));
     html.replace(QStringLiteral("<input type=\"checkbox\" disabled=\"\" /> "), QStringLiteral("\u2610 "));
     return html;
@@ -25,7 +26,8 @@ QString replaceTaskCheckboxes(QString html) {
 
 } // namespace
 
-QString markdownToHtml(const QString& markdown) {
+QString markdownToHtml(const QString& markdown)
+{
     static std::once_flag registered;
     std::call_once(registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
 

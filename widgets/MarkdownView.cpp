@@ -18,7 +18,8 @@ const char* const markdownStyleSheet = "table { border-collapse: collapse; }"
 } // namespace
 
 MarkdownView::MarkdownView(QWidget* parent)
-    : QTextBrowser(parent) {
+    : QTextBrowser(parent)
+{
     setObjectName(QStringLiteral("markdownView"));
     setOpenLinks(false);
     setFrameShape(QFrame::NoFrame);
@@ -31,7 +32,8 @@ MarkdownView::MarkdownView(QWidget* parent)
             &MarkdownView::fitHeightToText);
 }
 
-void MarkdownView::showMarkdown(const QString& markdown) {
+void MarkdownView::showMarkdown(const QString& markdown)
+{
     if (markdown == m_markdown && !document()->isEmpty()) {
         return;
     }
@@ -40,16 +42,19 @@ void MarkdownView::showMarkdown(const QString& markdown) {
     fitHeightToText();
 }
 
-QSize MarkdownView::sizeHint() const {
+QSize MarkdownView::sizeHint() const
+{
     return {QTextBrowser::sizeHint().width(), static_cast<int>(document()->size().height()) + 2 * frameWidth()};
 }
 
-QSize MarkdownView::minimumSizeHint() const {
+QSize MarkdownView::minimumSizeHint() const
+{
     return {0, sizeHint().height()};
 }
 
 // The view grows to the whole text; its host scrolls.
-void MarkdownView::fitHeightToText() {
+void MarkdownView::fitHeightToText()
+{
     const int height = static_cast<int>(document()->size().height()) + 2 * frameWidth();
     if (height != this->height()) {
         setFixedHeight(height);

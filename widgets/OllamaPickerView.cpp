@@ -9,7 +9,8 @@ OllamaPickerView::OllamaPickerView(AppSettings& settings, FetchModels fetchModel
     : PickerView(tr("Ollama model:"), parent)
     , m_settings(settings)
     , m_fetchModels(std::move(fetchModels))
-    , m_ollamaModels(std::move(ollamaModels)) {
+    , m_ollamaModels(std::move(ollamaModels))
+{
     connect(this, &PickerView::chosen, this, [this](const QVariant& value) {
         m_settings.setOllamaModel(value.toString());
         refresh();
@@ -17,7 +18,8 @@ OllamaPickerView::OllamaPickerView(AppSettings& settings, FetchModels fetchModel
     refresh();
 }
 
-void OllamaPickerView::showEvent(QShowEvent* event) {
+void OllamaPickerView::showEvent(QShowEvent* event)
+{
     PickerView::showEvent(event);
     m_fetchModels().then(this, [this](const std::optional<QStringList>& models) {
         m_ollamaModels = models;
@@ -25,7 +27,8 @@ void OllamaPickerView::showEvent(QShowEvent* event) {
     });
 }
 
-void OllamaPickerView::refresh() {
+void OllamaPickerView::refresh()
+{
     QList<Row> rows;
     if (!m_ollamaModels) {
         rows.append(Row{tr("Loading..."), QString(), QVariant(), false});

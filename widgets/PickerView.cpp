@@ -10,7 +10,8 @@ namespace quillwork {
 PickerView::PickerView(const QString& title, QWidget* parent)
     : QWidget(parent)
     , m_title(new QLabel(title, this))
-    , m_combo(new QComboBox(this)) {
+    , m_combo(new QComboBox(this))
+{
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_title);
@@ -28,11 +29,13 @@ PickerView::PickerView(const QString& title, QWidget* parent)
     });
 }
 
-QString PickerView::title() const {
+QString PickerView::title() const
+{
     return m_title->text();
 }
 
-void PickerView::setRows(const QList<Row>& rows, const QVariant& current) {
+void PickerView::setRows(const QList<Row>& rows, const QVariant& current)
+{
     m_filling = true;
     m_rows = rows;
     m_combo->clear();

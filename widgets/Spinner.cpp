@@ -6,7 +6,8 @@ namespace quillwork {
 
 Spinner::Spinner(int diameter, QWidget* parent)
     : QWidget(parent)
-    , m_diameter(diameter) {
+    , m_diameter(diameter)
+{
     setObjectName(QStringLiteral("spinner"));
     setFixedSize(sizeHint());
     m_turn.setInterval(40);
@@ -16,11 +17,13 @@ Spinner::Spinner(int diameter, QWidget* parent)
     });
 }
 
-QSize Spinner::sizeHint() const {
+QSize Spinner::sizeHint() const
+{
     return {m_diameter, m_diameter};
 }
 
-void Spinner::paintEvent(QPaintEvent*) {
+void Spinner::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal width = std::max(1.5, m_diameter / 8.0);
@@ -30,12 +33,14 @@ void Spinner::paintEvent(QPaintEvent*) {
     painter.drawArc(circle, -m_angle * 16, 270 * 16);
 }
 
-void Spinner::showEvent(QShowEvent* event) {
+void Spinner::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     m_turn.start();
 }
 
-void Spinner::hideEvent(QHideEvent* event) {
+void Spinner::hideEvent(QHideEvent* event)
+{
     QWidget::hideEvent(event);
     m_turn.stop();
 }

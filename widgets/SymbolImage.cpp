@@ -14,11 +14,13 @@ namespace {
 // Each symbol is drawn on a 16 by 16 grid; the painter is scaled to the requested size.
 using Drawing = std::function<void(QPainter&)>;
 
-void drawCircle(QPainter& painter) {
+void drawCircle(QPainter& painter)
+{
     painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
 }
 
-const std::map<QString, Drawing>& drawings() {
+const std::map<QString, Drawing>& drawings()
+{
     static const std::map<QString, Drawing> table{
         {QStringLiteral("info.circle"),
          [](QPainter& p) {
@@ -85,7 +87,8 @@ const std::map<QString, Drawing>& drawings() {
 
 } // namespace
 
-QIcon symbolImage(const QString& name, const QColor& tint, int size) {
+QIcon symbolImage(const QString& name, const QColor& tint, int size)
+{
     const auto found = drawings().find(name);
     if (found == drawings().end()) {
         return {};

@@ -6,7 +6,8 @@ namespace quillwork {
 
 TemperaturePickerView::TemperaturePickerView(AppSettings& settings, QWidget* parent)
     : PickerView(tr("Creativity:"), parent)
-    , m_settings(settings) {
+    , m_settings(settings)
+{
     connect(this, &PickerView::chosen, this, [this](const QVariant& value) {
         if (const std::optional<Temperature> temperature = fromRawValue<Temperature>(value.toString())) {
             m_settings.setTemperature(*temperature);
@@ -16,7 +17,8 @@ TemperaturePickerView::TemperaturePickerView(AppSettings& settings, QWidget* par
     refresh();
 }
 
-void TemperaturePickerView::refresh() {
+void TemperaturePickerView::refresh()
+{
     const QList<Row> rows{
         {tr("Highest"), tr("Most random (2.0)"), rawValue(Temperature::highest)},
         {tr("High"), tr("Very random, high creativity (1.0)"), rawValue(Temperature::high)},

@@ -6,8 +6,7 @@ namespace quillwork {
 
 WindowRegistry::WindowRegistry(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 WindowRegistry::~WindowRegistry()
 {

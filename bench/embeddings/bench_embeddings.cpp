@@ -120,8 +120,9 @@ QJsonObject referenceFigures(const Inputs& inputs)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("NODE_PATH"), QString::fromUtf8(install.readAllStandardOutput().trimmed()));
     node.setProcessEnvironment(environment);
-    node.start(QStringLiteral("node"), {QStringLiteral(QUILLWORK_SOURCE_DIR "/bench/embeddings/use_lite_reference_bench.js"),
-                                        sentences.fileName(), longText.fileName()});
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(QUILLWORK_SOURCE_DIR "/bench/embeddings/use_lite_reference_bench.js"),
+                sentences.fileName(), longText.fileName()});
     if (!node.waitForFinished(300000) || node.exitCode() != 0) {
         std::printf("Node.js reference: not available (%s)\n", node.readAllStandardError().trimmed().constData());
         return {};
@@ -171,14 +172,18 @@ int main(int argc, char** argv)
     const QList<int> chunk = encoder->tokenIds(inputs.longText.repeated(2)).mid(0, 510);
     const QList<int> window = chunk.mid(0, UniversalSentenceEncoder::window);
 
-    const Timing sentencesOneCore = timePerRun([&] {
-        for (const QString& sentence : inputs.sentences)
-            encoder->sentenceEmbedding(sentence);
-    }, 3000);
-    const Timing sentencesAllCores = timePerRun([&] {
-        QtConcurrent::blockingMap(allCores, inputs.sentences,
-                                  [&](const QString& sentence) { encoder->sentenceEmbedding(sentence); });
-    }, 3000);
+    const Timing sentencesOneCore = timePerRun(
+        [&] {
+            for (const QString& sentence : inputs.sentences)
+                encoder->sentenceEmbedding(sentence);
+        },
+        3000);
+    const Timing sentencesAllCores = timePerRun(
+        [&] {
+            QtConcurrent::blockingMap(allCores, inputs.sentences,
+                                      [&](const QString& sentence) { encoder->sentenceEmbedding(sentence); });
+        },
+        3000);
     const Timing chunkOneCore = timePerRun([&] { encoder->tokenOutputs(chunk); }, 3000);
     const Timing chunkAllCores = timePerRun([&] { encoder->tokenOutputs(chunk, allCores); }, 3000);
     const Timing windowOneCore = timePerRun([&] { encoder->tokenOutputs(window); }, 2000);
@@ -214,7 +219,8 @@ int main(int argc, char** argv)
     const QJsonObject reference = referenceFigures(inputs);
     if (!reference.isEmpty()) {
         const auto figure = [&](const char* key) { return reference[QLatin1String(key)].toDouble(); };
-        const double referenceBest = std::max(figure("sentencesPerSecondOneByOne"), figure("sentencesPerSecondBatched"));
+        const double referenceBest =
+            std::max(figure("sentencesPerSecondOneByOne"), figure("sentencesPerSecondBatched"));
         const double referenceBestByCpu =
             std::max(figure("sentencesPerCpuSecondOneByOne"), figure("sentencesPerCpuSecondBatched"));
         std::printf("Node.js reference (@energetic-ai/embeddings 0.2.0, same sentences, same run)\n");

@@ -24,14 +24,16 @@ namespace {
 
 constexpr int dimension = 512;
 
-template <typename T> T await(QFuture<T> future) {
+template <typename T> T await(QFuture<T> future)
+{
     while (!future.isFinished()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     return future.result();
 }
 
-QString sentence(QRandomGenerator& random) {
+QString sentence(QRandomGenerator& random)
+{
     static const QStringList words =
         QStringLiteral(
             "the team met on monday to plan the release and agreed that the memory should keep every note about "
@@ -47,7 +49,8 @@ QString sentence(QRandomGenerator& random) {
     return text.trimmed() + QStringLiteral(". ");
 }
 
-QString textOfSize(QRandomGenerator& random, qsizetype characters) {
+QString textOfSize(QRandomGenerator& random, qsizetype characters)
+{
     QString text;
     while (text.size() < characters) {
         text += sentence(random);
@@ -59,7 +62,8 @@ QString textOfSize(QRandomGenerator& random, qsizetype characters) {
 }
 
 // A memory file of `count` chunks of about 2,000 characters, unit vectors and the metadata a memorize writes.
-void writeMemory(const QString& folder, int count) {
+void writeMemory(const QString& folder, int count)
+{
     QRandomGenerator random(11);
     QList<SimilarityIndex::IndexItem> items;
     items.reserve(count);
@@ -86,24 +90,28 @@ void writeMemory(const QString& folder, int count) {
     vectorvault::BinaryStore().write(items, folder, QString::fromLatin1(memoryStoreName));
 }
 
-MemoryModel nativeModel() {
+MemoryModel nativeModel()
+{
     return {std::make_shared<vectorvault::NativeEmbeddings>(QLocale::English,
                                                             vectorvault::NativeEmbeddingType::sentenceEmbedding),
             QStringLiteral("NativeEmbeddings"), QStringLiteral("native")};
 }
 
-double milliseconds(const QElapsedTimer& timer) {
+double milliseconds(const QElapsedTimer& timer)
+{
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double median(QList<double> values) {
+double median(QList<double> values)
+{
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication application(argc, argv);
     vectorvault::setLogSink([](const QString&) {});
 

@@ -25,10 +25,11 @@ constexpr int runs = 5;
 // Chunk-like text: about 2,000 characters of words drawn from a small vocabulary.
 QString chunkText(QRandomGenerator& random)
 {
-    static const QStringList words = QStringLiteral(
-        "the memory of a system keeps notes about meetings and plans for the week, with numbers like 42 and "
-        "names such as Alice or Bob; every chunk holds sentences that were selected, dictated or captured")
-                                         .split(QLatin1Char(' '));
+    static const QStringList words =
+        QStringLiteral(
+            "the memory of a system keeps notes about meetings and plans for the week, with numbers like 42 and "
+            "names such as Alice or Bob; every chunk holds sentences that were selected, dictated or captured")
+            .split(QLatin1Char(' '));
     QString text;
     while (text.size() < 2000)
         text += words.at(random.bounded(int(words.size()))) + QLatin1Char(' ');
@@ -54,11 +55,14 @@ int main(int argc, char** argv)
     QRandomGenerator random(7);
     QList<SimilarityIndex::IndexItem> items;
     for (int i = 0; i < recordCount; ++i) {
-        SimilarityIndex::IndexItem item{QStringLiteral("chunk_%1").arg(i, 64, 16, QLatin1Char('0')), chunkText(random),
-                                        Embedding(dimension), {}};
+        SimilarityIndex::IndexItem item{
+            QStringLiteral("chunk_%1").arg(i, 64, 16, QLatin1Char('0')), chunkText(random), Embedding(dimension), {}};
         for (float& v : item.embedding)
             v = float(random.generateDouble() * 0.2 - 0.1);
-        item.metadata = {{"url", ""}, {"source", "user"}, {"created", "2026-12-12T19:00:00Z"}, {"model", "native"},
+        item.metadata = {{"url", ""},
+                         {"source", "user"},
+                         {"created", "2026-12-12T19:00:00Z"},
+                         {"model", "native"},
                          {"provider", "NativeEmbeddings"}};
         items.append(item);
     }
@@ -66,7 +70,8 @@ int main(int argc, char** argv)
     QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-memory-XXXXXX"));
     const BinaryStore store;
     QString file;
-    const double save = medianMilliseconds(runs, [&] { file = store.write(items, folder.path(), QStringLiteral("Quillwork")); });
+    const double save =
+        medianMilliseconds(runs, [&] { file = store.write(items, folder.path(), QStringLiteral("Quillwork")); });
     qsizetype loaded = 0;
     const double load = medianMilliseconds(runs, [&] { loaded = store.read(file).size(); });
 
@@ -82,8 +87,8 @@ int main(int argc, char** argv)
     const QString preset = QStringLiteral("-%1").arg(XzCodec::preset);
     const QString toolFile = folder.filePath(QStringLiteral("body.xz"));
     const double toolCompress = runTool({preset, threads, QStringLiteral("-c")}, bodyPath, toolFile);
-    const double toolDecompress = runTool({QStringLiteral("-d"), threads, QStringLiteral("-c")}, toolFile,
-                                          QStringLiteral("/dev/null"));
+    const double toolDecompress =
+        runTool({QStringLiteral("-d"), threads, QStringLiteral("-c")}, toolFile, QStringLiteral("/dev/null"));
 
     std::printf("memory of %d records x %d floats: body %.1f MB, file %.1f MB (xz preset %u), %d threads, median "
                 "of %d runs\n",

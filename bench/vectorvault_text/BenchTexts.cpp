@@ -10,8 +10,7 @@ class Random final {
 public:
     explicit Random(std::uint64_t seed)
         : m_state(seed)
-    {
-    }
+    {}
     qsizetype below(qsizetype bound)
     {
         m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -22,19 +21,21 @@ private:
     std::uint64_t m_state;
 };
 
-const QStringList englishWords = QStringLiteral(
-    "the of and to a in is it you that he was for on are with as I his they be at one have this from or had by "
-    "word but what some we can out other were all there when up use your how said an each she which do their time "
-    "if will way about many then them write would like so these her long make thing see him two has look more day "
-    "could go come did number sound no most people my over know water than call first who may down side been now "
-    "find any new work part take get place made live where after back little only round man year came show every "
-    "good me give our under name very through just form sentence great think say help low line differ turn cause "
-    "much mean before move right boy old too same tell does set three want air well also play small end put home "
-    "read hand port large spell add even land here must big high such follow act why ask men change went light "
-    "kind off need house picture try us again animal point mother world near build self earth father head stand "
-    "understanding internationalization representation responsibilities characteristically unbelievable "
-    "tokenization embeddings vocabulary approximately environmental infrastructure Quillwork's don't isn't 1984 "
-    "3.14 42% $19.99 e-mail COVID-19 U.S.A. Dr. Smith's").split(u' ');
+const QStringList englishWords =
+    QStringLiteral(
+        "the of and to a in is it you that he was for on are with as I his they be at one have this from or had by "
+        "word but what some we can out other were all there when up use your how said an each she which do their time "
+        "if will way about many then them write would like so these her long make thing see him two has look more day "
+        "could go come did number sound no most people my over know water than call first who may down side been now "
+        "find any new work part take get place made live where after back little only round man year came show every "
+        "good me give our under name very through just form sentence great think say help low line differ turn cause "
+        "much mean before move right boy old too same tell does set three want air well also play small end put home "
+        "read hand port large spell add even land here must big high such follow act why ask men change went light "
+        "kind off need house picture try us again animal point mother world near build self earth father head stand "
+        "understanding internationalization representation responsibilities characteristically unbelievable "
+        "tokenization embeddings vocabulary approximately environmental infrastructure Quillwork's don't isn't 1984 "
+        "3.14 42% $19.99 e-mail COVID-19 U.S.A. Dr. Smith's")
+        .split(u' ');
 
 const QStringList mixedSentences = {
     QStringLiteral("The café on the corner serves crème brûlée and naïve jalapeño dishes."),
@@ -65,7 +66,9 @@ QString BenchTexts::english(qsizetype bytes)
                 if (w == 0)
                     word[0] = word[0].toUpper();
                 text += word;
-                text += w + 1 == words ? QStringLiteral(". ") : random.below(9) == 0 ? QStringLiteral(", ") : QStringLiteral(" ");
+                text += w + 1 == words         ? QStringLiteral(". ")
+                        : random.below(9) == 0 ? QStringLiteral(", ")
+                                               : QStringLiteral(" ");
             }
             if (random.below(4) == 0)
                 text += u'\n';

@@ -48,7 +48,8 @@ int main(int argc, char** argv)
     QElapsedTimer load;
     load.start();
     const BertTokenizer tokenizer;
-    std::printf("vocabulary read and parsed once per process: %.1f ms\n", static_cast<double>(load.nsecsElapsed()) / 1e6);
+    std::printf("vocabulary read and parsed once per process: %.1f ms\n",
+                static_cast<double>(load.nsecsElapsed()) / 1e6);
     QElapsedTimer again;
     again.start();
     const BertTokenizer another;
@@ -70,8 +71,8 @@ int main(int argc, char** argv)
     add("chinese-unbroken", BenchTexts::unbrokenChinese(3 * 1000 * 1000));
 
     const RecursiveTokenSplitter splitter(std::make_shared<BertTokenizer>());
-    std::printf("\n%-24s %8s %12s %12s %12s %9s %8s\n", "text (UTF-8 MB)", "MB", "tokenize", "token ids",
-                "splitter", "ratio", "chunks");
+    std::printf("\n%-24s %8s %12s %12s %12s %9s %8s\n", "text (UTF-8 MB)", "MB", "tokenize", "token ids", "splitter",
+                "ratio", "chunks");
     for (const NamedText& entry : texts) {
         qsizetype tokens = 0;
         qsizetype chunks = 0;

@@ -28,11 +28,13 @@ namespace {
 
 const QString sourceLabel = QStringLiteral("user");
 
-bool isLineBreak(QChar c) {
+bool isLineBreak(QChar c)
+{
     return (c >= QChar(0x0A) && c <= QChar(0x0D)) || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029);
 }
 
-QString trimmedOfLineBreaks(const QString& text) {
+QString trimmedOfLineBreaks(const QString& text)
+{
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isLineBreak(text.at(begin))) {
@@ -44,14 +46,16 @@ QString trimmedOfLineBreaks(const QString& text) {
     return text.sliced(begin, end - begin);
 }
 
-QFrame* divider(QWidget* parent) {
+QFrame* divider(QWidget* parent)
+{
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
 }
 
-QString errorDescription(const std::exception& error) {
+QString errorDescription(const std::exception& error)
+{
     return QString::fromUtf8(error.what());
 }
 
@@ -64,7 +68,8 @@ MemorizeView::MemorizeView(AppSettings& settings, SimilarityIndexController& mem
     , m_memory(memory)
     , m_network(network)
     , m_notifications(notifications)
-    , m_allowAutoClose(allowAutoClose) {
+    , m_allowAutoClose(allowAutoClose)
+{
     setObjectName(QStringLiteral("memorizeView"));
     m_clearSuccess.setSingleShot(true);
     m_clearSuccess.setInterval(successMessageMs);
@@ -74,7 +79,8 @@ MemorizeView::MemorizeView(AppSettings& settings, SimilarityIndexController& mem
     refresh();
 }
 
-void MemorizeView::buildLayout(bool allowAutoClose) {
+void MemorizeView::buildLayout(bool allowAutoClose)
+{
     auto* column = new QVBoxLayout(this);
     setMinimumWidth(550);
 
@@ -164,26 +170,31 @@ void MemorizeView::buildLayout(bool allowAutoClose) {
     connect(m_editor, &CustomTextEditor::textChanged, this, &MemorizeView::refresh);
 }
 
-QString MemorizeView::text() const {
+QString MemorizeView::text() const
+{
     return m_editor->text();
 }
 
-QString MemorizeView::url() const {
+QString MemorizeView::url() const
+{
     return m_urlField->text();
 }
 
-void MemorizeView::showEvent(QShowEvent* event) {
+void MemorizeView::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     pasteFromClipboard();
 }
 
-void MemorizeView::hideEvent(QHideEvent* event) {
+void MemorizeView::hideEvent(QHideEvent* event)
+{
     QWidget::hideEvent(event);
     m_clearSuccess.stop();
     setSuccessMessage(std::nullopt);
 }
 
-void MemorizeView::pasteFromClipboard() {
+void MemorizeView::pasteFromClipboard()
+{
     const QString clipboard = QGuiApplication::clipboard()->text();
     if (clipboard.isEmpty()) {
         return;
@@ -197,7 +208,8 @@ void MemorizeView::pasteFromClipboard() {
     }
 }
 
-void MemorizeView::saveAndMaybeClose() {
+void MemorizeView::saveAndMaybeClose()
+{
     if (m_showLoading) {
         return;
     }
@@ -212,7 +224,8 @@ void MemorizeView::saveAndMaybeClose() {
     save();
 }
 
-void MemorizeView::save() {
+void MemorizeView::save()
+{
     m_showLoading = true;
     m_isProcessing = true;
     m_progress->setRange(0, 100);
@@ -230,7 +243,8 @@ void MemorizeView::save() {
     fetchPageThenMemorize(textToStore, address);
 }
 
-void MemorizeView::fetchPageThenMemorize(const QString& typedText, const QString& address) {
+void MemorizeView::fetchPageThenMemorize(const QString& typedText, const QString& address)
+{
     const QUrl pageUrl(address, QUrl::StrictMode);
     if (!pageUrl.isValid()) {
         memorize(typedText, address);
@@ -249,7 +263,8 @@ void MemorizeView::fetchPageThenMemorize(const QString& typedText, const QString
     });
 }
 
-void MemorizeView::memorize(const QString& textToStore, const QString& address) {
+void MemorizeView::memorize(const QString& textToStore, const QString& address)
+{
     if (textToStore.isEmpty()) {
         endSave(false);
         return;
@@ -265,13 +280,15 @@ void MemorizeView::memorize(const QString& textToStore, const QString& address) 
         });
 }
 
-void MemorizeView::saveMemory() {
+void MemorizeView::saveMemory()
+{
     m_memory.save().then(this, [this] { succeed(); }).onFailed(this, [this](const std::exception& error) {
         fail(tr("Unresolved error %1").arg(errorDescription(error)));
     });
 }
 
-void MemorizeView::succeed() {
+void MemorizeView::succeed()
+{
     const QString message = tr("Your text has been remembered.");
     setSuccessMessage(message);
     m_notifications.sendUserNotification(tr("Quillwork memorizes"), message, true);
@@ -283,12 +300,14 @@ void MemorizeView::succeed() {
 }
 
 // What could not be remembered stays in the fields, so the user can try again.
-void MemorizeView::fail(const QString& message) {
+void MemorizeView::fail(const QString& message)
+{
     setErrorMessage(message);
     endSave(false);
 }
 
-void MemorizeView::endSave(bool clearFields) {
+void MemorizeView::endSave(bool clearFields)
+{
     m_showLoading = false;
     m_showLoadingURL = false;
     m_isProcessing = false;
@@ -301,12 +320,14 @@ void MemorizeView::endSave(bool clearFields) {
     Q_EMIT saveFinished();
 }
 
-void MemorizeView::onSaveProgress(int done, int total) {
+void MemorizeView::onSaveProgress(int done, int total)
+{
     m_progress->setRange(0, total);
     m_progress->setValue(done);
 }
 
-void MemorizeView::setSuccessMessage(const std::optional<QString>& message) {
+void MemorizeView::setSuccessMessage(const std::optional<QString>& message)
+{
     m_successMessage = message;
     delete m_successBox;
     if (message) {
@@ -316,7 +337,8 @@ void MemorizeView::setSuccessMessage(const std::optional<QString>& message) {
     }
 }
 
-void MemorizeView::setErrorMessage(const std::optional<QString>& message) {
+void MemorizeView::setErrorMessage(const std::optional<QString>& message)
+{
     m_errorMessage = message;
     delete m_errorBox;
     if (message) {
@@ -326,7 +348,8 @@ void MemorizeView::setErrorMessage(const std::optional<QString>& message) {
     }
 }
 
-void MemorizeView::refresh() {
+void MemorizeView::refresh()
+{
     const bool empty = m_editor->text().isEmpty() && m_urlField->text().isEmpty();
     m_submit->setEnabled(!empty && !m_showLoading);
     m_submit->setIcon(m_showLoading ? QIcon() : symbolImage(QStringLiteral("brain"), QColor(0, 122, 255)));

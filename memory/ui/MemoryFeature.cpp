@@ -1,8 +1,8 @@
 #include "memory/ui/MemoryFeature.h"
 
-#include "memory/ui/MemorizeView.h"
 #include "memory/MemoryLaunch.h"
 #include "memory/MemoryModelChoice.h"
+#include "memory/ui/MemorizeView.h"
 #include "memory/ui/RecallView.h"
 #include "services/network/ServiceEndpoints.h"
 
@@ -16,18 +16,21 @@ MemoryFeature::MemoryFeature(QNetworkAccessManager& network, ChatService& chat,
     , m_chat(chat)
     , m_notifications(notificationCenter)
     , m_memory(QString::fromLatin1(memoryStoreName),
-               chooseMemoryModel(m_settings, network, endpoints.openAI, endpoints.transferTimeout), directory) {
-}
+               chooseMemoryModel(m_settings, network, endpoints.openAI, endpoints.transferTimeout), directory)
+{}
 
-MemoryFeature::ContentFactory MemoryFeature::memorizeView() {
+MemoryFeature::ContentFactory MemoryFeature::memorizeView()
+{
     return [this] { return new MemorizeView(m_settings, m_memory, m_network, m_notifications, true); };
 }
 
-MemoryFeature::ContentFactory MemoryFeature::recallView() {
+MemoryFeature::ContentFactory MemoryFeature::recallView()
+{
     return [this] { return new RecallView(m_settings, m_memory, m_chat); };
 }
 
-void MemoryFeature::loadAtLaunch() {
+void MemoryFeature::loadAtLaunch()
+{
     loadMemoryAtLaunch(m_memory);
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/AppSettings.h"
 #include "app/Log.h"
-#include "memory/ui/ResultView.h"
 #include "memory/SimilarityIndexController.h"
+#include "memory/ui/ResultView.h"
 #include "services/chat/ChatService.h"
 #include "widgets/CataloguePickerView.h"
 #include "widgets/InfoView.h"
@@ -29,14 +29,16 @@ RecallView::RecallView(AppSettings& settings, SimilarityIndexController& memory,
     : QWidget(parent)
     , m_settings(settings)
     , m_memory(memory)
-    , m_chat(chat) {
+    , m_chat(chat)
+{
     setObjectName(QStringLiteral("recallView"));
     buildLayout();
     connect(&m_memory, &SimilarityIndexController::changed, this, &RecallView::refresh);
     refresh();
 }
 
-void RecallView::buildLayout() {
+void RecallView::buildLayout()
+{
     setMinimumSize(550, 300);
     auto* column = new QVBoxLayout(this);
 
@@ -125,7 +127,8 @@ void RecallView::buildLayout() {
     }
 }
 
-void RecallView::showEvent(QShowEvent* event) {
+void RecallView::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     if (!m_focusedOnce) {
         m_focusedOnce = true;
@@ -133,7 +136,8 @@ void RecallView::showEvent(QShowEvent* event) {
     }
 }
 
-void RecallView::startSearch() {
+void RecallView::startSearch()
+{
     if (m_showLoading || m_searchField->text().isEmpty()) {
         return;
     }
@@ -168,7 +172,8 @@ void RecallView::startSearch() {
         });
 }
 
-void RecallView::answerFrom(const QList<SimilarityIndex::SearchResult>& hits) {
+void RecallView::answerFrom(const QList<SimilarityIndex::SearchResult>& hits)
+{
     QList<SimilarityIndex::SearchResult> listed;
     std::copy_if(hits.cbegin(), hits.cend(), std::back_inserter(listed),
                  [](const SimilarityIndex::SearchResult& hit) { return hit.score > sourceThreshold; });
@@ -196,14 +201,16 @@ void RecallView::answerFrom(const QList<SimilarityIndex::SearchResult>& hits) {
     refresh();
 }
 
-void RecallView::noSources() {
+void RecallView::noSources()
+{
     m_errorMessage = tr("No relevant sources found.");
     logLine(QStringLiteral("Error(SearchView.performSearch.query): No relevant sources found."));
     m_showLoading = false;
     refresh();
 }
 
-void RecallView::handleAnswerUpdate(const std::optional<QString>& text, const std::optional<NetworkError>& error) {
+void RecallView::handleAnswerUpdate(const std::optional<QString>& text, const std::optional<NetworkError>& error)
+{
     const bool stopped = !text && error && error->kind == NetworkError::Kind::Cancelled;
     if (text) {
         m_answer = m_answer.value_or(QString()) + *text;
@@ -218,7 +225,8 @@ void RecallView::handleAnswerUpdate(const std::optional<QString>& text, const st
     refresh();
 }
 
-void RecallView::stopQuery() {
+void RecallView::stopQuery()
+{
     if (m_queryTask) {
         m_queryTask->cancel();
     }
@@ -226,16 +234,19 @@ void RecallView::stopQuery() {
     refresh();
 }
 
-void RecallView::setShowResults(bool show) {
+void RecallView::setShowResults(bool show)
+{
     m_showResults = show;
     refresh();
 }
 
-bool RecallView::hasResultContent() const {
+bool RecallView::hasResultContent() const
+{
     return m_answer || m_results || (m_errorMessage && !m_errorMessage->isEmpty());
 }
 
-void RecallView::refresh() {
+void RecallView::refresh()
+{
     m_stopButton->setVisible(m_showLoading);
     m_recallButton->setEnabled(!m_showLoading && !m_searchField->text().isEmpty());
     const bool content = hasResultContent();
@@ -268,7 +279,8 @@ void RecallView::refresh() {
 }
 
 // The cards exist only while the list is open, so a card shown again starts collapsed.
-void RecallView::rebuildCards() {
+void RecallView::rebuildCards()
+{
     const bool shown = m_showResults && m_results;
     if (shown && m_cards->count() == m_results->size()) {
         return;

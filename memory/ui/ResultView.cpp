@@ -18,7 +18,8 @@ namespace quillwork {
 namespace {
 
 // The medium date of the user's locale: its long format without the weekday, with short month names.
-QString mediumDate(const QDate& date) {
+QString mediumDate(const QDate& date)
+{
     const QLocale locale;
     QString format = locale.dateFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("dddd[,]?\\s*")));
@@ -32,7 +33,8 @@ ResultView::ResultView(const vectorvault::SimilarityIndex::SearchResult& result,
     : QFrame(parent)
     , m_text(result.text)
     , m_metadata(result.metadata)
-    , m_url(parsedUrl(result.metadata)) {
+    , m_url(parsedUrl(result.metadata))
+{
     setObjectName(QStringLiteral("resultView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -95,20 +97,24 @@ ResultView::ResultView(const vectorvault::SimilarityIndex::SearchResult& result,
     applyExpansion();
 }
 
-bool ResultView::isExpandable() const {
+bool ResultView::isExpandable() const
+{
     return m_text.count(QLatin1Char('\n')) + 1 >= collapsedLines + 1;
 }
 
-void ResultView::setExpanded(bool expanded) {
+void ResultView::setExpanded(bool expanded)
+{
     m_expanded = expanded;
     applyExpansion();
 }
 
-QString ResultView::shownText() const {
+QString ResultView::shownText() const
+{
     return trimTrailingWhitespace(m_text);
 }
 
-void ResultView::applyExpansion() {
+void ResultView::applyExpansion()
+{
     const int lines = m_expanded ? expandedLines : collapsedLines;
     m_textLabel->setMaximumHeight(lines * m_textLabel->fontMetrics().lineSpacing());
     if (m_expandButton) {
@@ -118,13 +124,15 @@ void ResultView::applyExpansion() {
     }
 }
 
-void ResultView::copyText() const {
+void ResultView::copyText() const
+{
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(m_text);
 }
 
-std::optional<QUrl> ResultView::parsedUrl(const QMap<QString, QString>& metadata) {
+std::optional<QUrl> ResultView::parsedUrl(const QMap<QString, QString>& metadata)
+{
     const QString entry = metadata.value(QStringLiteral("url"));
     const QUrl url(entry, QUrl::StrictMode);
     if (entry.isEmpty() || !url.isValid()) {
@@ -133,7 +141,8 @@ std::optional<QUrl> ResultView::parsedUrl(const QMap<QString, QString>& metadata
     return url;
 }
 
-std::optional<QDateTime> ResultView::createdDate(const QMap<QString, QString>& metadata) {
+std::optional<QDateTime> ResultView::createdDate(const QMap<QString, QString>& metadata)
+{
     static const QRegularExpression internetDate(
         QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?(Z|[+-]\\d\\d:\\d\\d)$"));
     const QString entry = metadata.value(QStringLiteral("created"));
@@ -147,7 +156,8 @@ std::optional<QDateTime> ResultView::createdDate(const QMap<QString, QString>& m
     return date;
 }
 
-std::optional<QString> ResultView::createdText(const QMap<QString, QString>& metadata, const QDateTime& now) {
+std::optional<QString> ResultView::createdText(const QMap<QString, QString>& metadata, const QDateTime& now)
+{
     const std::optional<QDateTime> date = createdDate(metadata);
     if (!date) {
         return std::nullopt;

@@ -10,7 +10,8 @@ namespace quillwork {
 
 namespace {
 
-QString text(bool value) {
+QString text(bool value)
+{
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
@@ -21,11 +22,12 @@ ChatService::ChatService(QNetworkAccessManager& network, AppSettings& settings, 
     : QObject(parent)
     , m_network(network)
     , m_settings(settings)
-    , m_endpoints(std::move(endpoints)) {
-}
+    , m_endpoints(std::move(endpoints))
+{}
 
 QPointer<ChatTask> ChatService::send(const QString& prompt, Model model, bool stream, QObject* receiver,
-                                     ChatTask::OnUpdate onUpdate) {
+                                     ChatTask::OnUpdate onUpdate)
+{
     if (!m_settings.hasKeys()) {
         logLine(QStringLiteral("=> No keys found, show settings window."));
         m_settings.showWindow(QStringLiteral("settings-window"));
@@ -38,7 +40,8 @@ QPointer<ChatTask> ChatService::send(const QString& prompt, Model model, bool st
     return task;
 }
 
-void ChatService::query(ChatTask* task, Model model, const QString& prompt, bool stream) {
+void ChatService::query(ChatTask* task, Model model, const QString& prompt, bool stream)
+{
     const auto delivery = stream ? ChatTask::Delivery::EachPiece : ChatTask::Delivery::WholeAnswer;
     switch (info(model).provider) {
     case Provider::openai: {
@@ -61,7 +64,8 @@ void ChatService::query(ChatTask* task, Model model, const QString& prompt, bool
     }
 }
 
-void ChatService::queryOllama(ChatTask* task, const QString& prompt, bool stream) {
+void ChatService::queryOllama(ChatTask* task, const QString& prompt, bool stream)
+{
     // The task takes its place at once, so that a request made while this one still waits for the reachability
     // check stops it too.
     for (const QPointer<ChatTask>& earlier : std::exchange(m_ollamaTasks, {})) {

@@ -10,7 +10,8 @@ namespace quillwork {
 ChatTask::ChatTask(QObject* receiver, OnUpdate onUpdate, QObject* parent)
     : QObject(parent)
     , m_receiver(receiver)
-    , m_onUpdate(std::move(onUpdate)) {
+    , m_onUpdate(std::move(onUpdate))
+{
     Q_ASSERT(receiver);
     // A closed window takes its request with it.
     connect(receiver, &QObject::destroyed, this, [this] {
@@ -19,7 +20,8 @@ ChatTask::ChatTask(QObject* receiver, OnUpdate onUpdate, QObject* parent)
     });
 }
 
-void ChatTask::cancel() {
+void ChatTask::cancel()
+{
     if (m_finished)
         return;
     stopWork();
@@ -28,16 +30,19 @@ void ChatTask::cancel() {
     end();
 }
 
-bool ChatTask::isFinished() const {
+bool ChatTask::isFinished() const
+{
     return m_finished;
 }
 
-void ChatTask::finishSilently() {
+void ChatTask::finishSilently()
+{
     m_silent = true;
     QTimer::singleShot(0, this, &ChatTask::end);
 }
 
-void ChatTask::failSoon(const NetworkError& error) {
+void ChatTask::failSoon(const NetworkError& error)
+{
     QTimer::singleShot(0, this, [this, error] {
         if (m_finished)
             return;
@@ -46,16 +51,19 @@ void ChatTask::failSoon(const NetworkError& error) {
     });
 }
 
-void ChatTask::supersede() {
+void ChatTask::supersede()
+{
     m_silent = true;
     end();
 }
 
-void ChatTask::hold(HttpExchange* exchange) {
+void ChatTask::hold(HttpExchange* exchange)
+{
     m_exchange = exchange;
 }
 
-void ChatTask::follow(ChatReply* reply, Delivery delivery) {
+void ChatTask::follow(ChatReply* reply, Delivery delivery)
+{
     m_reply = reply;
     connect(reply, &ChatReply::pieceReceived, this, [this, delivery](const QString& text) {
         if (delivery == Delivery::EachPiece)
@@ -74,12 +82,14 @@ void ChatTask::follow(ChatReply* reply, Delivery delivery) {
     });
 }
 
-void ChatTask::deliver(const std::optional<QString>& text, const std::optional<NetworkError>& error) {
+void ChatTask::deliver(const std::optional<QString>& text, const std::optional<NetworkError>& error)
+{
     if (!m_finished && m_receiver)
         m_onUpdate(text, error);
 }
 
-void ChatTask::end() {
+void ChatTask::end()
+{
     if (m_finished)
         return;
     m_finished = true;
@@ -88,7 +98,8 @@ void ChatTask::end() {
     deleteLater();
 }
 
-void ChatTask::stopWork() {
+void ChatTask::stopWork()
+{
     if (m_reply)
         m_reply->abort();
     if (m_exchange)

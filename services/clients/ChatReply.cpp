@@ -8,7 +8,8 @@ ChatReply::ChatReply(HttpExchange* exchange, Framing framing, Decoder decoder, Q
     : QObject(parent)
     , m_exchange(exchange)
     , m_framing(framing)
-    , m_decoder(std::move(decoder)) {
+    , m_decoder(std::move(decoder))
+{
     m_exchange->setParent(this);
     connect(m_exchange, &HttpExchange::bytesArrived, this, &ChatReply::readStream);
     connect(m_exchange, &HttpExchange::succeeded, this,
@@ -16,16 +17,19 @@ ChatReply::ChatReply(HttpExchange* exchange, Framing framing, Decoder decoder, Q
     connect(m_exchange, &HttpExchange::failed, this, &ChatReply::fail);
 }
 
-bool ChatReply::isStreamed() const {
+bool ChatReply::isStreamed() const
+{
     return m_framing != Framing::WholeJson;
 }
 
-void ChatReply::abort() {
+void ChatReply::abort()
+{
     m_ended = true;
     m_exchange->abort();
 }
 
-void ChatReply::readStream(const QByteArray& bytes) {
+void ChatReply::readStream(const QByteArray& bytes)
+{
     const QList<QByteArray> messages =
         m_framing == Framing::ServerSentEvents ? m_events.feed(bytes) : m_lines.feed(bytes);
     for (const QByteArray& message : messages) {
@@ -34,7 +38,8 @@ void ChatReply::readStream(const QByteArray& bytes) {
     }
 }
 
-void ChatReply::endStream() {
+void ChatReply::endStream()
+{
     if (m_framing == Framing::JsonLines) {
         for (const QByteArray& line : m_lines.finish()) {
             if (m_ended || !takeStreamed(line))
@@ -44,7 +49,8 @@ void ChatReply::endStream() {
     complete(std::nullopt);
 }
 
-bool ChatReply::takeStreamed(const QByteArray& bytes) {
+bool ChatReply::takeStreamed(const QByteArray& bytes)
+{
     if (m_framing == Framing::ServerSentEvents && bytes.trimmed() == "[DONE]") {
         complete(std::nullopt);
         return false;
@@ -71,7 +77,8 @@ bool ChatReply::takeStreamed(const QByteArray& bytes) {
     return true;
 }
 
-void ChatReply::readWhole(const QByteArray& body) {
+void ChatReply::readWhole(const QByteArray& body)
+{
     const std::optional<QJsonObject> object = JsonHttp::decodeObject(body);
     if (!object) {
         fail(NetworkError::decoding(QStringLiteral("the answer is not a JSON object")));
@@ -84,14 +91,16 @@ void ChatReply::readWhole(const QByteArray& body) {
         complete(message.text);
 }
 
-void ChatReply::fail(const NetworkError& error) {
+void ChatReply::fail(const NetworkError& error)
+{
     if (m_ended)
         return;
     abort();
     Q_EMIT failed(error);
 }
 
-void ChatReply::complete(const std::optional<QString>& text) {
+void ChatReply::complete(const std::optional<QString>& text)
+{
     if (m_ended)
         return;
     abort();

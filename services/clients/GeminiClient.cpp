@@ -10,7 +10,8 @@ namespace quillwork {
 namespace {
 
 // The response's text: the text parts of the first candidate joined, absent when there is none.
-ChatReply::Message responseMessage(const QJsonObject& response) {
+ChatReply::Message responseMessage(const QJsonObject& response)
+{
     ChatReply::Message message;
     const QJsonValue error = response.value(QStringLiteral("error"));
     if (error.isObject()) {
@@ -46,11 +47,12 @@ GeminiClient::GeminiClient(QNetworkAccessManager& network, QUrl baseUrl, QString
     : m_network(network)
     , m_baseUrl(std::move(baseUrl))
     , m_apiKey(std::move(apiKey))
-    , m_transferTimeout(transferTimeout) {
-}
+    , m_transferTimeout(transferTimeout)
+{}
 
 ChatReply* GeminiClient::generateContent(const QString& model, const QString& prompt, bool stream,
-                                         QObject* parent) const {
+                                         QObject* parent) const
+{
     QUrl url = JsonHttp::endpoint(m_baseUrl, QStringLiteral("/v1/%1:%2")
                                                  .arg(model, stream ? QStringLiteral("streamGenerateContent")
                                                                     : QStringLiteral("generateContent")));

@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::chrono::milliseconds reachabilityTimeout{std::chrono::seconds(5)};
 
-ChatReply::Message lineMessage(const QJsonObject& line) {
+ChatReply::Message lineMessage(const QJsonObject& line)
+{
     ChatReply::Message message;
     const QJsonValue error = line.value(QStringLiteral("error"));
     if (error.isString()) {
@@ -30,23 +31,26 @@ ChatReply::Message lineMessage(const QJsonObject& line) {
 OllamaClient::OllamaClient(QNetworkAccessManager& network, QUrl baseUrl, std::chrono::milliseconds transferTimeout)
     : m_network(network)
     , m_baseUrl(std::move(baseUrl))
-    , m_transferTimeout(transferTimeout) {
-}
+    , m_transferTimeout(transferTimeout)
+{}
 
-QUrl OllamaClient::baseUrlFrom(const QString& setting) {
+QUrl OllamaClient::baseUrlFrom(const QString& setting)
+{
     const QUrl url(setting.trimmed(), QUrl::StrictMode);
     const bool usable = url.isValid() && !url.host().isEmpty() &&
                         (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
     return usable ? url : QUrl();
 }
 
-HttpExchange* OllamaClient::checkReachable(QObject* parent) const {
+HttpExchange* OllamaClient::checkReachable(QObject* parent) const
+{
     return new HttpExchange(m_network, QNetworkRequest(JsonHttp::endpoint(m_baseUrl, QStringLiteral("/"))), "GET", {},
                             std::min(m_transferTimeout, reachabilityTimeout), HttpExchange::Delivery::WholeBody,
                             parent);
 }
 
-ChatReply* OllamaClient::chat(const QString& model, const QString& prompt, QObject* parent) const {
+ChatReply* OllamaClient::chat(const QString& model, const QString& prompt, QObject* parent) const
+{
     const QJsonObject message{{QStringLiteral("role"), QStringLiteral("user")},
                               {QStringLiteral("content"), prompt},
                               {QStringLiteral("images"), QJsonArray()}};
@@ -58,11 +62,13 @@ ChatReply* OllamaClient::chat(const QString& model, const QString& prompt, QObje
     return new ChatReply(exchange, ChatReply::Framing::JsonLines, lineMessage, parent);
 }
 
-QNetworkRequest OllamaClient::request(const QString& path) const {
+QNetworkRequest OllamaClient::request(const QString& path) const
+{
     return JsonHttp::request(JsonHttp::endpoint(m_baseUrl, path));
 }
 
-std::chrono::milliseconds OllamaClient::transferTimeout() const {
+std::chrono::milliseconds OllamaClient::transferTimeout() const
+{
     return m_transferTimeout;
 }
 

@@ -9,14 +9,16 @@ namespace quillwork {
 namespace {
 
 // The service reports a failure inside a successful stream as {"error": {"message": ...}}.
-std::optional<QString> errorIn(const QJsonObject& message) {
+std::optional<QString> errorIn(const QJsonObject& message)
+{
     const QJsonValue error = message.value(QStringLiteral("error"));
     if (error.isUndefined() || error.isNull())
         return std::nullopt;
     return error.toObject().value(QStringLiteral("message")).toString(QStringLiteral("OpenAI reported an error."));
 }
 
-std::optional<QString> firstChoiceContent(const QJsonObject& message, const QString& part) {
+std::optional<QString> firstChoiceContent(const QJsonObject& message, const QString& part)
+{
     const QJsonArray choices = message.value(QStringLiteral("choices")).toArray();
     if (choices.isEmpty())
         return std::nullopt;
@@ -24,11 +26,13 @@ std::optional<QString> firstChoiceContent(const QJsonObject& message, const QStr
     return content.isString() ? std::optional(content.toString()) : std::nullopt;
 }
 
-ChatReply::Message chunkMessage(const QJsonObject& chunk) {
+ChatReply::Message chunkMessage(const QJsonObject& chunk)
+{
     return {firstChoiceContent(chunk, QStringLiteral("delta")), errorIn(chunk), false};
 }
 
-ChatReply::Message answerMessage(const QJsonObject& answer) {
+ChatReply::Message answerMessage(const QJsonObject& answer)
+{
     return {firstChoiceContent(answer, QStringLiteral("message")), errorIn(answer), false};
 }
 
@@ -39,10 +43,11 @@ OpenAIClient::OpenAIClient(QNetworkAccessManager& network, QUrl baseUrl, QString
     : m_network(network)
     , m_baseUrl(std::move(baseUrl))
     , m_token(std::move(token))
-    , m_transferTimeout(transferTimeout) {
-}
+    , m_transferTimeout(transferTimeout)
+{}
 
-ChatReply* OpenAIClient::chat(const QString& model, const QString& prompt, bool stream, QObject* parent) const {
+ChatReply* OpenAIClient::chat(const QString& model, const QString& prompt, bool stream, QObject* parent) const
+{
     const QJsonObject message{{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("content"), prompt}};
     QJsonObject body{{QStringLiteral("model"), model}, {QStringLiteral("messages"), QJsonArray{message}}};
     if (stream)
@@ -54,13 +59,15 @@ ChatReply* OpenAIClient::chat(const QString& model, const QString& prompt, bool 
                   : new ChatReply(exchange, ChatReply::Framing::WholeJson, answerMessage, parent);
 }
 
-QNetworkRequest OpenAIClient::request(const QString& path) const {
+QNetworkRequest OpenAIClient::request(const QString& path) const
+{
     QNetworkRequest request = JsonHttp::request(JsonHttp::endpoint(m_baseUrl, path));
     request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
     return request;
 }
 
-std::chrono::milliseconds OpenAIClient::transferTimeout() const {
+std::chrono::milliseconds OpenAIClient::transferTimeout() const
+{
     return m_transferTimeout;
 }
 

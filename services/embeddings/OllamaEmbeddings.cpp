@@ -30,8 +30,7 @@ OllamaEmbeddings::OllamaEmbeddings(QString ollamaURL, QString model, QNetworkAcc
                                       HttpExchange::Delivery::WholeBody, parent);
           },
           &OllamaEmbeddings::readAnswer)
-{
-}
+{}
 
 std::shared_ptr<const vectorvault::TokenizerProtocol> OllamaEmbeddings::tokenizer() const
 {

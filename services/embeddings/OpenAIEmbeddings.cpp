@@ -25,8 +25,7 @@ OpenAIEmbeddings::OpenAIEmbeddings(QString apiToken, QString model, QNetworkAcce
                                       HttpExchange::Delivery::WholeBody, parent);
           },
           &OpenAIEmbeddings::readAnswer)
-{
-}
+{}
 
 std::shared_ptr<const vectorvault::TokenizerProtocol> OpenAIEmbeddings::tokenizer() const
 {

@@ -20,8 +20,7 @@ SerialEmbeddingRequests::SerialEmbeddingRequests(QString providerName, Send send
     , m_providerName(std::move(providerName))
     , m_send(std::move(send))
     , m_read(std::move(read))
-{
-}
+{}
 
 SerialEmbeddingRequests::~SerialEmbeddingRequests()
 {

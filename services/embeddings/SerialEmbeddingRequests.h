@@ -3,8 +3,8 @@
 #include "vectorvault/Embedding.h"
 
 #include <QFuture>
-#include <QList>
 #include <QJsonArray>
+#include <QList>
 #include <QObject>
 #include <QPromise>
 #include <QString>

@@ -11,20 +11,23 @@ HttpExchange::HttpExchange(QNetworkAccessManager& network, QNetworkRequest reque
                            const QByteArray& body, std::chrono::milliseconds transferTimeout, Delivery delivery,
                            QObject* parent)
     : QObject(parent)
-    , m_delivery(delivery) {
+    , m_delivery(delivery)
+{
     request.setTransferTimeout(int(transferTimeout.count()));
     m_reply = verb == "GET" ? network.get(request) : network.sendCustomRequest(request, verb, body);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpExchange::readArrived);
     connect(m_reply, &QNetworkReply::finished, this, &HttpExchange::finish);
 }
 
-HttpExchange::~HttpExchange() {
+HttpExchange::~HttpExchange()
+{
     abort();
     if (m_reply)
         m_reply->deleteLater();
 }
 
-void HttpExchange::abort() {
+void HttpExchange::abort()
+{
     if (!m_reply)
         return;
     disconnect(m_reply, nullptr, this, nullptr);
@@ -32,11 +35,13 @@ void HttpExchange::abort() {
         m_reply->abort();
 }
 
-QNetworkReply* HttpExchange::reply() const {
+QNetworkReply* HttpExchange::reply() const
+{
     return m_reply;
 }
 
-void HttpExchange::readArrived() {
+void HttpExchange::readArrived()
+{
     const QByteArray bytes = m_reply->readAll();
     if (m_delivery == Delivery::Streamed && hasSuccessStatus())
         Q_EMIT bytesArrived(bytes);
@@ -44,7 +49,8 @@ void HttpExchange::readArrived() {
         m_body += bytes;
 }
 
-void HttpExchange::finish() {
+void HttpExchange::finish()
+{
     disconnect(m_reply, nullptr, this, nullptr);
     if (m_reply->error() != QNetworkReply::NoError || !hasSuccessStatus()) {
         if (m_reply->isOpen())
@@ -62,12 +68,14 @@ void HttpExchange::finish() {
     }
 }
 
-bool HttpExchange::hasSuccessStatus() const {
+bool HttpExchange::hasSuccessStatus() const
+{
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return status >= 200 && status < 300;
 }
 
-NetworkError HttpExchange::errorOfReply() const {
+NetworkError HttpExchange::errorOfReply() const
+{
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300) {
         const QString said = JsonHttp::serverErrorMessage(m_body);

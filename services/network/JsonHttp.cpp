@@ -4,7 +4,8 @@
 
 namespace quillwork::JsonHttp {
 
-QUrl endpoint(const QUrl& base, const QString& path) {
+QUrl endpoint(const QUrl& base, const QString& path)
+{
     QUrl url = base;
     QString basePath = base.path();
     while (basePath.endsWith(QLatin1Char('/')))
@@ -13,18 +14,21 @@ QUrl endpoint(const QUrl& base, const QString& path) {
     return url;
 }
 
-QNetworkRequest request(const QUrl& url) {
+QNetworkRequest request(const QUrl& url)
+{
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Accept", "application/json");
     return request;
 }
 
-QByteArray encode(const QJsonObject& object) {
+QByteArray encode(const QJsonObject& object)
+{
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QJsonObject> decodeObject(const QByteArray& body) {
+std::optional<QJsonObject> decodeObject(const QByteArray& body)
+{
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -32,7 +36,8 @@ std::optional<QJsonObject> decodeObject(const QByteArray& body) {
     return document.object();
 }
 
-QString serverErrorMessage(const QByteArray& body) {
+QString serverErrorMessage(const QByteArray& body)
+{
     const std::optional<QJsonObject> object = decodeObject(body);
     if (!object)
         return {};

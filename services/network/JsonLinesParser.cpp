@@ -2,7 +2,8 @@
 
 namespace quillwork {
 
-QList<QByteArray> JsonLinesParser::feed(QByteArrayView bytes) {
+QList<QByteArray> JsonLinesParser::feed(QByteArrayView bytes)
+{
     m_pending.append(bytes);
     QList<QByteArray> lines;
     qsizetype start = 0;
@@ -14,13 +15,15 @@ QList<QByteArray> JsonLinesParser::feed(QByteArrayView bytes) {
     return lines;
 }
 
-QList<QByteArray> JsonLinesParser::finish() {
+QList<QByteArray> JsonLinesParser::finish()
+{
     QList<QByteArray> lines;
     keepLine(std::exchange(m_pending, {}), lines);
     return lines;
 }
 
-void JsonLinesParser::keepLine(QByteArray line, QList<QByteArray>& lines) {
+void JsonLinesParser::keepLine(QByteArray line, QList<QByteArray>& lines)
+{
     if (line.endsWith('\r'))
         line.chop(1);
     if (!line.trimmed().isEmpty())

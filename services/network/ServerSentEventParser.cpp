@@ -2,7 +2,8 @@
 
 namespace quillwork {
 
-QList<QByteArray> ServerSentEventParser::feed(QByteArrayView bytes) {
+QList<QByteArray> ServerSentEventParser::feed(QByteArrayView bytes)
+{
     QList<QByteArray> events;
     for (const char byte : bytes) {
         if (m_skipLineFeed) {
@@ -20,7 +21,8 @@ QList<QByteArray> ServerSentEventParser::feed(QByteArrayView bytes) {
     return events;
 }
 
-void ServerSentEventParser::endLine(QList<QByteArray>& events) {
+void ServerSentEventParser::endLine(QList<QByteArray>& events)
+{
     const QByteArray line = std::exchange(m_line, {});
     if (line.isEmpty()) {
         if (m_hasData)

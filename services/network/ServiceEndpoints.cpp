@@ -2,7 +2,8 @@
 
 namespace quillwork {
 
-ServiceEndpoints ServiceEndpoints::publicServices() {
+ServiceEndpoints ServiceEndpoints::publicServices()
+{
     return {QUrl(QStringLiteral("https://api.openai.com")),
             QUrl(QStringLiteral("https://generativelanguage.googleapis.com"))};
 }

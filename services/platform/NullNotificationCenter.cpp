@@ -4,11 +4,12 @@
 
 namespace quillwork {
 
-void NullNotificationCenter::add(const UserNotificationRequest& request) {
+void NullNotificationCenter::add(const UserNotificationRequest& request)
+{
     logLine(QStringLiteral("=> No notification service, not shown: %1").arg(request.title));
 }
 
-void NullNotificationCenter::removeDeliveredNotifications(const QStringList&) {
-}
+void NullNotificationCenter::removeDeliveredNotifications(const QStringList&)
+{}
 
 } // namespace quillwork

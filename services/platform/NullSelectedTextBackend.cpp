@@ -2,12 +2,14 @@
 
 namespace quillwork {
 
-QFuture<std::optional<TextSelection>> NullSelectedTextBackend::readSelection() {
+QFuture<std::optional<TextSelection>> NullSelectedTextBackend::readSelection()
+{
     return QtFuture::makeReadyFuture(std::optional<TextSelection>());
 }
 
 QFuture<SelectedTextBackend::WriteResult> NullSelectedTextBackend::replaceSelection(const TextSelection&,
-                                                                                    const QString&) {
+                                                                                    const QString&)
+{
     return QtFuture::makeReadyFuture(WriteResult::failed);
 }
 

@@ -2,7 +2,8 @@
 
 namespace quillwork {
 
-QString trimTrailingWhitespace(const QString& text) {
+QString trimTrailingWhitespace(const QString& text)
+{
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace()) {
         --end;

@@ -4,7 +4,8 @@
 
 namespace quillwork {
 
-QString Units::readableText() const {
+QString Units::readableText() const
+{
     constexpr double step = 1024.0;
     if (m_bytes < 1024) {
         return QStringLiteral("%1 Bytes").arg(m_bytes);

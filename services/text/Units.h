@@ -9,7 +9,8 @@ namespace quillwork {
 class Units final {
 public:
     explicit Units(qint64 bytes)
-        : m_bytes(bytes) {}
+        : m_bytes(bytes)
+    {}
 
     qint64 bytes() const { return m_bytes; }
     QString readableText() const;

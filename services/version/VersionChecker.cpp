@@ -5,11 +5,13 @@
 
 namespace quillwork {
 
-QUrl VersionChecker::configuredProductSite() {
+QUrl VersionChecker::configuredProductSite()
+{
     return QUrl(QString::fromUtf8(buildSettings::productSite));
 }
 
-QString VersionChecker::currentVersion() {
+QString VersionChecker::currentVersion()
+{
     const QString version = QString::fromUtf8(buildSettings::buildVersion);
     return version.isEmpty() ? QStringLiteral("n/a") : version;
 }
@@ -18,10 +20,11 @@ VersionChecker::VersionChecker(QNetworkAccessManager& network, QUrl productSite,
     : QObject(parent)
     , m_network(network)
     , m_productSite(std::move(productSite))
-    , m_buildVersion(std::move(buildVersion)) {
-}
+    , m_buildVersion(std::move(buildVersion))
+{}
 
-QFuture<void> VersionChecker::checkVersion() {
+QFuture<void> VersionChecker::checkVersion()
+{
     if (m_productSite.isEmpty()) {
         return QtFuture::makeReadyFuture();
     }
@@ -35,7 +38,8 @@ QFuture<void> VersionChecker::checkVersion() {
     });
 }
 
-void VersionChecker::setLatestVersion(const QString& version) {
+void VersionChecker::setLatestVersion(const QString& version)
+{
     m_latestVersion = version;
     m_isUpdateAvailable = differsFromCurrentVersion(version);
     logLine(QStringLiteral("=> checkVersion: %1 ?= %2 %3")
@@ -44,7 +48,8 @@ void VersionChecker::setLatestVersion(const QString& version) {
     Q_EMIT changed();
 }
 
-bool VersionChecker::differsFromCurrentVersion(const QString& version) const {
+bool VersionChecker::differsFromCurrentVersion(const QString& version) const
+{
     return !m_buildVersion.isEmpty() && m_buildVersion != version;
 }
 

@@ -15,13 +15,15 @@ namespace {
 
 using GumboOutputPtr = std::unique_ptr<GumboOutput, void (*)(GumboOutput*)>;
 
-GumboOutputPtr parse(const QByteArray& utf8) {
+GumboOutputPtr parse(const QByteArray& utf8)
+{
     return GumboOutputPtr(
         gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), static_cast<size_t>(utf8.size())),
         [](GumboOutput* output) { gumbo_destroy_output(&kGumboDefaultOptions, output); });
 }
 
-bool hasClass(const GumboElement& element, std::string_view wanted) {
+bool hasClass(const GumboElement& element, std::string_view wanted)
+{
     const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, "class");
     if (!attribute) {
         return false;
@@ -32,7 +34,8 @@ bool hasClass(const GumboElement& element, std::string_view wanted) {
 }
 
 // The first element in document order (depth first, parents before children) that the predicate accepts.
-template <typename Predicate> const GumboNode* findFirst(const GumboNode* node, const Predicate& accepts) {
+template <typename Predicate> const GumboNode* findFirst(const GumboNode* node, const Predicate& accepts)
+{
     if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT) {
         return nullptr;
     }
@@ -49,7 +52,8 @@ template <typename Predicate> const GumboNode* findFirst(const GumboNode* node, 
     return nullptr;
 }
 
-bool isBlock(GumboTag tag) {
+bool isBlock(GumboTag tag)
+{
     switch (tag) {
     case GUMBO_TAG_P:
     case GUMBO_TAG_DIV:
@@ -84,7 +88,8 @@ bool isBlock(GumboTag tag) {
 }
 
 // Text a reader sees: scripts and style sheets are not text, and block boundaries separate words.
-void appendText(const GumboNode* node, QString& out) {
+void appendText(const GumboNode* node, QString& out)
+{
     switch (node->type) {
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_CDATA:
@@ -114,7 +119,8 @@ void appendText(const GumboNode* node, QString& out) {
     }
 }
 
-QString normalisedText(const GumboNode* element) {
+QString normalisedText(const GumboNode* element)
+{
     QString text;
     appendText(element, text);
     return text.simplified();
@@ -122,7 +128,8 @@ QString normalisedText(const GumboNode* element) {
 
 } // namespace
 
-std::optional<QString> extractMainText(const QString& html) {
+std::optional<QString> extractMainText(const QString& html)
+{
     const GumboOutputPtr output = parse(html.toUtf8());
     const GumboNode* document = output->document;
 

@@ -18,22 +18,26 @@ namespace {
 
 using Promise = QPromise<std::optional<QString>>;
 
-void finishWith(Promise& promise, std::optional<QString> result) {
+void finishWith(Promise& promise, std::optional<QString> result)
+{
     promise.addResult(std::move(result));
     promise.finish();
 }
 
 // Addresses in log lines lose their query, fragment and user info: those may carry keys.
-QString loggable(const QUrl& url) {
+QString loggable(const QUrl& url)
+{
     return url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
 }
 
-QString bareMediaType(const QNetworkReply& reply) {
+QString bareMediaType(const QNetworkReply& reply)
+{
     const QString header = reply.header(QNetworkRequest::ContentTypeHeader).toString();
     return header.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
 }
 
-void readReply(QNetworkReply& reply, const QUrl& url, qint64 maximumBytes, const std::shared_ptr<Promise>& promise) {
+void readReply(QNetworkReply& reply, const QUrl& url, qint64 maximumBytes, const std::shared_ptr<Promise>& promise)
+{
     if (reply.property("quillworkTooLarge").toBool()) {
         logLine(QStringLiteral("Error(getUrlContents,fetching): %1 is larger than %2 bytes")
                     .arg(loggable(url))
@@ -78,7 +82,8 @@ void readReply(QNetworkReply& reply, const QUrl& url, qint64 maximumBytes, const
 
 } // namespace
 
-QFuture<std::optional<QString>> getUrlContents(QNetworkAccessManager& network, const QUrl& url, UrlFetchLimits limits) {
+QFuture<std::optional<QString>> getUrlContents(QNetworkAccessManager& network, const QUrl& url, UrlFetchLimits limits)
+{
     auto promise = std::make_shared<Promise>();
     promise->start();
     QFuture<std::optional<QString>> future = promise->future();

@@ -11,13 +11,15 @@ class TestLaunchAtLogin final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         m_config.reset(new QTemporaryDir);
         QVERIFY(m_config->isValid());
         qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
     }
 
-    void writesAndRemovesTheAutostartEntry() {
+    void writesAndRemovesTheAutostartEntry()
+    {
         const LaunchAtLogin launch(QStringLiteral("io.quillwork.Quillwork"),
                                    QStringLiteral("/opt/quill work/bin/quillwork"));
         QCOMPARE(launch.entryPath(), m_config->path() + QStringLiteral("/autostart/io.quillwork.Quillwork.desktop"));
@@ -40,7 +42,8 @@ private Q_SLOTS:
         QVERIFY(launch.setEnabled(false, &error));
     }
 
-    void quotesTheProgramPath_data() {
+    void quotesTheProgramPath_data()
+    {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("exec");
         QTest::newRow("plain") << "/usr/bin/quillwork"
@@ -53,7 +56,8 @@ private Q_SLOTS:
                                                 << "Exec=\"/tmp/a\\\\b\\`c\"";
     }
 
-    void quotesTheProgramPath() {
+    void quotesTheProgramPath()
+    {
         QFETCH(QString, program);
         QFETCH(QString, exec);
         const LaunchAtLogin launch(QStringLiteral("test.app"), program);
@@ -63,7 +67,8 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(entry.readAll()).split(u'\n').contains(exec));
     }
 
-    void reportsAFolderThatCannotBeMade() {
+    void reportsAFolderThatCannotBeMade()
+    {
         // A file where the autostart folder should be.
         QFile blocker(m_config->path() + QStringLiteral("/autostart"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));

@@ -10,7 +10,8 @@ class TestModelPriceRows final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void chat_data() {
+    void chat_data()
+    {
         QTest::addColumn<Model>("model");
         QTest::addColumn<Rows>("rows");
         QTest::newRow("GPT-3.5 Turbo") << Model::gpt35Turbo
@@ -31,12 +32,14 @@ private Q_SLOTS:
                                         {"**Output**:", "$0.000000 per 1k tokens"}};
     }
 
-    void chat() {
+    void chat()
+    {
         QFETCH(Model, model);
         QTEST(ModelPriceRows::chat(model), "rows");
     }
 
-    void memory_data() {
+    void memory_data()
+    {
         QTest::addColumn<EmbeddingsModel>("model");
         QTest::addColumn<Rows>("rows");
         QTest::newRow("V3 Small") << EmbeddingsModel::openAISmall
@@ -48,12 +51,14 @@ private Q_SLOTS:
         QTest::newRow("Ollama") << EmbeddingsModel::ollama << Rows{{"**Input**:", "$0.00000 per 1k tokens"}};
     }
 
-    void memory() {
+    void memory()
+    {
         QFETCH(EmbeddingsModel, model);
         QTEST(ModelPriceRows::memory(model), "rows");
     }
 
-    void visionAndAudio() {
+    void visionAndAudio()
+    {
         QCOMPARE(ModelPriceRows::vision(VisionModel::apple), (Rows{{"**Input**:", "$0.000 per 1k tokens"}}));
         QCOMPARE(ModelPriceRows::audio(AudioModel::openAIWhisper), (Rows{{"**Input**:", "$0.006 per minute"}}));
         QCOMPARE(ModelPriceRows::audio(AudioModel::apple), (Rows{{"**Input**:", "$0.000 per minute"}}));

@@ -9,13 +9,15 @@ class TestPriceText final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         // A locale with a decimal comma: the figures must still use a point.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         qputenv("LC_ALL", "de_DE.UTF-8");
     }
 
-    void perThousandTokens_data() {
+    void perThousandTokens_data()
+    {
         QTest::addColumn<float>("dollars");
         QTest::addColumn<int>("decimals");
         QTest::addColumn<QString>("text");
@@ -29,27 +31,31 @@ private Q_SLOTS:
         QTest::newRow("vision") << 0.0f << 3 << "$0.000 per 1k tokens";
     }
 
-    void perThousandTokens() {
+    void perThousandTokens()
+    {
         QFETCH(float, dollars);
         QFETCH(int, decimals);
         QFETCH(QString, text);
         QCOMPARE(PriceText::perThousandTokens(dollars, decimals), text);
     }
 
-    void perMinute_data() {
+    void perMinute_data()
+    {
         QTest::addColumn<float>("dollars");
         QTest::addColumn<QString>("text");
         QTest::newRow("Whisper") << 0.006f << "$0.006 per minute";
         QTest::newRow("on-device speech") << 0.0f << "$0.000 per minute";
     }
 
-    void perMinute() {
+    void perMinute()
+    {
         QFETCH(float, dollars);
         QFETCH(QString, text);
         QCOMPARE(PriceText::perMinute(dollars), text);
     }
 
-    void sizes() {
+    void sizes()
+    {
         QCOMPARE(PriceText::maxTokens(8192), QStringLiteral("8192 max tokens"));
         QCOMPARE(PriceText::maxTokens(128000), QStringLiteral("128000 max tokens"));
         QCOMPARE(PriceText::dimensions(1536), QStringLiteral("1536 tokens"));

@@ -1,5 +1,5 @@
-#include "app/TokenStore.h"
 #include "app/AppSettings.h"
+#include "app/TokenStore.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 

@@ -36,18 +36,21 @@ struct Caller {
     int finishedCount = 0;
     QPointer<ChatTask> task;
 
-    ChatTask::OnUpdate onUpdate() {
+    ChatTask::OnUpdate onUpdate()
+    {
         return [this](const std::optional<QString>& text, const std::optional<NetworkError>& error) {
             calls.append({text, error});
         };
     }
-    QStringList texts() const {
+    QStringList texts() const
+    {
         QStringList all;
         for (const Call& call : calls)
             all.append(call.text.value_or(QStringLiteral("<none>")));
         return all;
     }
-    int errorCount() const {
+    int errorCount() const
+    {
         return int(
             std::count_if(calls.cbegin(), calls.cend(), [](const Call& call) { return call.error.has_value(); }));
     }
@@ -59,7 +62,8 @@ public:
     QStringList opened;
 };
 
-Model modelOf(Backend backend) {
+Model modelOf(Backend backend)
+{
     switch (backend) {
     case Backend::OpenAI:
         return Model::gpt35Turbo;
@@ -71,7 +75,8 @@ Model modelOf(Backend backend) {
     return Model::gpt35Turbo;
 }
 
-QByteArray chatPathOf(Backend backend, bool stream) {
+QByteArray chatPathOf(Backend backend, bool stream)
+{
     switch (backend) {
     case Backend::OpenAI:
         return "/v1/chat/completions";
@@ -126,7 +131,8 @@ private:
     QStringList m_log;
 };
 
-void ChatServiceTest::init() {
+void ChatServiceTest::init()
+{
     m_store = std::make_unique<quillwork::testing::TemporarySettings>();
     m_server = std::make_unique<FakeBackendServer>();
     QVERIFY(m_server->listen());
@@ -139,7 +145,8 @@ void ChatServiceTest::init() {
     vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
 }
 
-void ChatServiceTest::cleanup() {
+void ChatServiceTest::cleanup()
+{
     vectorvault::setLogSink({});
     WindowOpener::install(nullptr);
     m_service.reset();
@@ -149,12 +156,14 @@ void ChatServiceTest::cleanup() {
     m_store.reset();
 }
 
-void ChatServiceTest::makeService(std::chrono::milliseconds transferTimeout) {
+void ChatServiceTest::makeService(std::chrono::milliseconds transferTimeout)
+{
     m_service = std::make_unique<ChatService>(
         *m_network, *m_settings, ServiceEndpoints{m_server->baseUrl(), m_server->baseUrl(), transferTimeout});
 }
 
-void ChatServiceTest::useBackend(Backend backend) {
+void ChatServiceTest::useBackend(Backend backend)
+{
     switch (backend) {
     case Backend::OpenAI:
         m_settings->setOpenAIToken(QStringLiteral("sk-test-token"));
@@ -170,13 +179,15 @@ void ChatServiceTest::useBackend(Backend backend) {
     }
 }
 
-void ChatServiceTest::send(Caller& caller, Backend backend, bool stream, const QString& prompt) {
+void ChatServiceTest::send(Caller& caller, Backend backend, bool stream, const QString& prompt)
+{
     caller.task = m_service->send(prompt, modelOf(backend), stream, &caller.receiver, caller.onUpdate());
     QVERIFY(caller.task);
     connect(caller.task, &ChatTask::finished, &caller.receiver, [&caller] { ++caller.finishedCount; });
 }
 
-void ChatServiceTest::answers_data() {
+void ChatServiceTest::answers_data()
+{
     QTest::addColumn<Backend>("backend");
     QTest::addColumn<bool>("stream");
     QTest::addColumn<QStringList>("pieces");
@@ -206,7 +217,8 @@ void ChatServiceTest::answers_data() {
         << QStringList{"<none>"};
 }
 
-void ChatServiceTest::answers() {
+void ChatServiceTest::answers()
+{
     QFETCH(Backend, backend);
     QFETCH(bool, stream);
     QFETCH(QStringList, pieces);
@@ -226,7 +238,8 @@ void ChatServiceTest::answers() {
     QTRY_VERIFY(caller.task.isNull()); // the handle cleans up after itself
 }
 
-void ChatServiceTest::requestBodies_data() {
+void ChatServiceTest::requestBodies_data()
+{
     QTest::addColumn<Backend>("backend");
     QTest::addColumn<bool>("stream");
     QTest::addColumn<QByteArray>("query");
@@ -256,7 +269,8 @@ void ChatServiceTest::requestBodies_data() {
                                      << ollamaBody;
 }
 
-void ChatServiceTest::requestBodies() {
+void ChatServiceTest::requestBodies()
+{
     QFETCH(Backend, backend);
     QFETCH(bool, stream);
     QFETCH(QByteArray, query);
@@ -282,7 +296,8 @@ void ChatServiceTest::requestBodies() {
     QVERIFY(!request.body.contains("temperature"));
 }
 
-void ChatServiceTest::failures_data() {
+void ChatServiceTest::failures_data()
+{
     QTest::addColumn<Backend>("backend");
     QTest::addColumn<bool>("stream");
     QTest::addColumn<QByteArray>("behaviourJson");
@@ -320,7 +335,8 @@ void ChatServiceTest::failures_data() {
         << Backend::Ollama << false << QByteArray(R"({"cutAtByte":150})") << none << transport << 0;
 }
 
-void ChatServiceTest::failures() {
+void ChatServiceTest::failures()
+{
     QFETCH(Backend, backend);
     QFETCH(bool, stream);
     QFETCH(QByteArray, behaviourJson);
@@ -345,7 +361,8 @@ void ChatServiceTest::failures() {
     QVERIFY(!last.error->message.contains("sk-test-token"));
 }
 
-void ChatServiceTest::timesOut_data() {
+void ChatServiceTest::timesOut_data()
+{
     QTest::addColumn<Backend>("backend");
     QTest::addColumn<bool>("stream");
     QTest::addColumn<QByteArray>("behaviourJson");
@@ -361,7 +378,8 @@ void ChatServiceTest::timesOut_data() {
         << Backend::Ollama << false << QByteArray(R"({"stallAfterPieces":1})") << QStringList();
 }
 
-void ChatServiceTest::timesOut() {
+void ChatServiceTest::timesOut()
+{
     QFETCH(Backend, backend);
     QFETCH(bool, stream);
     QFETCH(QByteArray, behaviourJson);
@@ -380,7 +398,8 @@ void ChatServiceTest::timesOut() {
     QTRY_COMPARE(m_server->openConnectionCount(), 0);
 }
 
-void ChatServiceTest::unreachableOllamaStillGetsTheRequest() {
+void ChatServiceTest::unreachableOllamaStillGetsTheRequest()
+{
     useBackend(Backend::Ollama);
     quint16 closedPort = 0;
     {
@@ -399,7 +418,8 @@ void ChatServiceTest::unreachableOllamaStillGetsTheRequest() {
                                 QStringLiteral("... reachable: false stream: true")});
 }
 
-void ChatServiceTest::logsTheOllamaQuery() {
+void ChatServiceTest::logsTheOllamaQuery()
+{
     useBackend(Backend::Ollama);
     Caller caller;
     send(caller, Backend::Ollama, false, QStringLiteral("a private prompt"));
@@ -412,7 +432,8 @@ void ChatServiceTest::logsTheOllamaQuery() {
     QCOMPARE(m_server->requests().at(1).path, QByteArray("/api/chat"));
 }
 
-void ChatServiceTest::secondOllamaRequestSilencesTheFirst() {
+void ChatServiceTest::secondOllamaRequestSilencesTheFirst()
+{
     useBackend(Backend::Ollama);
     RouteBehaviour slow;
     slow.pieceDelayMs = 150;
@@ -433,7 +454,8 @@ void ChatServiceTest::secondOllamaRequestSilencesTheFirst() {
     QTRY_COMPARE(m_server->openConnectionCount(), 0);
 }
 
-void ChatServiceTest::cancelStopsTheAnswerWithOneCall_data() {
+void ChatServiceTest::cancelStopsTheAnswerWithOneCall_data()
+{
     QTest::addColumn<Backend>("backend");
     QTest::addColumn<bool>("stream");
     QTest::addColumn<QByteArray>("behaviourJson");
@@ -446,7 +468,8 @@ void ChatServiceTest::cancelStopsTheAnswerWithOneCall_data() {
     QTest::newRow("Ollama one-shot") << Backend::Ollama << false << slow;
 }
 
-void ChatServiceTest::cancelStopsTheAnswerWithOneCall() {
+void ChatServiceTest::cancelStopsTheAnswerWithOneCall()
+{
     QFETCH(Backend, backend);
     QFETCH(bool, stream);
     QFETCH(QByteArray, behaviourJson);
@@ -472,7 +495,8 @@ void ChatServiceTest::cancelStopsTheAnswerWithOneCall() {
     QCOMPARE(caller.finishedCount, 1);
 }
 
-void ChatServiceTest::closedReceiverGetsNoLateCall() {
+void ChatServiceTest::closedReceiverGetsNoLateCall()
+{
     useBackend(Backend::OpenAI);
     RouteBehaviour slow;
     slow.pieceDelayMs = 150;
@@ -494,7 +518,8 @@ void ChatServiceTest::closedReceiverGetsNoLateCall() {
     QCOMPARE(received.size(), 1);
 }
 
-void ChatServiceTest::withoutBackendOpensSettings() {
+void ChatServiceTest::withoutBackendOpensSettings()
+{
     m_settings->setOpenAIToken(QStringLiteral("not-a-key"));
     Caller caller;
     send(caller, Backend::OpenAI, true);
@@ -507,7 +532,8 @@ void ChatServiceTest::withoutBackendOpensSettings() {
     QVERIFY(m_server->requests().isEmpty());
 }
 
-void ChatServiceTest::emptyPromptDoesNothing() {
+void ChatServiceTest::emptyPromptDoesNothing()
+{
     useBackend(Backend::OpenAI);
     Caller caller;
     send(caller, Backend::OpenAI, false, QString());
@@ -520,7 +546,8 @@ void ChatServiceTest::emptyPromptDoesNothing() {
     QVERIFY(m_opener.opened.isEmpty());
 }
 
-void ChatServiceTest::invalidOllamaAddressFailsOnce() {
+void ChatServiceTest::invalidOllamaAddressFailsOnce()
+{
     useBackend(Backend::Ollama);
     m_settings->setOllamaURL(QStringLiteral("localhost 11434"));
     Caller caller;

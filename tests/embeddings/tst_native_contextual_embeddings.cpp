@@ -68,7 +68,8 @@ private Q_SLOTS:
     void twoTextsAtOnce()
     {
         QFuture<std::optional<Embedding>> first = m_embeddings->encode(QStringLiteral("A quiet morning by the lake."));
-        QFuture<std::optional<Embedding>> second = m_embeddings->encode(QStringLiteral("Quarterly results beat forecasts."));
+        QFuture<std::optional<Embedding>> second =
+            m_embeddings->encode(QStringLiteral("Quarterly results beat forecasts."));
         first.waitForFinished();
         second.waitForFinished();
         QVERIFY(first.result() && second.result());
@@ -105,8 +106,8 @@ private Q_SLOTS:
         QTemporaryDir directory;
         QVERIFY(QDir(directory.path()).mkdir(QStringLiteral("Vectorvault_Vectorvault.bundle")));
         const QString helper = directory.filePath(QStringLiteral("unavailable_embeddings"));
-        QVERIFY(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("unavailable_embeddings")),
-                            helper));
+        QVERIFY(QFile::copy(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("unavailable_embeddings")), helper));
         QProcess process;
         process.start(helper, {QStringLiteral("contextual-en")});
         QVERIFY(process.waitForFinished(60000));

@@ -104,7 +104,8 @@ private Q_SLOTS:
 
     void manyTextsAtOnceEachGetTheirOwnVector()
     {
-        const QStringList texts = {QStringLiteral("The cat sat on the mat."), QStringLiteral("Stock markets fell sharply."),
+        const QStringList texts = {QStringLiteral("The cat sat on the mat."),
+                                   QStringLiteral("Stock markets fell sharply."),
                                    QStringLiteral("A recipe for lemon cake."), QString(),
                                    QStringLiteral("The weather will be sunny tomorrow.")};
         QList<std::optional<Embedding>> alone;
@@ -124,10 +125,11 @@ private Q_SLOTS:
     void longTextIsEmbeddedWhole()
     {
         // Beyond the encoder's 128 tokens the rest of the text still counts.
-        const QString start = QStringLiteral("The committee approved the annual budget after a long debate. ").repeated(12);
+        const QString start =
+            QStringLiteral("The committee approved the annual budget after a long debate. ").repeated(12);
         const std::optional<Embedding> same = encoded(*m_sentences, start + QStringLiteral("Thanks."));
-        const std::optional<Embedding> different =
-            encoded(*m_sentences, start + QStringLiteral("Volcanic eruptions reshape islands over centuries. ").repeated(10));
+        const std::optional<Embedding> different = encoded(
+            *m_sentences, start + QStringLiteral("Volcanic eruptions reshape islands over centuries. ").repeated(10));
         QVERIFY(same && different);
         QVERIFY(doubleCosine(*same, *different) < 0.95);
     }
@@ -211,8 +213,9 @@ private Q_SLOTS:
         // A copy of the helper beside a resource bundle that holds no model files.
         QTemporaryDir directory;
         QVERIFY(QDir(directory.path()).mkdir(QStringLiteral("Vectorvault_Vectorvault.bundle")));
-        QVERIFY(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("unavailable_embeddings")),
-                            directory.filePath(QStringLiteral("unavailable_embeddings"))));
+        QVERIFY(
+            QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("unavailable_embeddings")),
+                        directory.filePath(QStringLiteral("unavailable_embeddings"))));
         const HelperRun run = runHelper(provider, directory.path());
         QCOMPARE(run.exitStatus, QProcess::CrashExit);
         QVERIFY2(run.errors.contains(QLatin1String("Failed to load the Core ML model.")), qPrintable(run.errors));
@@ -224,8 +227,9 @@ private Q_SLOTS:
     {
         QTemporaryDir directory;
         QVERIFY(QDir(directory.path()).mkdir(QStringLiteral("Vectorvault_Vectorvault.bundle")));
-        QVERIFY(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("unavailable_embeddings")),
-                            directory.filePath(QStringLiteral("unavailable_embeddings"))));
+        QVERIFY(
+            QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("unavailable_embeddings")),
+                        directory.filePath(QStringLiteral("unavailable_embeddings"))));
         const HelperRun run = runHelper(QStringLiteral("bm25"), directory.path());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.output, QStringLiteral("Failed to load NLEmbedding for English.\nabsent\ncreated\n"));

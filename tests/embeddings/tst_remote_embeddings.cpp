@@ -92,7 +92,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, openAI);
         m_server->setEmbedding({});
-        const std::unique_ptr<vectorvault::EmbeddingsProtocol> embeddings = provider(openAI, m_server->baseUrl().toString());
+        const std::unique_ptr<vectorvault::EmbeddingsProtocol> embeddings =
+            provider(openAI, m_server->baseUrl().toString());
         const std::optional<Embedding> vector = awaited(embeddings->encode(QStringLiteral("x")));
         QVERIFY(vector.has_value());
         QVERIFY(vector->isEmpty());
@@ -114,8 +115,9 @@ private Q_SLOTS:
         QFETCH(bool, openAI);
         QFETCH(bool, reachable);
         QFETCH(QString, prefix);
-        m_server->failWith("/v1/embeddings", 401,
-                           "{\"error\": {\"message\": \"Incorrect API key provided.\", \"type\": \"invalid_request_error\"}}");
+        m_server->failWith(
+            "/v1/embeddings", 401,
+            "{\"error\": {\"message\": \"Incorrect API key provided.\", \"type\": \"invalid_request_error\"}}");
         m_server->failWith("/api/embeddings", 404, "{\"error\": \"model 'missing' not found\"}");
         const std::unique_ptr<vectorvault::EmbeddingsProtocol> embeddings =
             provider(openAI, reachable ? m_server->baseUrl().toString() : unreachableAddress());
@@ -186,7 +188,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, openAI);
         m_server->setEmbedding({1.0f});
-        const std::unique_ptr<vectorvault::EmbeddingsProtocol> embeddings = provider(openAI, m_server->baseUrl().toString());
+        const std::unique_ptr<vectorvault::EmbeddingsProtocol> embeddings =
+            provider(openAI, m_server->baseUrl().toString());
         const QStringList texts = {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
         QList<QFuture<std::optional<Embedding>>> futures;
         for (const QString& text : texts)
@@ -224,8 +227,8 @@ private:
                                                               std::chrono::milliseconds timeout = transferTimeout)
     {
         if (openAI) {
-            return std::make_unique<OpenAIEmbeddings>(QStringLiteral("sk-test"), QStringLiteral("text-embedding-3-large"),
-                                                      m_network, QUrl(address), timeout);
+            return std::make_unique<OpenAIEmbeddings>(
+                QStringLiteral("sk-test"), QStringLiteral("text-embedding-3-large"), m_network, QUrl(address), timeout);
         }
         return std::make_unique<OllamaEmbeddings>(address, QStringLiteral("nomic-embed-text"), m_network, timeout);
     }

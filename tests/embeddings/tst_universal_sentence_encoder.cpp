@@ -58,9 +58,10 @@ private Q_SLOTS:
         for (qsizetype row = 0; row < records.size(); ++row) {
             const QJsonObject record = records.at(row).toObject();
             const QString text = record[QStringLiteral("text")].toString();
-            QTest::addRow("%d: %s", int(row), qPrintable(text.left(40))) << text << toIds(record[QStringLiteral("tokens")].toArray())
-                                                        << toEmbedding(record[QStringLiteral("embedding")].toArray())
-                                                        << toEmbedding(record[QStringLiteral("mean")].toArray());
+            QTest::addRow("%d: %s", int(row), qPrintable(text.left(40)))
+                << text << toIds(record[QStringLiteral("tokens")].toArray())
+                << toEmbedding(record[QStringLiteral("embedding")].toArray())
+                << toEmbedding(record[QStringLiteral("mean")].toArray());
         }
     }
 
@@ -74,7 +75,8 @@ private Q_SLOTS:
         const std::optional<Embedding> ours = m_encoder->sentenceEmbedding(text);
         QVERIFY(ours);
         QCOMPARE(ours->size(), UniversalSentenceEncoder::dimension);
-        QVERIFY2(doubleCosine(*ours, embedding) >= 0.9999, qPrintable(QString::number(doubleCosine(*ours, embedding), 'g', 12)));
+        QVERIFY2(doubleCosine(*ours, embedding) >= 0.9999,
+                 qPrintable(QString::number(doubleCosine(*ours, embedding), 'g', 12)));
         const UniversalSentenceEncoder::TokenOutputs outputs = m_encoder->tokenOutputs(tokens);
         QCOMPARE(outputs.count, tokens.size());
         Embedding ourMean = outputs.sum;

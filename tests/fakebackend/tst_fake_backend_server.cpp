@@ -49,13 +49,15 @@ private:
     std::unique_ptr<FakeBackendServer> m_server;
 };
 
-void FakeBackendServerTest::init() {
+void FakeBackendServerTest::init()
+{
     m_server = std::make_unique<FakeBackendServer>();
     QVERIFY(m_server->listen());
 }
 
 Fetched FakeBackendServerTest::fetch(const QByteArray& method, const QString& path, const QByteArray& body,
-                                     int transferTimeoutMs) {
+                                     int transferTimeoutMs)
+{
     QNetworkRequest request(m_server->url(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("x-goog-api-key", "AIza-test");
@@ -78,7 +80,8 @@ Fetched FakeBackendServerTest::fetch(const QByteArray& method, const QString& pa
     return fetched;
 }
 
-void FakeBackendServerTest::routes_data() {
+void FakeBackendServerTest::routes_data()
+{
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
@@ -123,7 +126,8 @@ void FakeBackendServerTest::routes_data() {
                              << QByteArray("application/json") << QByteArray(R"("code":404)");
 }
 
-void FakeBackendServerTest::routes() {
+void FakeBackendServerTest::routes()
+{
     QFETCH(QByteArray, method);
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
@@ -137,7 +141,8 @@ void FakeBackendServerTest::routes() {
     QVERIFY2(fetched.body.contains(expectedBody), fetched.body.constData());
 }
 
-void FakeBackendServerTest::recordsEveryRequest() {
+void FakeBackendServerTest::recordsEveryRequest()
+{
     m_server->setPage("/article", "<html><body>Page</body></html>");
     QCOMPARE(fetch("GET", QStringLiteral("/article")).body, QByteArray("<html><body>Page</body></html>"));
     fetch("POST", QStringLiteral("/v1/models/gemini-1.0-pro:streamGenerateContent?alt=sse"), R"({"a":1})");
@@ -152,7 +157,8 @@ void FakeBackendServerTest::recordsEveryRequest() {
     QCOMPARE(m_server->requestsTo("/article").size(), 1);
 }
 
-void FakeBackendServerTest::misbehaves_data() {
+void FakeBackendServerTest::misbehaves_data()
+{
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("behaviourJson");
     QTest::addColumn<bool>("failed");
@@ -176,7 +182,8 @@ void FakeBackendServerTest::misbehaves_data() {
                                          << 200 << QByteArray() << 0;
 }
 
-void FakeBackendServerTest::misbehaves() {
+void FakeBackendServerTest::misbehaves()
+{
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, behaviourJson);
     QFETCH(bool, failed);
@@ -194,7 +201,8 @@ void FakeBackendServerTest::misbehaves() {
         QCOMPARE(fetched.body.size(), bodySize);
 }
 
-void FakeBackendServerTest::stalledRequestNeverAnswers() {
+void FakeBackendServerTest::stalledRequestNeverAnswers()
+{
     m_server->stall("/v1/chat/completions");
     const Fetched fetched = fetch("POST", QStringLiteral("/v1/chat/completions"), "{}", 300);
     QCOMPARE(fetched.error, QNetworkReply::OperationCanceledError);
@@ -202,7 +210,8 @@ void FakeBackendServerTest::stalledRequestNeverAnswers() {
     QTRY_COMPARE(m_server->openConnectionCount(), 0);
 }
 
-void FakeBackendServerTest::piecesArriveApartWithADelay() {
+void FakeBackendServerTest::piecesArriveApartWithADelay()
+{
     RouteBehaviour behaviour;
     behaviour.pieceDelayMs = 50;
     m_server->setBehaviour("/v1/chat/completions", behaviour);
@@ -212,7 +221,8 @@ void FakeBackendServerTest::piecesArriveApartWithADelay() {
     QVERIFY(fetched.body.endsWith("data: [DONE]\n\n"));
 }
 
-void FakeBackendServerTest::controlRoutesConfigureAndReport() {
+void FakeBackendServerTest::controlRoutesConfigureAndReport()
+{
     const QByteArray config = R"({"chatPieces":["Only"],"versionText":"42",
         "pages":[{"path":"/page","body":"<p>x</p>"}],"routes":[{"path":"/api/tags","httpStatus":503}]})";
     QCOMPARE(fetch("POST", QStringLiteral("/_fake/configure"), config).status, 200);
@@ -230,7 +240,8 @@ void FakeBackendServerTest::controlRoutesConfigureAndReport() {
     QCOMPARE(fetch("GET", QStringLiteral("/api/tags")).status, 200);
 }
 
-void FakeBackendServerTest::standaloneProgramPrintsItsPort() {
+void FakeBackendServerTest::standaloneProgramPrintsItsPort()
+{
     QProcess program;
     program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillwork_fake_backend"));
     QVERIFY(program.waitForStarted());

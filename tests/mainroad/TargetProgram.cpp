@@ -9,11 +9,13 @@ const QString readyLine = QStringLiteral("ready\n");
 const QString textPrefix = QStringLiteral("text: ");
 } // namespace
 
-QString TargetProgram::qtProgram() {
+QString TargetProgram::qtProgram()
+{
     return QStringLiteral(QT_TEXT_TARGET);
 }
 
-QString TargetProgram::gtkProgram() {
+QString TargetProgram::gtkProgram()
+{
 #ifdef GTK_TEXT_TARGET
     return QStringLiteral(GTK_TEXT_TARGET);
 #else
@@ -21,19 +23,22 @@ QString TargetProgram::gtkProgram() {
 #endif
 }
 
-TargetProgram::TargetProgram(const QString& program, const QStringList& arguments) {
+TargetProgram::TargetProgram(const QString& program, const QStringList& arguments)
+{
     m_process.setProgram(program);
     m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
 }
 
-TargetProgram::~TargetProgram() {
+TargetProgram::~TargetProgram()
+{
     m_process.kill();
     m_process.waitForFinished(3000);
 }
 
-bool TargetProgram::waitUntilReady() {
+bool TargetProgram::waitUntilReady()
+{
     const QDeadlineTimer deadline(10000);
     while (!m_output.contains(readyLine) && !deadline.hasExpired()) {
         m_process.waitForReadyRead(100);
@@ -42,12 +47,14 @@ bool TargetProgram::waitUntilReady() {
     return m_output.contains(readyLine);
 }
 
-QString TargetProgram::lastText() {
+QString TargetProgram::lastText()
+{
     const QStringList all = texts();
     return all.isEmpty() ? QString() : all.last();
 }
 
-QStringList TargetProgram::texts() {
+QStringList TargetProgram::texts()
+{
     readOutput();
     QStringList result;
     for (const QString& line : m_output.split(QLatin1Char('\n'))) {
@@ -58,7 +65,8 @@ QStringList TargetProgram::texts() {
     return result;
 }
 
-void TargetProgram::readOutput() {
+void TargetProgram::readOutput()
+{
     m_output += QString::fromUtf8(m_process.readAllStandardOutput());
 }
 

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <gtk/gtk.h>
 
-static void on_changed(GtkEditable* editable, gpointer) {
+static void on_changed(GtkEditable* editable, gpointer)
+{
 
     printf("text: %s\n", gtk_entry_get_text(GTK_ENTRY(editable)));
     fflush(stdout);
@@ -15,7 +16,8 @@ static void on_changed(GtkEditable* editable, gpointer) {
 static int selection_start;
 static int selection_end;
 
-static gboolean report_ready(gpointer entry) {
+static gboolean report_ready(gpointer entry)
+{
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(entry));
     if (gtk_window_is_active(GTK_WINDOW(window)) && gtk_widget_has_focus(GTK_WIDGET(entry))) {
         /* Focusing an entry selects all of it: the wanted selection comes after. */
@@ -28,7 +30,8 @@ static gboolean report_ready(gpointer entry) {
     return G_SOURCE_CONTINUE;
 }
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     gtk_init(&argc, &argv);
     if (argc != 4) {
         fprintf(stderr, "usage: gtk_text_target <text> <selection start> <selection end>\n");

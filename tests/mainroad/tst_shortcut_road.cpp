@@ -35,7 +35,8 @@ public:
     QStringList opened;
 };
 
-void pressKeys(const QString& keys) {
+void pressKeys(const QString& keys)
+{
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}), 0);
 }
 
@@ -101,7 +102,8 @@ private:
     vectorvault::LogSink m_previousSink;
 };
 
-void TestShortcutRoad::init() {
+void TestShortcutRoad::init()
+{
     m_log.clear();
     m_previousSink = vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
     m_road = std::make_unique<Road>();
@@ -110,13 +112,15 @@ void TestShortcutRoad::init() {
     m_road->shortcutRoad.start();
 }
 
-void TestShortcutRoad::cleanup() {
+void TestShortcutRoad::cleanup()
+{
     WindowOpener::install(nullptr);
     m_road.reset();
     vectorvault::setLogSink(m_previousSink);
 }
 
-void TestShortcutRoad::windowShortcutsOpenTheirWindows_data() {
+void TestShortcutRoad::windowShortcutsOpenTheirWindows_data()
+{
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("window");
     QTest::addRow("memorize") << "super+alt+m"
@@ -128,27 +132,31 @@ void TestShortcutRoad::windowShortcutsOpenTheirWindows_data() {
                              << "voice-window";
 }
 
-void TestShortcutRoad::windowShortcutsOpenTheirWindows() {
+void TestShortcutRoad::windowShortcutsOpenTheirWindows()
+{
     QFETCH(QString, keys);
     QFETCH(QString, window);
     pressKeys(keys);
     QTRY_COMPARE(m_road->windows.opened, QStringList{window});
 }
 
-void TestShortcutRoad::screenshotShortcutSaysItIsNotBuilt() {
+void TestShortcutRoad::screenshotShortcutSaysItIsNotBuilt()
+{
     pressKeys(QStringLiteral("super+alt+s"));
     QTRY_COMPARE(m_log.filter(QStringLiteral("SHORTCUT> screenshot")).size(), 1);
     QVERIFY(m_road->windows.opened.isEmpty());
 }
 
-void TestShortcutRoad::withoutSelectionTheUserIsNotified_data() {
+void TestShortcutRoad::withoutSelectionTheUserIsNotified_data()
+{
     QTest::addColumn<QStringList>("targetArguments");
     QTest::addColumn<bool>("playSounds");
     QTest::addRow("a focused button") << QStringList{"--focus-button", "some text", "0", "4"} << true;
     QTest::addRow("a caret, no selection, silent") << QStringList{"--multiline", "some text", "4", "4"} << false;
 }
 
-void TestShortcutRoad::withoutSelectionTheUserIsNotified() {
+void TestShortcutRoad::withoutSelectionTheUserIsNotified()
+{
     QFETCH(QStringList, targetArguments);
     QFETCH(bool, playSounds);
     Road& road = *m_road;
@@ -178,7 +186,8 @@ void TestShortcutRoad::withoutSelectionTheUserIsNotified() {
     QVERIFY(road.windows.opened.isEmpty());
 }
 
-void TestShortcutRoad::withoutBackEndTheSettingsWindowOpens() {
+void TestShortcutRoad::withoutBackEndTheSettingsWindowOpens()
+{
     Road& road = *m_road;
     TargetProgram target(TargetProgram::qtProgram(), {"hello wrold", "6", "11"});
     QVERIFY(target.waitUntilReady());
@@ -199,14 +208,16 @@ void TestShortcutRoad::withoutBackEndTheSettingsWindowOpens() {
     QCOMPARE(target.lastText(), QString());
 }
 
-void TestShortcutRoad::useOpenAI(const QStringList& answerPieces) {
+void TestShortcutRoad::useOpenAI(const QStringList& answerPieces)
+{
     m_road->settings.setOpenAIToken(QStringLiteral("sk-test"));
     m_road->settings.setModel(Model::gpt35Turbo);
     m_road->settings.setPlaySounds(true);
     m_road->backEnd.setChatPieces(answerPieces);
 }
 
-void TestShortcutRoad::useOllama(const QStringList& answerPieces) {
+void TestShortcutRoad::useOllama(const QStringList& answerPieces)
+{
     m_road->settings.setOllamaEnabled(true);
     m_road->settings.setOllamaURL(m_road->backEnd.baseUrl().toString());
     m_road->settings.setOllamaModel(QStringLiteral("llama2:latest"));
@@ -214,11 +225,13 @@ void TestShortcutRoad::useOllama(const QStringList& answerPieces) {
     m_road->backEnd.setChatPieces(answerPieces);
 }
 
-QList<RecordedRequest> TestShortcutRoad::chatRequests() const {
+QList<RecordedRequest> TestShortcutRoad::chatRequests() const
+{
     return m_road->backEnd.requestsTo("/v1/chat/completions") + m_road->backEnd.requestsTo("/api/chat");
 }
 
-void TestShortcutRoad::cleansTheSelectionInPlace_data() {
+void TestShortcutRoad::cleansTheSelectionInPlace_data()
+{
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("targetArguments");
     QTest::addRow("Qt line edit") << TargetProgram::qtProgram() << QStringList{"x teh quick brown fox y", "2", "21"};
@@ -229,7 +242,8 @@ void TestShortcutRoad::cleansTheSelectionInPlace_data() {
     }
 }
 
-void TestShortcutRoad::cleansTheSelectionInPlace() {
+void TestShortcutRoad::cleansTheSelectionInPlace()
+{
     QFETCH(QString, program);
     QFETCH(QStringList, targetArguments);
     Road& road = *m_road;
@@ -263,7 +277,8 @@ void TestShortcutRoad::cleansTheSelectionInPlace() {
     QVERIFY(m_log.contains(QStringLiteral("SHORTCUT OUTPUT> \\\\ <20 characters>")));
 }
 
-void TestShortcutRoad::markerInTheSelectionTakesTheInstruction() {
+void TestShortcutRoad::markerInTheSelectionTakesTheInstruction()
+{
     Road& road = *m_road;
     useOpenAI({QStringLiteral("done")});
     const QString selected = QStringLiteral("<<PROMPT>> one <<PROMPT>> two");
@@ -282,7 +297,8 @@ void TestShortcutRoad::markerInTheSelectionTakesTheInstruction() {
     QTRY_COMPARE(target.lastText(), QStringLiteral("done"));
 }
 
-void TestShortcutRoad::secondPressWhileWaitingDoesNothing() {
+void TestShortcutRoad::secondPressWhileWaitingDoesNothing()
+{
     Road& road = *m_road;
     useOpenAI({QStringLiteral("never seen")});
     road.backEnd.stall("/v1/chat/completions");
@@ -301,7 +317,8 @@ void TestShortcutRoad::secondPressWhileWaitingDoesNothing() {
     QCOMPARE(target.lastText(), QString());
 }
 
-void TestShortcutRoad::ollamaAnswerIsWrittenOnceWhole() {
+void TestShortcutRoad::ollamaAnswerIsWrittenOnceWhole()
+{
     Road& road = *m_road;
     useOllama({QStringLiteral("The quick"), QStringLiteral(" brown"), QStringLiteral(" fox.")});
     TargetProgram target(TargetProgram::qtProgram(), {"x teh quick brown fox y", "2", "21"});
@@ -317,7 +334,8 @@ void TestShortcutRoad::ollamaAnswerIsWrittenOnceWhole() {
     QCOMPARE(road.backEnd.requestsTo("/api/chat").size(), 1);
 }
 
-void TestShortcutRoad::chatErrorLeavesTheSelection() {
+void TestShortcutRoad::chatErrorLeavesTheSelection()
+{
     Road& road = *m_road;
     useOpenAI({QStringLiteral("unused")});
     road.backEnd.failWith("/v1/chat/completions", 500);
@@ -335,7 +353,8 @@ void TestShortcutRoad::chatErrorLeavesTheSelection() {
     QVERIFY(road.notificationDaemon.notifications().isEmpty());
 }
 
-void TestShortcutRoad::editDuringASlowAnswerIsNotOverwritten() {
+void TestShortcutRoad::editDuringASlowAnswerIsNotOverwritten()
+{
     Road& road = *m_road;
     useOllama({QStringLiteral("The"), QStringLiteral(" answer.")});
     RouteBehaviour slow;
@@ -360,7 +379,8 @@ void TestShortcutRoad::editDuringASlowAnswerIsNotOverwritten() {
     QVERIFY(!road.settings.isLoading());
 }
 
-void TestShortcutRoad::supersededAnswerStillReleasesTheBusyFlag() {
+void TestShortcutRoad::supersededAnswerStillReleasesTheBusyFlag()
+{
     Road& road = *m_road;
     useOllama({QStringLiteral("The"), QStringLiteral(" answer.")});
     RouteBehaviour hanging;

@@ -2,7 +2,8 @@
 
 #include <QRegularExpression>
 
-QFuture<std::optional<vectorvault::Embedding>> WordCountEmbeddings::encode(const QString& text) {
+QFuture<std::optional<vectorvault::Embedding>> WordCountEmbeddings::encode(const QString& text)
+{
     ++m_encodeCount;
     if (m_failing) {
         return QtFuture::makeReadyFuture(std::optional<vectorvault::Embedding>());

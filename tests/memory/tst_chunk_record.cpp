@@ -13,14 +13,16 @@ class tst_ChunkRecord final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void chunkIdIsTheHashOfTheText() {
+    void chunkIdIsTheHashOfTheText()
+    {
         // sha256("abc")
         QCOMPARE(chunkId(QStringLiteral("abc")),
                  QStringLiteral("chunk_ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
         QCOMPARE(chunkId(QStringLiteral("caf\u00e9")).size(), 6 + 64);
     }
 
-    void storedChunkText_data() {
+    void storedChunkText_data()
+    {
         QTest::addColumn<QString>("chunk");
         QTest::addColumn<QString>("stored");
         QTest::newRow("line feeds at both ends") << "\n\nText\n"
@@ -34,13 +36,15 @@ private Q_SLOTS:
         QTest::newRow("only line feeds") << "\n\n"
                                          << "";
     }
-    void storedChunkText() {
+    void storedChunkText()
+    {
         QFETCH(QString, chunk);
         QFETCH(QString, stored);
         QCOMPARE(quillwork::storedChunkText(chunk), stored);
     }
 
-    void metadataNamesEverything() {
+    void metadataNamesEverything()
+    {
         const QDateTime created(QDate(2024, 3, 1), QTime(18, 5, 9, 450), QTimeZone(3600));
         const auto metadata = chunkMetadata(QString(), QStringLiteral("user"), created, QStringLiteral("native"),
                                             QStringLiteral("NativeEmbeddings"));
@@ -53,7 +57,8 @@ private Q_SLOTS:
         QCOMPARE(metadata.size(), 5);
     }
 
-    void errorMessage_data() {
+    void errorMessage_data()
+    {
         QTest::addColumn<int>("stored");
         QTest::addColumn<int>("duplicates");
         QTest::addColumn<int>("failed");
@@ -65,7 +70,8 @@ private Q_SLOTS:
         QTest::newRow("every chunk failed") << 0 << 0 << 2 << false << true;
         QTest::newRow("memory not loaded") << 0 << 0 << 0 << true << true;
     }
-    void errorMessage() {
+    void errorMessage()
+    {
         QFETCH(int, stored);
         QFETCH(int, duplicates);
         QFETCH(int, failed);
@@ -79,7 +85,8 @@ private Q_SLOTS:
         QCOMPARE(result.errorMessage().has_value(), error);
     }
 
-    void unreadableFileIsMovedAsideUnderAFreshName() {
+    void unreadableFileIsMovedAsideUnderAFreshName()
+    {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("Quillwork.dat"));
         const QDateTime now(QDate(2026, 12, 12), QTime(19, 55, 0), Qt::UTC);

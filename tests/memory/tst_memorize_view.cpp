@@ -3,8 +3,8 @@
 #include "WordCountEmbeddings.h"
 
 #include "app/AppSettings.h"
-#include "memory/ui/MemorizeView.h"
 #include "memory/SimilarityIndexController.h"
+#include "memory/ui/MemorizeView.h"
 #include "services/UserNotificationSender.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
@@ -32,13 +32,15 @@ private:
             : memory(QString::fromLatin1(memoryStoreName),
                      MemoryModel{embeddings, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
                      memoryFolder)
-            , notifications(center) {
+            , notifications(center)
+        {
             auto* layout = new QVBoxLayout(&window);
             view = new MemorizeView(settings, memory, network, notifications, true);
             layout->addWidget(view);
         }
 
-        QStringList storedTexts() {
+        QStringList storedTexts()
+        {
             QStringList texts;
             if (memory.similarityIndex()) {
                 for (const auto& item : memory.similarityIndex()->indexItems()) {
@@ -47,11 +49,13 @@ private:
             }
             return texts;
         }
-        void type(const QString& text, const QString& url) {
+        void type(const QString& text, const QString& url)
+        {
             view->findChild<CustomTextEditor*>()->setText(text);
             view->findChild<QLineEdit*>(QStringLiteral("urlField"))->setText(url);
         }
-        void submit() {
+        void submit()
+        {
             QSignalSpy finished(view, &MemorizeView::saveFinished);
             QVERIFY(view->findChild<QPushButton*>(QStringLiteral("rememberButton"))->isEnabled());
             QTest::keyClick(view->findChild<QLineEdit*>(QStringLiteral("urlField")), Qt::Key_Return,
@@ -73,18 +77,21 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         vectorvault::setLogSink([](const QString&) {});
         m_settings = std::make_unique<testing::TemporarySettings>();
         m_folder = std::make_unique<QTemporaryDir>();
         QGuiApplication::clipboard()->clear();
     }
-    void cleanup() {
+    void cleanup()
+    {
         vectorvault::setLogSink({});
         m_settings.reset();
     }
 
-    void clipboardFillsTheRightField_data() {
+    void clipboardFillsTheRightField_data()
+    {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("text");
@@ -101,7 +108,8 @@ private Q_SLOTS:
                                                  << ""
                                                  << "HTTP://EXAMPLE.COM";
     }
-    void clipboardFillsTheRightField() {
+    void clipboardFillsTheRightField()
+    {
         QFETCH(QString, clipboard);
         QFETCH(QString, url);
         QFETCH(QString, text);
@@ -113,7 +121,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.view->text(), text);
     }
 
-    void memorizesTextAndPageThenCloses() {
+    void memorizesTextAndPageThenCloses()
+    {
         CannedHttpServer server;
         server.answer(QStringLiteral("/story"),
                       {200, "text/html", "<nav>menu</nav><article><p>The article</p> text.</article>"});
@@ -139,7 +148,8 @@ private Q_SLOTS:
         QVERIFY(!fixture.window.isVisible());
     }
 
-    void addressAloneStoresThePage() {
+    void addressAloneStoresThePage()
+    {
         CannedHttpServer server;
         server.answer(QStringLiteral("/p"), {200, "text/html", "<div class='content'>Only the page.</div>"});
         Fixture fixture(m_folder->path());
@@ -158,7 +168,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.view->successMessage(), std::nullopt);
     }
 
-    void blanksAloneStoreNothingAndSayNothing() {
+    void blanksAloneStoreNothingAndSayNothing()
+    {
         Fixture fixture(m_folder->path());
         fixture.window.show();
         fixture.type(QStringLiteral("   \n "), QString());
@@ -169,7 +180,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.center.shown.size(), 0);
     }
 
-    void failedEmbeddingIsAnErrorAndKeepsTheText() {
+    void failedEmbeddingIsAnErrorAndKeepsTheText()
+    {
         Fixture fixture(m_folder->path());
         fixture.settings.setSubmitAndClose(true);
         fixture.embeddings->setFailing(true);
@@ -184,7 +196,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("Quillwork.dat"))));
     }
 
-    void failedSaveKeepsTheTextAndTheWindow() {
+    void failedSaveKeepsTheTextAndTheWindow()
+    {
         Fixture fixture(m_folder->filePath(QStringLiteral("no/such/folder")));
         fixture.settings.setSubmitAndClose(true);
         fixture.window.show();

@@ -15,7 +15,8 @@ class tst_MemoryModelChoice final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void choice_data() {
+    void choice_data()
+    {
         QTest::addColumn<EmbeddingsModel>("setting");
         QTest::addColumn<QString>("providerLabel");
         QTest::addColumn<QString>("modelName");
@@ -28,7 +29,8 @@ private Q_SLOTS:
         QTest::newRow("Ollama") << EmbeddingsModel::ollama << "ollama"
                                 << "ollama";
     }
-    void choice() {
+    void choice()
+    {
         QFETCH(EmbeddingsModel, setting);
         QFETCH(QString, providerLabel);
         QFETCH(QString, modelName);

@@ -54,11 +54,13 @@ private:
         Program(tst_MemoryRoads& test)
             : endpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), 30s}
             , chat(test.m_network, chatSettings, endpoints)
-            , memory(test.m_network, chat, *test.m_center, endpoints, test.m_data->path()) {
+            , memory(test.m_network, chat, *test.m_center, endpoints, test.m_data->path())
+        {
             memory.loadAtLaunch();
         }
 
-        template <typename View> View* open(const QString& id) {
+        template <typename View> View* open(const QString& id)
+        {
             std::unique_ptr<QWidget>& window = windows[id];
             if (!window) {
                 window = std::make_unique<QWidget>();
@@ -79,7 +81,8 @@ private:
         std::map<QString, std::unique_ptr<QWidget>> windows;
     };
 
-    void memorize(Program& program, const QString& text, const QString& url = {}) {
+    void memorize(Program& program, const QString& text, const QString& url = {})
+    {
         auto* view = program.open<MemorizeView>(QStringLiteral("content-window"));
         QVERIFY(view);
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
@@ -92,7 +95,8 @@ private:
         m_lastSuccess = view->successMessage();
     }
 
-    RecallView* recall(Program& program, const QString& question) {
+    RecallView* recall(Program& program, const QString& question)
+    {
         auto* view = program.open<RecallView>(QStringLiteral("search-window"));
         if (!view) {
             return nullptr;
@@ -102,11 +106,13 @@ private:
         return view;
     }
 
-    QList<SimilarityIndex::IndexItem> memoryFile() const {
+    QList<SimilarityIndex::IndexItem> memoryFile() const
+    {
         return vectorvault::BinaryStore().read(m_data->filePath(QStringLiteral("Quillwork.dat")));
     }
 
-    void useOpenAI(AppSettings& settings) {
+    void useOpenAI(AppSettings& settings)
+    {
         settings.setOpenAIToken(QStringLiteral("sk-test"));
         settings.setModel(Model::gpt35Turbo);
     }
@@ -123,7 +129,8 @@ private:
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_server.listen()); }
 
-    void init() {
+    void init()
+    {
         m_server.reset();
         vectorvault::setLogSink([](const QString&) {});
         m_store = std::make_unique<TemporarySettings>();
@@ -136,7 +143,8 @@ private Q_SLOTS:
         m_lastError.reset();
         m_lastSuccess.reset();
     }
-    void cleanup() {
+    void cleanup()
+    {
         m_center.reset();
         m_daemon.reset();
         m_store.reset();
@@ -144,7 +152,8 @@ private Q_SLOTS:
     }
 
     // The default on-device model and no API key at all: memorize and the search behind recall work.
-    void memorizeTextAndPageOnTheDevice() {
+    void memorizeTextAndPageOnTheDevice()
+    {
         m_server.setPage("/story", "<html><body><nav>Menu</nav><article>The shed was painted blue in May."
                                    "</article></body></html>");
         Program program(*this);
@@ -187,7 +196,8 @@ private Q_SLOTS:
         QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
     }
 
-    void embeddingFailureStoresNothing() {
+    void embeddingFailureStoresNothing()
+    {
         AppSettings settings;
         settings.setEmbeddingModel(EmbeddingsModel::openAISmall);
         settings.setOpenAIToken(QStringLiteral("sk-test"));
@@ -200,7 +210,8 @@ private Q_SLOTS:
         QVERIFY(program.memory.memory().similarityIndex()->indexItems().isEmpty());
     }
 
-    void recallStreamsTheAnswerFromTheMemory() {
+    void recallStreamsTheAnswerFromTheMemory()
+    {
         Program program(*this);
         useOpenAI(program.chatSettings);
         memorize(program, note);
@@ -234,7 +245,8 @@ private Q_SLOTS:
         QCOMPARE(view->findChildren<QWidget*>(QStringLiteral("resultView")).size(), above);
     }
 
-    void emptyMemoryAsksNoModel() {
+    void emptyMemoryAsksNoModel()
+    {
         Program program(*this);
         useOpenAI(program.chatSettings);
         QTRY_VERIFY(program.memory.memory().similarityIndex());
@@ -246,7 +258,8 @@ private Q_SLOTS:
         QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
     }
 
-    void aNewSearchStopsTheLastOne() {
+    void aNewSearchStopsTheLastOne()
+    {
         Program program(*this);
         useOpenAI(program.chatSettings);
         memorize(program, note);
@@ -266,7 +279,8 @@ private Q_SLOTS:
         QCOMPARE(view->answer(), std::optional<QString>(QStringLiteral("second")));
     }
 
-    void stopEndsTheSearch() {
+    void stopEndsTheSearch()
+    {
         Program program(*this);
         useOpenAI(program.chatSettings);
         memorize(program, note);
@@ -281,7 +295,8 @@ private Q_SLOTS:
     }
 
     // An unreadable memory file is kept beside the new one, and both memory windows say so.
-    void unreadableMemoryFileIsReported() {
+    void unreadableMemoryFileIsReported()
+    {
         QFile damaged(m_data->filePath(QStringLiteral("Quillwork.dat")));
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write("not a memory file");
@@ -297,7 +312,8 @@ private Q_SLOTS:
         QCOMPARE(memoryFile().size(), 1);
     }
 
-    void memorySurvivesARestart() {
+    void memorySurvivesARestart()
+    {
         {
             Program first(*this);
             memorize(first, note);

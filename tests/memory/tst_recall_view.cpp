@@ -1,8 +1,8 @@
 #include "WordCountEmbeddings.h"
 
 #include "app/AppSettings.h"
-#include "memory/ui/RecallView.h"
 #include "memory/SimilarityIndexController.h"
+#include "memory/ui/RecallView.h"
 #include "services/chat/ChatService.h"
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/TemporarySettings.h"
@@ -31,14 +31,17 @@ private:
                      MemoryModel{std::make_shared<WordCountEmbeddings>(), QStringLiteral("NativeEmbeddings"),
                                  QStringLiteral("native")},
                      test.m_folder.path())
-            , view(settings, memory, chat) {
+            , view(settings, memory, chat)
+        {
             settings.setOpenAIToken(QStringLiteral("sk-test"));
         }
-        void remember(const QString& text) {
+        void remember(const QString& text)
+        {
             QFuture<AddResult> added = memory.add(text, QString(), QStringLiteral("user"));
             QTRY_VERIFY(added.isFinished());
         }
-        void ask(const QString& question) {
+        void ask(const QString& question)
+        {
             view.searchField()->setText(question);
             QTest::keyClick(view.searchField(), Qt::Key_Return);
         }
@@ -56,17 +59,20 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_server.listen()); }
-    void init() {
+    void init()
+    {
         m_server.reset();
         vectorvault::setLogSink([](const QString&) {});
         m_store = std::make_unique<testing::TemporarySettings>();
     }
-    void cleanup() {
+    void cleanup()
+    {
         vectorvault::setLogSink({});
         m_store.reset();
     }
 
-    void recallIsDisabledWithoutAQuestion() {
+    void recallIsDisabledWithoutAQuestion()
+    {
         Fixture fixture(*this);
         auto* recall = fixture.view.findChild<QPushButton*>(QStringLiteral("recallButton"));
         QVERIFY(!recall->isEnabled());
@@ -77,7 +83,8 @@ private Q_SLOTS:
     }
 
     // Before the memory is published there is nothing to search and no model is asked.
-    void recallBeforeTheMemoryIsLoaded() {
+    void recallBeforeTheMemoryIsLoaded()
+    {
         Fixture fixture(*this);
         fixture.ask(QStringLiteral("Anything there?"));
         QCOMPARE(fixture.view.errorMessage(), std::optional<QString>(QStringLiteral("No relevant sources found.")));
@@ -87,7 +94,8 @@ private Q_SLOTS:
         QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
     }
 
-    void piecesArriveInOrderAndSourcesCountOnlyCloseHits() {
+    void piecesArriveInOrderAndSourcesCountOnlyCloseHits()
+    {
         Fixture fixture(*this);
         fixture.remember(QStringLiteral("Red apples grow on the old tree."));
         fixture.remember(QStringLiteral("Zebras sleep standing."));
@@ -114,7 +122,8 @@ private Q_SLOTS:
                  QStringLiteral("Sources (1)"));
     }
 
-    void chatErrorIsShown() {
+    void chatErrorIsShown()
+    {
         Fixture fixture(*this);
         fixture.remember(QStringLiteral("Red apples grow on the old tree."));
         m_server.failWith("/v1/chat/completions", 500);

@@ -14,14 +14,16 @@ class tst_ResultView final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void expandButton_data() {
+    void expandButton_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("expandable");
         QTest::newRow("five lines") << "1\n2\n3\n4\n5" << false;
         QTest::newRow("six lines") << "1\n2\n3\n4\n5\n6" << true;
         QTest::newRow("one line and five line breaks") << "one\n\n\n\n\n" << true;
     }
-    void expandButton() {
+    void expandButton()
+    {
         QFETCH(QString, text);
         QFETCH(bool, expandable);
         ResultView card(Result{QStringLiteral("id"), 0.5F, text, {}});
@@ -37,13 +39,15 @@ private Q_SLOTS:
         QCOMPARE(card.findChild<QLabel*>(QStringLiteral("resultText"))->text(), card.shownText());
     }
 
-    void link_data() {
+    void link_data()
+    {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("shown");
         QTest::newRow("page") << "https://example.com/a" << true;
         QTest::newRow("empty entry") << "" << false;
     }
-    void link() {
+    void link()
+    {
         QFETCH(QString, url);
         QFETCH(bool, shown);
         ResultView card(
@@ -56,7 +60,8 @@ private Q_SLOTS:
         }
     }
 
-    void createdText_data() {
+    void createdText_data()
+    {
         QTest::addColumn<QString>("created");
         QTest::addColumn<bool>("today");
         QTest::addColumn<bool>("shown");
@@ -66,7 +71,8 @@ private Q_SLOTS:
         QTest::newRow("no zone") << now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) << false << false;
         QTest::newRow("not a date") << "yesterday" << false << false;
     }
-    void createdText() {
+    void createdText()
+    {
         QFETCH(QString, created);
         QFETCH(bool, today);
         QFETCH(bool, shown);
@@ -79,7 +85,8 @@ private Q_SLOTS:
         QCOMPARE(ResultView::createdText(Metadata{}), std::nullopt);
     }
 
-    void copyKeepsTheStoredText() {
+    void copyKeepsTheStoredText()
+    {
         ResultView card(Result{QStringLiteral("id"), 0.5F, QStringLiteral("stored text \n"), {}});
         QCOMPARE(card.shownText(), QStringLiteral("stored text"));
         card.findChild<QToolButton*>(QStringLiteral("copyButton"))->click();

@@ -19,7 +19,8 @@ using IndexPointer = SimilarityIndexController::IndexPointer;
 namespace {
 
 // A text long enough for several chunks: paragraphs of about 300 tokens, each about its own topic.
-QString longText(int paragraphs) {
+QString longText(int paragraphs)
+{
     QStringList text;
     for (int p = 0; p < paragraphs; ++p) {
         QStringList sentences;
@@ -31,12 +32,14 @@ QString longText(int paragraphs) {
     return text.join(QStringLiteral("\n\n"));
 }
 
-template <typename T> T await(QFuture<T> future) {
+template <typename T> T await(QFuture<T> future)
+{
     [&] { QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000); }();
     return future.result();
 }
 
-void awaitVoid(QFuture<void> future) {
+void awaitVoid(QFuture<void> future)
+{
     QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
 }
 
@@ -46,7 +49,8 @@ class tst_SimilarityIndexController final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<SimilarityIndexController> controller(const QString& model = QStringLiteral("native")) {
+    std::unique_ptr<SimilarityIndexController> controller(const QString& model = QStringLiteral("native"))
+    {
         return std::make_unique<SimilarityIndexController>(
             QStringLiteral("Quillwork"),
             quillwork::MemoryModel{m_embeddings, QStringLiteral("NativeEmbeddings"), model}, m_folder->path());
@@ -57,14 +61,16 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         vectorvault::setLogSink([](const QString&) {});
         m_embeddings = std::make_shared<WordCountEmbeddings>();
         m_folder = std::make_unique<QTemporaryDir>();
     }
     void cleanup() { vectorvault::setLogSink({}); }
 
-    void storesEachChunkWithItsIdAndMetadata() {
+    void storesEachChunkWithItsIdAndMetadata()
+    {
         auto memory = controller();
         QList<std::pair<int, int>> progress;
         const AddResult result = await(memory->add(longText(4), QStringLiteral("https://example.com/a"),
@@ -91,7 +97,8 @@ private Q_SLOTS:
         }
     }
 
-    void sameTextTwiceIsStoredOnce() {
+    void sameTextTwiceIsStoredOnce()
+    {
         auto memory = controller();
         const AddResult first = await(memory->add(longText(3), QString(), QStringLiteral("user")));
         const int encodesAfterFirst = m_embeddings->encodeCount();
@@ -108,14 +115,16 @@ private Q_SLOTS:
         QVERIFY(!second.errorMessage());
     }
 
-    void whiteSpaceIsNotStored() {
+    void whiteSpaceIsNotStored()
+    {
         auto memory = controller();
         const AddResult result = await(memory->add(QStringLiteral(" \n\n \t\n"), QString(), QStringLiteral("user")));
         QCOMPARE(result.stored, 0);
         QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
     }
 
-    void failedEmbeddingIsReported() {
+    void failedEmbeddingIsReported()
+    {
         auto memory = controller();
         m_embeddings->setFailing(true);
         const AddResult result = await(memory->add(longText(2), QString(), QStringLiteral("user")));
@@ -126,7 +135,8 @@ private Q_SLOTS:
     }
 
     // Every caller during a load shares it; the index is published once.
-    void oneLoadAtATime() {
+    void oneLoadAtATime()
+    {
         auto memory = controller();
         QSignalSpy changed(memory.get(), &SimilarityIndexController::changed);
         QFuture<IndexPointer> first = memory->index();
@@ -139,7 +149,8 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 2); // the publication and the add
     }
 
-    void memorySurvivesARestart() {
+    void memorySurvivesARestart()
+    {
         {
             auto memory = controller();
             await(memory->add(longText(3), QString(), QStringLiteral("user")));
@@ -153,14 +164,16 @@ private Q_SLOTS:
     }
 
     // The model named in new records is the one that embeds them, not a setting changed since.
-    void modelNameIsTheOneChosenAtCreation() {
+    void modelNameIsTheOneChosenAtCreation()
+    {
         auto memory = controller(QStringLiteral("text-embedding-3-small"));
         await(memory->add(QStringLiteral("One short text."), QString(), QStringLiteral("image")));
         QCOMPARE(memory->similarityIndex()->indexItems().first().metadata.value(QStringLiteral("model")),
                  QStringLiteral("text-embedding-3-small"));
     }
 
-    void unreadableMemoryFileIsMovedAsideAndKept() {
+    void unreadableMemoryFileIsMovedAsideAndKept()
+    {
         QFile damaged(memoryFile());
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write("this is not a memory file");
@@ -183,7 +196,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(memoryFile()));
     }
 
-    void failedSaveIsReported() {
+    void failedSaveIsReported()
+    {
         auto memory = std::make_unique<SimilarityIndexController>(
             QStringLiteral("Quillwork"),
             quillwork::MemoryModel{m_embeddings, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
@@ -200,7 +214,8 @@ private Q_SLOTS:
         QVERIFY(failed);
     }
 
-    void emptyIndexWritesAnEmptyMemory() {
+    void emptyIndexWritesAnEmptyMemory()
+    {
         auto memory = controller();
         await(memory->add(longText(2), QString(), QStringLiteral("user")));
         awaitVoid(memory->save());

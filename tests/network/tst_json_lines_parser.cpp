@@ -14,7 +14,8 @@ private Q_SLOTS:
     void lines();
 };
 
-void JsonLinesParserTest::lines_data() {
+void JsonLinesParserTest::lines_data()
+{
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<QList<QByteArray>>("expected");
 
@@ -30,7 +31,8 @@ void JsonLinesParserTest::lines_data() {
         << QByteArray("{\"a\":1}\n{\"done\":true}") << QList<QByteArray>{"{\"a\":1}", "{\"done\":true}"};
 }
 
-void JsonLinesParserTest::lines() {
+void JsonLinesParserTest::lines()
+{
     QFETCH(QByteArray, stream);
     QFETCH(QList<QByteArray>, expected);
 

@@ -14,7 +14,8 @@ private Q_SLOTS:
     void events();
 };
 
-void ServerSentEventParserTest::events_data() {
+void ServerSentEventParserTest::events_data()
+{
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<QList<QByteArray>>("expected");
 
@@ -38,7 +39,8 @@ void ServerSentEventParserTest::events_data() {
         << QByteArray("data: whole\n\ndata: no blank line\n") << QList<QByteArray>{"whole"};
 }
 
-void ServerSentEventParserTest::events() {
+void ServerSentEventParserTest::events()
+{
     QFETCH(QByteArray, stream);
     QFETCH(QList<QByteArray>, expected);
 

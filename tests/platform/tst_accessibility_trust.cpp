@@ -16,7 +16,8 @@ using quillwork::PermissionsService;
 namespace {
 
 // What a screen reader or the desktop's own settings do: flip the switch from outside the program.
-void setAccessibilityEnabled(bool enabled) {
+void setAccessibilityEnabled(bool enabled)
+{
     QDBusMessage call =
         QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
@@ -43,26 +44,30 @@ private:
     vectorvault::LogSink m_previousSink;
 };
 
-void TestAccessibilityTrust::init() {
+void TestAccessibilityTrust::init()
+{
     m_log.clear();
     m_previousSink = vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
     setAccessibilityEnabled(false);
 }
 
-void TestAccessibilityTrust::cleanup() {
+void TestAccessibilityTrust::cleanup()
+{
     // The rest of the test desktop expects accessibility on.
     setAccessibilityEnabled(true);
     vectorvault::setLogSink(m_previousSink);
 }
 
-void TestAccessibilityTrust::followsTheAccessibilityBusSwitch() {
+void TestAccessibilityTrust::followsTheAccessibilityBusSwitch()
+{
     AtspiBusStatus status;
     QVERIFY(!status.isTrusted());
     setAccessibilityEnabled(true);
     QVERIFY(status.isTrusted());
 }
 
-void TestAccessibilityTrust::requestTurnsAccessibilityOn() {
+void TestAccessibilityTrust::requestTurnsAccessibilityOn()
+{
     AtspiBusStatus status;
     PermissionsService permissions(status);
     QVERIFY(!permissions.isTrusted());
@@ -75,7 +80,8 @@ void TestAccessibilityTrust::requestTurnsAccessibilityOn() {
     QVERIFY(!permissions.isTrusted());
 }
 
-void TestAccessibilityTrust::pollNoticesTrustWithinASecond() {
+void TestAccessibilityTrust::pollNoticesTrustWithinASecond()
+{
     AtspiBusStatus status;
     PermissionsService permissions(status);
     QSignalSpy trustChanged(&permissions, &PermissionsService::isTrustedChanged);

@@ -21,7 +21,8 @@ using quillwork::XcbGlobalShortcutBackend;
 
 namespace {
 
-void xdotool(const QStringList& arguments) {
+void xdotool(const QStringList& arguments)
+{
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
     QVERIFY(process.waitForFinished(5000));
@@ -32,7 +33,8 @@ void xdotool(const QStringList& arguments) {
 class OtherProgramsGrab final {
 public:
     explicit OtherProgramsGrab(xcb_keysym_t keysym)
-        : m_connection(xcb_connect(nullptr, nullptr)) {
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
         xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, keysym);
@@ -78,20 +80,23 @@ private:
     vectorvault::LogSink m_previousSink;
 };
 
-void TestGlobalShortcuts::init() {
+void TestGlobalShortcuts::init()
+{
     m_dir = std::make_unique<QTemporaryDir>();
     m_settings = std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     m_log.clear();
     m_previousSink = vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
 }
 
-void TestGlobalShortcuts::cleanup() {
+void TestGlobalShortcuts::cleanup()
+{
     vectorvault::setLogSink(m_previousSink);
     m_settings.reset();
     m_dir.reset();
 }
 
-void TestGlobalShortcuts::defaultsDisplayTextAndKeyEquivalent_data() {
+void TestGlobalShortcuts::defaultsDisplayTextAndKeyEquivalent_data()
+{
     QTest::addColumn<ShortcutName>("name");
     QTest::addColumn<QString>("displayText");
     QTest::addColumn<QKeySequence>("keyEquivalent");
@@ -105,7 +110,8 @@ void TestGlobalShortcuts::defaultsDisplayTextAndKeyEquivalent_data() {
                                 << QKeySequence(Qt::META | Qt::ALT | Qt::Key_S);
 }
 
-void TestGlobalShortcuts::defaultsDisplayTextAndKeyEquivalent() {
+void TestGlobalShortcuts::defaultsDisplayTextAndKeyEquivalent()
+{
     QFETCH(ShortcutName, name);
     QFETCH(QString, displayText);
     QFETCH(QKeySequence, keyEquivalent);
@@ -115,7 +121,8 @@ void TestGlobalShortcuts::defaultsDisplayTextAndKeyEquivalent() {
     QCOMPARE(shortcuts.keyEquivalent(name), keyEquivalent);
 }
 
-void TestGlobalShortcuts::storesOneKeyPerNameAndResets() {
+void TestGlobalShortcuts::storesOneKeyPerNameAndResets()
+{
     NullGlobalShortcutBackend backend;
     {
         GlobalShortcuts shortcuts(backend, *m_settings);
@@ -138,7 +145,8 @@ void TestGlobalShortcuts::storesOneKeyPerNameAndResets() {
     QCOMPARE(reloaded.displayText(ShortcutName::dictate), QStringLiteral("Super+Alt+D"));
 }
 
-void TestGlobalShortcuts::keyPressActsOnRelease_data() {
+void TestGlobalShortcuts::keyPressActsOnRelease_data()
+{
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("lockKey");
     QTest::addColumn<ShortcutName>("expected");
@@ -153,7 +161,8 @@ void TestGlobalShortcuts::keyPressActsOnRelease_data() {
                                       << "Num_Lock" << ShortcutName::cleanText;
 }
 
-void TestGlobalShortcuts::keyPressActsOnRelease() {
+void TestGlobalShortcuts::keyPressActsOnRelease()
+{
     QFETCH(QString, keys);
     QFETCH(QString, lockKey);
     QFETCH(ShortcutName, expected);
@@ -176,7 +185,8 @@ void TestGlobalShortcuts::keyPressActsOnRelease() {
     QCOMPARE(activated.size(), 1);
 }
 
-void TestGlobalShortcuts::releaseWithoutModifiersStillCounts() {
+void TestGlobalShortcuts::releaseWithoutModifiersStillCounts()
+{
     XcbGlobalShortcutBackend backend;
     GlobalShortcuts shortcuts(backend, *m_settings);
     shortcuts.start();
@@ -192,7 +202,8 @@ void TestGlobalShortcuts::releaseWithoutModifiersStillCounts() {
     QCOMPARE(activated.constFirst().constFirst().value<ShortcutName>(), ShortcutName::cleanText);
 }
 
-void TestGlobalShortcuts::changedShortcutMovesTheGrab() {
+void TestGlobalShortcuts::changedShortcutMovesTheGrab()
+{
     XcbGlobalShortcutBackend backend;
     GlobalShortcuts shortcuts(backend, *m_settings);
     shortcuts.start();
@@ -212,7 +223,8 @@ void TestGlobalShortcuts::changedShortcutMovesTheGrab() {
     QCOMPARE(activated.size(), 2);
 }
 
-void TestGlobalShortcuts::combinationHeldByAnotherProgramIsReported() {
+void TestGlobalShortcuts::combinationHeldByAnotherProgramIsReported()
+{
     OtherProgramsGrab other(0x006d); // XK_m
     XcbGlobalShortcutBackend backend;
     GlobalShortcuts shortcuts(backend, *m_settings);
@@ -231,7 +243,8 @@ void TestGlobalShortcuts::combinationHeldByAnotherProgramIsReported() {
     QCOMPARE(takenChanged.size(), 2);
 }
 
-void TestGlobalShortcuts::withoutX11SaysSoOnce() {
+void TestGlobalShortcuts::withoutX11SaysSoOnce()
+{
     NullGlobalShortcutBackend backend;
     GlobalShortcuts shortcuts(backend, *m_settings);
     shortcuts.start();

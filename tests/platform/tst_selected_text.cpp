@@ -15,7 +15,8 @@ using quillwork::testing::TargetProgram;
 namespace {
 
 // Waits with the event loop running, as the program does; the back-end's calls time out well before this.
-template <typename T> T await(QFuture<T> future) {
+template <typename T> T await(QFuture<T> future)
+{
     QDeadlineTimer deadline(10000);
     while (!future.isFinished() && !deadline.hasExpired()) {
         QTest::qWait(10);
@@ -36,7 +37,8 @@ private Q_SLOTS:
     void textChangedMeanwhileIsNotOverwritten();
 };
 
-void TestSelectedText::readsAndReplacesTheSelection_data() {
+void TestSelectedText::readsAndReplacesTheSelection_data()
+{
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("selected");
@@ -64,7 +66,8 @@ void TestSelectedText::readsAndReplacesTheSelection_data() {
     }
 }
 
-void TestSelectedText::readsAndReplacesTheSelection() {
+void TestSelectedText::readsAndReplacesTheSelection()
+{
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(QString, selected);
@@ -82,13 +85,15 @@ void TestSelectedText::readsAndReplacesTheSelection() {
     QTRY_COMPARE(target.lastText(), result);
 }
 
-void TestSelectedText::noSelectionGivesNone_data() {
+void TestSelectedText::noSelectionGivesNone_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addRow("caret without a selection") << QStringList{"--multiline", "some text", "4", "4"};
     QTest::addRow("a focused button") << QStringList{"--focus-button", "some text", "0", "4"};
 }
 
-void TestSelectedText::noSelectionGivesNone() {
+void TestSelectedText::noSelectionGivesNone()
+{
     QFETCH(QStringList, arguments);
     TargetProgram target(TargetProgram::qtProgram(), arguments);
     QVERIFY(target.waitUntilReady());
@@ -97,7 +102,8 @@ void TestSelectedText::noSelectionGivesNone() {
     QVERIFY(!await(backend.readSelection()));
 }
 
-void TestSelectedText::textChangedMeanwhileIsNotOverwritten() {
+void TestSelectedText::textChangedMeanwhileIsNotOverwritten()
+{
     TargetProgram target(TargetProgram::qtProgram(), {"hello wrold", "6", "11"});
     QVERIFY(target.waitUntilReady());
     AtspiSelectedTextBackend backend;

@@ -33,22 +33,26 @@ private:
     vectorvault::LogSink m_previousSink;
 };
 
-void TestUserNotifications::init() {
+void TestUserNotifications::init()
+{
     m_log.clear();
     m_previousSink = vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
 }
 
-void TestUserNotifications::cleanup() {
+void TestUserNotifications::cleanup()
+{
     vectorvault::setLogSink(m_previousSink);
 }
 
-void TestUserNotifications::postsTitleMessageAndSoundHint_data() {
+void TestUserNotifications::postsTitleMessageAndSoundHint_data()
+{
     QTest::addColumn<bool>("playsSound");
     QTest::addRow("with sound") << true;
     QTest::addRow("silent") << false;
 }
 
-void TestUserNotifications::postsTitleMessageAndSoundHint() {
+void TestUserNotifications::postsTitleMessageAndSoundHint()
+{
     QFETCH(bool, playsSound);
     FakeNotificationDaemon daemon;
     QVERIFY(daemon.registerOn(QDBusConnection::sessionBus()));
@@ -70,7 +74,8 @@ void TestUserNotifications::postsTitleMessageAndSoundHint() {
     QVERIFY(m_log.last().startsWith(QStringLiteral("=> Notification removed: ")));
 }
 
-void TestUserNotifications::removesEachNotificationAfterItsOwnDelay() {
+void TestUserNotifications::removesEachNotificationAfterItsOwnDelay()
+{
     FakeNotificationDaemon daemon;
     QVERIFY(daemon.registerOn(QDBusConnection::sessionBus()));
     FreedesktopNotificationCenter center;
@@ -97,7 +102,8 @@ void TestUserNotifications::removesEachNotificationAfterItsOwnDelay() {
     QVERIFY(removals[0] != removals[1]);
 }
 
-void TestUserNotifications::removesAfterTenSecondsByDefault() {
+void TestUserNotifications::removesAfterTenSecondsByDefault()
+{
     FakeNotificationDaemon daemon;
     QVERIFY(daemon.registerOn(QDBusConnection::sessionBus()));
     FreedesktopNotificationCenter center;
@@ -111,7 +117,8 @@ void TestUserNotifications::removesAfterTenSecondsByDefault() {
     QVERIFY2(shownFor >= 9800 && shownFor < 11500, qPrintable(QString::number(shownFor)));
 }
 
-void TestUserNotifications::postsFromAWorkerThread() {
+void TestUserNotifications::postsFromAWorkerThread()
+{
     FakeNotificationDaemon daemon;
     QVERIFY(daemon.registerOn(QDBusConnection::sessionBus()));
     FreedesktopNotificationCenter center;
@@ -128,7 +135,8 @@ void TestUserNotifications::postsFromAWorkerThread() {
     QTRY_COMPARE(daemon.closings().size(), 1);
 }
 
-void TestUserNotifications::withoutAServiceLogsAndDoesNotBlock() {
+void TestUserNotifications::withoutAServiceLogsAndDoesNotBlock()
+{
     FreedesktopNotificationCenter center;
     UserNotificationSender sender(center, 200ms);
     QElapsedTimer clock;

@@ -3,7 +3,8 @@
 #include <QTcpSocket>
 
 CannedHttpServer::CannedHttpServer(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
     m_server.listen(QHostAddress::LocalHost);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -13,11 +14,13 @@ CannedHttpServer::CannedHttpServer(QObject* parent)
     });
 }
 
-QUrl CannedHttpServer::url(const QString& path) const {
+QUrl CannedHttpServer::url(const QString& path) const
+{
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
 }
 
-void CannedHttpServer::serve(QTcpSocket* socket) {
+void CannedHttpServer::serve(QTcpSocket* socket)
+{
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
     socket->setProperty("request", request);
     if (!request.contains("\r\n\r\n")) {

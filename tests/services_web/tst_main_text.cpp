@@ -6,7 +6,8 @@ class tst_MainText final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void extractMainText_data() {
+    void extractMainText_data()
+    {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("text");
         QTest::newRow("article wins over class content")
@@ -39,7 +40,8 @@ private Q_SLOTS:
             << "<body><div class='contents'>No</div><div class='post'>Yes</div></body>"
             << "Yes";
     }
-    void extractMainText() {
+    void extractMainText()
+    {
         QFETCH(QString, html);
         QFETCH(QString, text);
         const std::optional<QString> extracted = quillwork::extractMainText(html);

@@ -6,7 +6,8 @@ class tst_TextUtilities final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void trimTrailingWhitespace_data() {
+    void trimTrailingWhitespace_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("trimmed");
         QTest::newRow("blank, line break and tab at the end") << "words \n\t"
@@ -22,7 +23,8 @@ private Q_SLOTS:
         QTest::newRow("carriage return and line feed") << "line\r\n"
                                                        << "line";
     }
-    void trimTrailingWhitespace() {
+    void trimTrailingWhitespace()
+    {
         QFETCH(QString, text);
         QFETCH(QString, trimmed);
         QCOMPARE(quillwork::trimTrailingWhitespace(text), trimmed);

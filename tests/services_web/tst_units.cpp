@@ -8,7 +8,8 @@ class tst_Units final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void readableText_data() {
+    void readableText_data()
+    {
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("text");
         constexpr qint64 gigabyte = 1024LL * 1024 * 1024;
@@ -24,14 +25,16 @@ private Q_SLOTS:
         QTest::newRow("one gigabyte") << gigabyte << "1.00 GB";
         QTest::newRow("no unit above gigabytes") << 3 * gigabyte * 1024 << "3072.00 GB";
     }
-    void readableText() {
+    void readableText()
+    {
         QFETCH(qint64, bytes);
         QFETCH(QString, text);
         QCOMPARE(Units(bytes).readableText(), text);
     }
 
     // The number never follows the user's locale: a point, no thousands separator.
-    void readableTextIgnoresLocale() {
+    void readableTextIgnoresLocale()
+    {
         const QLocale before;
         QLocale::setDefault(QLocale(QLocale::German));
         QCOMPARE(Units(1536000).readableText(), QStringLiteral("1.46 MB"));

@@ -13,7 +13,8 @@ class tst_UrlContents final : public QObject {
     Q_OBJECT
 
 private:
-    std::optional<QString> fetch(const QUrl& url, quillwork::UrlFetchLimits limits = {}) {
+    std::optional<QString> fetch(const QUrl& url, quillwork::UrlFetchLimits limits = {})
+    {
         QFuture<std::optional<QString>> future = quillwork::getUrlContents(m_network, url, limits);
         [&] { QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 10000); }();
         return future.isValid() && future.resultCount() > 0 ? future.result() : std::nullopt;
@@ -23,13 +24,15 @@ private:
     QStringList m_log;
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         m_log.clear();
         vectorvault::setLogSink([this](const QString& line) { m_log << line; });
     }
     void cleanup() { vectorvault::setLogSink({}); }
 
-    void answers_data() {
+    void answers_data()
+    {
         QTest::addColumn<Response>("response");
         QTest::addColumn<QVariant>("text");
         QTest::addColumn<QString>("logLine");
@@ -51,7 +54,8 @@ private Q_SLOTS:
         QTest::newRow("not UTF-8") << Response{200, "text/html", "caf\xe9 au lait"} << QVariant()
                                    << "Error(getUrlContents,contentType): text/html";
     }
-    void answers() {
+    void answers()
+    {
         QFETCH(Response, response);
         QFETCH(QVariant, text);
         QFETCH(QString, logLine);
@@ -68,40 +72,46 @@ private Q_SLOTS:
         }
     }
 
-    void onlyWebAddressesAreFetched_data() {
+    void onlyWebAddressesAreFetched_data()
+    {
         QTest::addColumn<QUrl>("url");
         QTest::newRow("file") << QUrl(QStringLiteral("file:///etc/passwd"));
         QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://127.0.0.1/x"));
         QTest::newRow("data") << QUrl(QStringLiteral("data:text/plain,hello"));
     }
-    void onlyWebAddressesAreFetched() {
+    void onlyWebAddressesAreFetched()
+    {
         QFETCH(QUrl, url);
         QCOMPARE(fetch(url), std::nullopt);
         QCOMPARE(m_log.size(), 1);
         QVERIFY(m_log.first().startsWith(QStringLiteral("Error(getUrlContents,fetching):")));
     }
 
-    void largePageIsDropped() {
+    void largePageIsDropped()
+    {
         CannedHttpServer server;
         server.answer(QStringLiteral("/big"), Response{200, "text/plain", QByteArray(4096, 'a')});
         QCOMPARE(fetch(server.url(QStringLiteral("/big")), {10'000, 1000}), std::nullopt);
         QVERIFY(m_log.value(0).contains(QStringLiteral("larger than 1000 bytes")));
     }
 
-    void stalledServerTimesOut() {
+    void stalledServerTimesOut()
+    {
         CannedHttpServer server;
         server.answer(QStringLiteral("/slow"), Response{200, "text/plain", "late", true});
         QCOMPARE(fetch(server.url(QStringLiteral("/slow")), {300, 1000}), std::nullopt);
         QVERIFY(m_log.value(0).startsWith(QStringLiteral("Error(getUrlContents,fetching):")));
     }
 
-    void unreachableServer() {
+    void unreachableServer()
+    {
         QCOMPARE(fetch(QUrl(QStringLiteral("http://127.0.0.1:1/"))), std::nullopt);
         QVERIFY(m_log.value(0).startsWith(QStringLiteral("Error(getUrlContents,fetching):")));
     }
 
     // Query strings can carry keys: log lines show the address without them.
-    void logLinesLeaveOutQueries() {
+    void logLinesLeaveOutQueries()
+    {
         CannedHttpServer server;
         fetch(QUrl(server.url(QStringLiteral("/missing")).toString() + QStringLiteral("?key=secret")));
         QVERIFY(!m_log.join(QLatin1Char('\n')).contains(QStringLiteral("secret")));

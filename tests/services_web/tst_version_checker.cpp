@@ -15,7 +15,8 @@ class tst_VersionChecker final : public QObject {
     Q_OBJECT
 
 private:
-    static void check(VersionChecker& checker) {
+    static void check(VersionChecker& checker)
+    {
         QFuture<void> done = checker.checkVersion();
         QTRY_VERIFY_WITH_TIMEOUT(done.isFinished(), 10000);
     }
@@ -23,12 +24,14 @@ private:
     QNetworkAccessManager m_network;
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         vectorvault::setLogSink([](const QString&) {});
     }
     void cleanup() { vectorvault::setLogSink({}); }
 
-    void publishes_data() {
+    void publishes_data()
+    {
         QTest::addColumn<QString>("buildVersion");
         QTest::addColumn<QByteArray>("site");
         QTest::addColumn<QString>("latest");
@@ -38,7 +41,8 @@ private Q_SLOTS:
         QTest::newRow("older version also counts") << "57" << QByteArray(" 56 \n") << "56" << true;
         QTest::newRow("build without a version") << "" << QByteArray("58") << "58" << false;
     }
-    void publishes() {
+    void publishes()
+    {
         QFETCH(QString, buildVersion);
         QFETCH(QByteArray, site);
         QFETCH(QString, latest);
@@ -53,7 +57,8 @@ private Q_SLOTS:
         QCOMPARE(checker.isUpdateAvailable(), update);
     }
 
-    void failedCheckChangesNothing() {
+    void failedCheckChangesNothing()
+    {
         CannedHttpServer server;
         server.answer(QStringLiteral("/downloads/current"), Response{200, "text/plain", "58"});
         VersionChecker checker(m_network, server.url(QString()), QStringLiteral("57"));
@@ -67,7 +72,8 @@ private Q_SLOTS:
     }
 
     // Without a product site nothing leaves the machine.
-    void noSiteNoRequest() {
+    void noSiteNoRequest()
+    {
         CannedHttpServer server;
         VersionChecker checker(m_network, QUrl(), QStringLiteral("57"));
         check(checker);

@@ -6,7 +6,8 @@ class tst_WebLinks final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void isWebAddress_data() {
+    void isWebAddress_data()
+    {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("web");
         QTest::newRow("https") << "https://example.com/a?b=c" << true;
@@ -18,7 +19,8 @@ private Q_SLOTS:
         QTest::newRow("relative") << "example.com" << false;
         QTest::newRow("empty") << "" << false;
     }
-    void isWebAddress() {
+    void isWebAddress()
+    {
         QFETCH(QString, address);
         QFETCH(bool, web);
         QCOMPARE(quillwork::isWebAddress(QUrl(address)), web);

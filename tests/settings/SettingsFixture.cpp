@@ -6,7 +6,8 @@ namespace quillwork::testing {
 
 namespace {
 
-QString configHome(const QTemporaryDir& folder) {
+QString configHome(const QTemporaryDir& folder)
+{
     qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
     return folder.path();
 }
@@ -19,12 +20,14 @@ SettingsFixture::SettingsFixture(bool globalShortcuts)
     , notifications(notificationCenter)
     , versionChecker(network, QUrl(), QStringLiteral("7"))
     , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"),
-                    configHome(m_config) + QStringLiteral("/bin/quillwork")) {
+                    configHome(m_config) + QStringLiteral("/bin/quillwork"))
+{
     shortcutBackend.available = globalShortcuts;
     shortcuts.start();
 }
 
-SettingsEnvironment SettingsFixture::environment() {
+SettingsEnvironment SettingsFixture::environment()
+{
     return SettingsEnvironment{appSettings,
                                shortcuts,
                                accessibilityTrust,
@@ -38,7 +41,8 @@ SettingsEnvironment SettingsFixture::environment() {
                                [this](const QString& title) { screens.append(title); }};
 }
 
-bool SettingsFixture::stored(const QString& key) const {
+bool SettingsFixture::stored(const QString& key) const
+{
     return QSettings(settingsFilePath(), QSettings::IniFormat).contains(key);
 }
 

@@ -2,13 +2,13 @@
 
 #include "app/AppSettings.h"
 #include "app/GlobalShortcuts.h"
+#include "app/LaunchAtLogin.h"
 #include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"
 #include "services/platform/AccessibilityTrust.h"
 #include "services/platform/GlobalShortcutBackend.h"
 #include "services/platform/UserNotificationCenterProtocol.h"
 #include "services/version/VersionChecker.h"
-#include "app/LaunchAtLogin.h"
 #include "settings/SettingsEnvironment.h"
 #include "tests/support/TemporarySettings.h"
 
@@ -33,7 +33,8 @@ public:
     QSet<QKeyCombination> heldElsewhere;
 
     bool isAvailable() const override { return available; }
-    GrabResult grab(QKeyCombination combination) override {
+    GrabResult grab(QKeyCombination combination) override
+    {
         return heldElsewhere.contains(combination) ? GrabResult::taken : GrabResult::grabbed;
     }
     void ungrab(QKeyCombination) override {}
@@ -47,7 +48,8 @@ public:
     int requests = 0;
 
     bool isTrusted() override { return trusted; }
-    bool requestTrust() override {
+    bool requestTrust() override
+    {
         ++requests;
         trusted = trusted || serviceAvailable;
         return trusted;

@@ -17,7 +17,8 @@ using namespace quillwork;
 
 namespace {
 
-QStringList shownTexts(const QWidget& view) {
+QStringList shownTexts(const QWidget& view)
+{
     QStringList texts;
     for (const QLabel* label : view.findChildren<QLabel*>()) {
         if (label->isVisible() && !label->text().isEmpty())
@@ -32,7 +33,8 @@ class TestAboutSettingsView final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void showsTheVersionAfterTheCheck() {
+    void showsTheVersionAfterTheCheck()
+    {
         QNetworkAccessManager network;
         VersionChecker checker(network, QUrl());
         AboutSettingsView view(checker, QUrl());
@@ -46,7 +48,8 @@ private Q_SLOTS:
         QVERIFY(!shownTexts(view).join(u'|').contains(QStringLiteral("href")));
     }
 
-    void theSiteIsLinkedByItsDomain() {
+    void theSiteIsLinkedByItsDomain()
+    {
         QNetworkAccessManager network;
         VersionChecker checker(network, QUrl());
         AboutSettingsView view(checker, QUrl(QStringLiteral("https://quillwork.example/")));
@@ -56,7 +59,8 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral(">quillwork.example</a>")));
     }
 
-    void feedbackMailHasTheAddressAndSubject() {
+    void feedbackMailHasTheAddressAndSubject()
+    {
         const QUrl mail = AboutSettingsView::feedbackMailUrl();
         QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
         QCOMPARE(mail.path(), AboutSettingsView::feedbackAddress());
@@ -65,7 +69,8 @@ private Q_SLOTS:
         QVERIFY(!QUrlQuery(mail).hasQueryItem(QStringLiteral("body")));
     }
 
-    void copyPutsOnlyTheAddressOnTheClipboard() {
+    void copyPutsOnlyTheAddressOnTheClipboard()
+    {
         QNetworkAccessManager network;
         VersionChecker checker(network, QUrl());
         AboutSettingsView view(checker, QUrl());

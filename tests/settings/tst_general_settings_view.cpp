@@ -18,7 +18,8 @@ class TestGeneralSettingsView final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void shortcutRowsWithTheirResetButtons_data() {
+    void shortcutRowsWithTheirResetButtons_data()
+    {
         QTest::addColumn<ShortcutName>("name");
         QTest::addColumn<QString>("reset");
         QTest::newRow("Clean text") << ShortcutName::cleanText << "Super+Alt+T";
@@ -28,7 +29,8 @@ private Q_SLOTS:
         QTest::newRow("Recall") << ShortcutName::recall << "Super+Alt+R";
     }
 
-    void shortcutRowsWithTheirResetButtons() {
+    void shortcutRowsWithTheirResetButtons()
+    {
         QFETCH(ShortcutName, name);
         QFETCH(QString, reset);
         testing::SettingsFixture fixture;
@@ -60,7 +62,8 @@ private Q_SLOTS:
         QCOMPARE(rows->recorder(name)->shownText(), reset);
     }
 
-    void aCombinationHeldElsewhereIsShown() {
+    void aCombinationHeldElsewhereIsShown()
+    {
         testing::SettingsFixture fixture;
         fixture.shortcutBackend.heldElsewhere.insert(Qt::META | Qt::ALT | Qt::Key_K);
         GeneralSettingsView view(fixture.environment());
@@ -76,7 +79,8 @@ private Q_SLOTS:
         QCOMPARE(shownNote, 1);
     }
 
-    void withoutGlobalShortcutsTheTabSaysSo() {
+    void withoutGlobalShortcutsTheTabSaysSo()
+    {
         testing::SettingsFixture fixture(false);
         GeneralSettingsView view(fixture.environment());
         QVERIFY(view.shortcutRows()->shownRows().isEmpty());
@@ -84,7 +88,8 @@ private Q_SLOTS:
         QVERIFY(view.shortcutRows()->unavailableNote()->text().contains(QStringLiteral("X11")));
     }
 
-    void accessibilityRowFollowsTheDesktop() {
+    void accessibilityRowFollowsTheDesktop()
+    {
         testing::SettingsFixture fixture;
         GeneralSettingsView view(fixture.environment());
         AccessibilityRow* row = view.accessibilityRow();
@@ -107,7 +112,8 @@ private Q_SLOTS:
         QVERIFY(!row->isPolling());
     }
 
-    void enableAccessibilityTurnsItOn() {
+    void enableAccessibilityTurnsItOn()
+    {
         testing::SettingsFixture fixture;
         GeneralSettingsView view(fixture.environment());
         view.show();
@@ -118,7 +124,8 @@ private Q_SLOTS:
         QVERIFY(!row->enableButton()->isEnabled());
     }
 
-    void withoutAnAccessibilityServiceTheRowSaysSo() {
+    void withoutAnAccessibilityServiceTheRowSaysSo()
+    {
         testing::SettingsFixture fixture;
         fixture.accessibilityTrust.serviceAvailable = false;
         GeneralSettingsView view(fixture.environment());
@@ -132,7 +139,8 @@ private Q_SLOTS:
         }));
     }
 
-    void launchAtLoginWritesAndRemovesTheAutostartEntry() {
+    void launchAtLoginWritesAndRemovesTheAutostartEntry()
+    {
         testing::SettingsFixture fixture;
         GeneralSettingsView view(fixture.environment());
         QVERIFY(!view.launchAtLoginToggle()->isChecked());
@@ -142,7 +150,8 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(fixture.launchAtLogin.entryPath()));
     }
 
-    void launchAtLoginFailureIsShown() {
+    void launchAtLoginFailureIsShown()
+    {
         testing::SettingsFixture fixture;
         // A file where the autostart folder should be.
         QFile blocker(QFileInfo(fixture.launchAtLogin.entryPath()).absolutePath());
@@ -154,7 +163,8 @@ private Q_SLOTS:
         QVERIFY(!view.launchAtLoginError()->isHidden());
     }
 
-    void togglesWriteTheSettings() {
+    void togglesWriteTheSettings()
+    {
         testing::SettingsFixture fixture;
         GeneralSettingsView view(fixture.environment());
         QVERIFY(view.playSoundsToggle()->isChecked());
@@ -171,7 +181,8 @@ private Q_SLOTS:
         QVERIFY(fixture.notificationCenter.added.isEmpty());
     }
 
-    void enableNotificationsPostsATestNotification() {
+    void enableNotificationsPostsATestNotification()
+    {
         testing::SettingsFixture fixture;
         fixture.appSettings.setShowNotifications(false);
         fixture.appSettings.setPlaySounds(false);

@@ -26,7 +26,8 @@ struct Memory {
                                          folder.path()};
     SimilarityIndexController::IndexPointer index;
 
-    bool load() {
+    bool load()
+    {
         auto loading = controller.index();
         if (!QTest::qWaitFor([&loading] { return loading.isFinished(); }, 10000))
             return false;
@@ -42,7 +43,8 @@ class TestMemorySizeRow final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void anEmptyMemoryShowsZeroBytesInBold() {
+    void anEmptyMemoryShowsZeroBytesInBold()
+    {
         Memory memory;
         QVERIFY(memory.load());
         MemorySizeRow row(memory.controller, memory.index, [](QWidget*) { return true; });
@@ -50,7 +52,8 @@ private Q_SLOTS:
         QCOMPARE(row.wipeButton()->text(), QStringLiteral("Wipe memory"));
     }
 
-    void theSizeFollowsAMemorizeElsewhereAndTheWipe() {
+    void theSizeFollowsAMemorizeElsewhereAndTheWipe()
+    {
         Memory memory;
         QVERIFY(memory.load());
         MemorySizeRow row(memory.controller, memory.index, [](QWidget*) { return true; });
@@ -71,7 +74,8 @@ private Q_SLOTS:
         QVERIFY(row.failureText().isEmpty());
     }
 
-    void cancellingTheQuestionLeavesTheMemory() {
+    void cancellingTheQuestionLeavesTheMemory()
+    {
         Memory memory;
         QVERIFY(memory.load());
         auto adding =
@@ -85,7 +89,8 @@ private Q_SLOTS:
         QCOMPARE(memory.index->indexItems().size(), 1);
     }
 
-    void aWipeWhoseSaveFailsSaysSo() {
+    void aWipeWhoseSaveFailsSaysSo()
+    {
         Memory memory;
         QVERIFY(memory.load());
         MemorySizeRow row(memory.controller, memory.index, [](QWidget*) { return true; });
@@ -102,7 +107,8 @@ private Q_SLOTS:
         QFile::remove(memory.folder.path());
     }
 
-    void theGeneralTabLoadsTheMemoryRow() {
+    void theGeneralTabLoadsTheMemoryRow()
+    {
         testing::SettingsFixture fixture;
         QTemporaryDir folder;
         fixture.memory = std::make_unique<SimilarityIndexController>(

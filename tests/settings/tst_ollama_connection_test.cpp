@@ -25,7 +25,8 @@ struct ScriptedOllama {
     OllamaConnectionTest::Backend::OnUpdate firstCallback;
     OllamaConnectionTest::Backend::OnUpdate lastCallback;
 
-    OllamaConnectionTest::Backend backend() {
+    OllamaConnectionTest::Backend backend()
+    {
         return {[this](const QUrl& server) {
                     reachabilityChecks.append(server);
                     return QtFuture::makeReadyFuture(reachable);
@@ -50,7 +51,8 @@ class TestOllamaConnectionTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void serverAddresses_data() {
+    void serverAddresses_data()
+    {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("server");
         QTest::newRow("default") << "http://localhost:11434" << true;
@@ -63,12 +65,14 @@ private Q_SLOTS:
         QTest::newRow("blank inside") << "http://local host:11434" << false;
     }
 
-    void serverAddresses() {
+    void serverAddresses()
+    {
         QFETCH(QString, address);
         QTEST(OllamaConnectionTest::isServerAddress(address), "server");
     }
 
-    void aReachableServerIsTestedWithAStreamedChat() {
+    void aReachableServerIsTestedWithAStreamedChat()
+    {
         testing::TemporarySettings temporary;
         AppSettings settings;
         settings.setOllamaModel(QStringLiteral("llama2:latest"));
@@ -100,12 +104,14 @@ private Q_SLOTS:
         QCOMPARE(test.ollamaTest(), QStringLiteral("model 'llama2:latest' not found"));
     }
 
-    void noModelStoredGivesTwoBlanksInTheHead() {
+    void noModelStoredGivesTwoBlanksInTheHead()
+    {
         QCOMPARE(OllamaConnectionTest::transcriptHead(QString(), QStringLiteral("http://h:1")),
                  QStringLiteral("Testing  chat at http://h:1...\nOutput: "));
     }
 
-    void anUnreachableServerKeepsTheEarlierTranscript() {
+    void anUnreachableServerKeepsTheEarlierTranscript()
+    {
         testing::TemporarySettings temporary;
         AppSettings settings;
         ScriptedOllama ollama;
@@ -124,14 +130,16 @@ private Q_SLOTS:
         QCOMPARE(ollama.prompts.size(), 1);
     }
 
-    void anAddressThatIsNoServerIsUnreachableAndNothingIsSent_data() {
+    void anAddressThatIsNoServerIsUnreachableAndNothingIsSent_data()
+    {
         QTest::addColumn<QString>("address");
         QTest::newRow("emptied field") << "";
         QTest::newRow("no scheme") << "localhost:11434";
         QTest::newRow("file") << "file:///tmp/x";
     }
 
-    void anAddressThatIsNoServerIsUnreachableAndNothingIsSent() {
+    void anAddressThatIsNoServerIsUnreachableAndNothingIsSent()
+    {
         QFETCH(QString, address);
         testing::TemporarySettings temporary;
         AppSettings settings;
@@ -147,7 +155,8 @@ private Q_SLOTS:
         QVERIFY(ollama.prompts.isEmpty());
     }
 
-    void thePauseKeepsTheEventLoopRunning() {
+    void thePauseKeepsTheEventLoopRunning()
+    {
         testing::TemporarySettings temporary;
         AppSettings settings;
         ScriptedOllama ollama;
@@ -168,7 +177,8 @@ private Q_SLOTS:
         QCOMPARE(ollama.prompts.size(), 1);
     }
 
-    void aSecondRunCancelsTheFirstChat() {
+    void aSecondRunCancelsTheFirstChat()
+    {
         testing::TemporarySettings temporary;
         AppSettings settings;
         ScriptedOllama ollama;
@@ -194,7 +204,8 @@ private Q_SLOTS:
         QVERIFY(!test.ollamaTested());
     }
 
-    void aRunOvertakenDuringItsPauseStartsNoChat() {
+    void aRunOvertakenDuringItsPauseStartsNoChat()
+    {
         testing::TemporarySettings temporary;
         AppSettings settings;
         ScriptedOllama ollama;
@@ -207,7 +218,8 @@ private Q_SLOTS:
         QCOMPARE(ollama.prompts.size(), 1);
     }
 
-    void leavingTheTabDropsARunBeforeItsChat() {
+    void leavingTheTabDropsARunBeforeItsChat()
+    {
         testing::TemporarySettings temporary;
         AppSettings settings;
         ScriptedOllama ollama;

@@ -27,7 +27,8 @@ struct Server {
     int chats = 0;
     OllamaConnectionTest::Backend::OnUpdate answer;
 
-    OllamaConnectionTest::Backend backend() {
+    OllamaConnectionTest::Backend backend()
+    {
         return {[this](const QUrl&) { return QtFuture::makeReadyFuture(up); },
                 [this] { return QtFuture::makeReadyFuture(models); },
                 [this](const QString&, QObject*, OllamaConnectionTest::Backend::OnUpdate onUpdate) {
@@ -46,14 +47,16 @@ struct Tab {
     OllamaSettingsView view{settings, test};
 };
 
-QStringList rowsOf(const QComboBox* picker) {
+QStringList rowsOf(const QComboBox* picker)
+{
     QStringList rows;
     for (int row = 0; row < picker->count(); ++row)
         rows.append(picker->itemText(row));
     return rows;
 }
 
-bool rowEnabled(const QComboBox* picker, int row) {
+bool rowEnabled(const QComboBox* picker, int row)
+{
     return qobject_cast<const QStandardItemModel*>(picker->model())->item(row)->isEnabled();
 }
 
@@ -63,7 +66,8 @@ class TestOllamaSettingsView final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void serverDownShowsRedAndLoading() {
+    void serverDownShowsRedAndLoading()
+    {
         Tab tab;
         tab.view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tab.view));
@@ -76,7 +80,8 @@ private Q_SLOTS:
         QCOMPARE(tab.server.chats, 0);
     }
 
-    void pickerRows_data() {
+    void pickerRows_data()
+    {
         QTest::addColumn<QStringList>("installed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("rows");
@@ -89,7 +94,8 @@ private Q_SLOTS:
             << QStringList{"mistral:7b"} << "llama2:latest" << QStringList{"mistral:7b"} << true << -1;
     }
 
-    void pickerRows() {
+    void pickerRows()
+    {
         QFETCH(QStringList, installed);
         QFETCH(QString, stored);
         Tab tab;
@@ -107,7 +113,8 @@ private Q_SLOTS:
         QCOMPARE(tab.settings.ollamaModel(), stored);
     }
 
-    void choosingAModelAndEditingStoreAtOnceAndStartNothing() {
+    void choosingAModelAndEditingStoreAtOnceAndStartNothing()
+    {
         Tab tab;
         tab.server.up = true;
         tab.server.models = QStringList{QStringLiteral("mistral:7b"), QStringLiteral("llama2:latest")};
@@ -140,7 +147,8 @@ private Q_SLOTS:
         }));
     }
 
-    void theTestRunsOnEachShowingAndOnTestChat() {
+    void theTestRunsOnEachShowingAndOnTestChat()
+    {
         Tab tab;
         tab.server.up = true;
         tab.server.models = QStringList();
@@ -164,7 +172,8 @@ private Q_SLOTS:
         QCOMPARE(tab.server.chats, 3);
     }
 
-    void aLongTranscriptStaysFiveLinesHigh() {
+    void aLongTranscriptStaysFiveLinesHigh()
+    {
         Tab tab;
         tab.server.up = true;
         tab.server.models = QStringList();

@@ -28,7 +28,8 @@ class TestPromptsSettingsView final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void fieldsKeepTheirHeightWhateverTheyHold() {
+    void fieldsKeepTheirHeightWhateverTheyHold()
+    {
         Settings fixture;
         fixture.appSettings.setCasualSample(QString());
         fixture.appSettings.setCustomPrompt(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10"));
@@ -54,7 +55,8 @@ private Q_SLOTS:
         QCOMPARE(fields[0]->toPlainText().count(u'\n'), 9);
     }
 
-    void editsAreStoredAsTyped() {
+    void editsAreStoredAsTyped()
+    {
         Settings fixture;
         PromptsSettingsView view(fixture.appSettings);
         view.show();
@@ -78,7 +80,8 @@ private Q_SLOTS:
         QCOMPARE(other.casualSample(), QString());
     }
 
-    void everyEditIsAnnounced() {
+    void everyEditIsAnnounced()
+    {
         // Windows that share the settings object redraw on its change signal.
         Settings fixture;
         PromptsSettingsView view(fixture.appSettings);
@@ -87,7 +90,8 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 2);
     }
 
-    void showsWhatAnotherWindowStored() {
+    void showsWhatAnotherWindowStored()
+    {
         Settings fixture;
         PromptsSettingsView view(fixture.appSettings);
         AppSettings other;

@@ -17,7 +17,8 @@ class TestSettingsView final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void buildingSendsTheTabEventsInTabOrder() {
+    void buildingSendsTheTabEventsInTabOrder()
+    {
         testing::SettingsFixture fixture;
         SettingsView view(fixture.environment());
         const QStringList expected{QStringLiteral("Settings - General"), QStringLiteral("Settings - Model"),
@@ -37,7 +38,8 @@ private Q_SLOTS:
             QCOMPARE(view.tabs()->tabIcon(tab).pixmap(16).toImage(), first);
     }
 
-    void choosingATabSendsNothing() {
+    void choosingATabSendsNothing()
+    {
         testing::SettingsFixture fixture;
         SettingsView view(fixture.environment());
         view.show();
@@ -48,7 +50,8 @@ private Q_SLOTS:
         view.hide();
     }
 
-    void aNewViewStartsOnGeneralAndSendsTheEventsAgain() {
+    void aNewViewStartsOnGeneralAndSendsTheEventsAgain()
+    {
         testing::SettingsFixture fixture;
         auto view = std::make_unique<SettingsView>(fixture.environment());
         view->tabs()->setCurrentIndex(view->tabs()->count() - 1);
@@ -60,7 +63,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.screens.size(), 6);
     }
 
-    void anotherWindowSeesAChangeAtOnce() {
+    void anotherWindowSeesAChangeAtOnce()
+    {
         testing::SettingsFixture fixture;
         SettingsView first(fixture.environment());
         SettingsView second(fixture.environment());

@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppSettings.h"
 #include "app/GlobalShortcuts.h"
+#include "app/LaunchAtLogin.h"
 #include "app/SettingsLocation.h"
 #include "app/TokenStore.h"
 #include "app/ui/QuillworkProgram.h"
@@ -12,7 +13,6 @@
 #include "services/platform/linux/LinuxPlatform.h"
 #include "services/version/VersionChecker.h"
 #include "settings/GeneralSettingsView.h"
-#include "app/LaunchAtLogin.h"
 #include "settings/LinesTextEdit.h"
 #include "settings/MemorySizeRow.h"
 #include "settings/OllamaSettingsView.h"
@@ -49,7 +49,8 @@ private Q_SLOTS:
     void aNewUserConfiguresTheBackEndsFromTheSettingsWindow();
 };
 
-void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWindow() {
+void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWindow()
+{
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     testing::TemporarySettings settingsStore;

@@ -29,7 +29,8 @@ class TestTokensSettingsView final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void marksAndWarning_data() {
+    void marksAndWarning_data()
+    {
         QTest::addColumn<QString>("openAI");
         QTest::addColumn<QString>("gemini");
         QTest::addColumn<bool>("ollama");
@@ -56,7 +57,8 @@ private Q_SLOTS:
                                                       << "" << true << false << false << false;
     }
 
-    void marksAndWarning() {
+    void marksAndWarning()
+    {
         QFETCH(QString, openAI);
         QFETCH(QString, gemini);
         QFETCH(bool, ollama);
@@ -74,7 +76,8 @@ private Q_SLOTS:
         QCOMPARE(view.geminiField()->text(), gemini);
     }
 
-    void typingStoresAtOnceAndUpdatesTheMarks() {
+    void typingStoresAtOnceAndUpdatesTheMarks()
+    {
         Settings fixture;
         TokensSettingsView view(fixture.appSettings);
         view.show();
@@ -97,7 +100,8 @@ private Q_SLOTS:
         QVERIFY(!fixture.stored(QStringLiteral("openAIToken")));
     }
 
-    void tokensAreHiddenUntilRevealed() {
+    void tokensAreHiddenUntilRevealed()
+    {
         Settings fixture;
         TokensSettingsView view(fixture.appSettings);
         QCOMPARE(view.openAIField()->echoMode(), QLineEdit::Password);
@@ -111,7 +115,8 @@ private Q_SLOTS:
         QCOMPARE(view.openAIField()->echoMode(), QLineEdit::Password);
     }
 
-    void saysWhereTheTokensAreKept() {
+    void saysWhereTheTokensAreKept()
+    {
         Settings fixture;
         TokensSettingsView view(fixture.appSettings);
         // The test store never asks the keyring: the tokens are in the private file.

@@ -4,7 +4,8 @@
 
 namespace quillwork::testing {
 
-void FakeBackendAnswers::apply(const QJsonObject& config) {
+void FakeBackendAnswers::apply(const QJsonObject& config)
+{
     if (config.contains(QStringLiteral("chatPieces"))) {
         chatPieces.clear();
         for (const auto& piece : config.value(QStringLiteral("chatPieces")).toArray())

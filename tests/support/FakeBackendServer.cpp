@@ -12,82 +12,100 @@
 namespace quillwork::testing {
 
 FakeBackendServer::FakeBackendServer(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
     connect(&m_server, &QTcpServer::newConnection, this, &FakeBackendServer::acceptConnections);
 }
 
-FakeBackendServer::~FakeBackendServer() {
+FakeBackendServer::~FakeBackendServer()
+{
     // Stalled connections close with the server, so a client still waiting sees the connection end.
     m_server.close();
 }
 
-bool FakeBackendServer::listen(quint16 port) {
+bool FakeBackendServer::listen(quint16 port)
+{
     return m_server.listen(QHostAddress::LocalHost, port);
 }
 
-quint16 FakeBackendServer::port() const {
+quint16 FakeBackendServer::port() const
+{
     return m_server.serverPort();
 }
 
-QUrl FakeBackendServer::baseUrl() const {
+QUrl FakeBackendServer::baseUrl() const
+{
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
 }
 
-QUrl FakeBackendServer::url(const QString& path) const {
+QUrl FakeBackendServer::url(const QString& path) const
+{
     return QUrl(baseUrl().toString() + path);
 }
 
-FakeBackendAnswers& FakeBackendServer::answers() {
+FakeBackendAnswers& FakeBackendServer::answers()
+{
     return m_answers;
 }
 
-void FakeBackendServer::setChatPieces(const QStringList& pieces) {
+void FakeBackendServer::setChatPieces(const QStringList& pieces)
+{
     m_answers.chatPieces = pieces;
 }
 
-void FakeBackendServer::setEmbedding(const QList<float>& vector) {
+void FakeBackendServer::setEmbedding(const QList<float>& vector)
+{
     m_answers.embedding = vector;
 }
 
-void FakeBackendServer::setOllamaModels(const QStringList& names) {
+void FakeBackendServer::setOllamaModels(const QStringList& names)
+{
     m_answers.ollamaModels = names;
 }
 
-void FakeBackendServer::setTranscription(const QString& text) {
+void FakeBackendServer::setTranscription(const QString& text)
+{
     m_answers.transcription = text;
 }
 
-void FakeBackendServer::setVersionText(const QByteArray& text) {
+void FakeBackendServer::setVersionText(const QByteArray& text)
+{
     m_answers.versionText = text;
 }
 
 void FakeBackendServer::setPage(const QByteArray& path, const QByteArray& body, const QByteArray& contentType,
-                                int status) {
+                                int status)
+{
     m_answers.pages.insert(path, FakePage{status, contentType, body});
 }
 
-void FakeBackendServer::setBehaviour(const QByteArray& path, const RouteBehaviour& behaviour) {
+void FakeBackendServer::setBehaviour(const QByteArray& path, const RouteBehaviour& behaviour)
+{
     m_behaviours.insert(path, behaviour);
 }
 
-void FakeBackendServer::failWith(const QByteArray& path, int httpStatus, const QByteArray& body) {
+void FakeBackendServer::failWith(const QByteArray& path, int httpStatus, const QByteArray& body)
+{
     RouteBehaviour behaviour;
     behaviour.httpStatus = httpStatus;
     behaviour.errorBody = body;
     setBehaviour(path, behaviour);
 }
 
-void FakeBackendServer::stall(const QByteArray& path) {
+void FakeBackendServer::stall(const QByteArray& path)
+{
     RouteBehaviour behaviour;
     behaviour.stall = true;
     setBehaviour(path, behaviour);
 }
 
-void FakeBackendServer::clearBehaviours() {
+void FakeBackendServer::clearBehaviours()
+{
     m_behaviours.clear();
 }
 
-void FakeBackendServer::configure(const QJsonObject& config) {
+void FakeBackendServer::configure(const QJsonObject& config)
+{
     m_answers.apply(config);
     for (const auto& value : config.value(QStringLiteral("routes")).toArray()) {
         const QJsonObject route = value.toObject();
@@ -95,17 +113,20 @@ void FakeBackendServer::configure(const QJsonObject& config) {
     }
 }
 
-void FakeBackendServer::reset() {
+void FakeBackendServer::reset()
+{
     m_answers = FakeBackendAnswers();
     m_behaviours.clear();
     m_requests.clear();
 }
 
-QList<RecordedRequest> FakeBackendServer::requests() const {
+QList<RecordedRequest> FakeBackendServer::requests() const
+{
     return m_requests;
 }
 
-QList<RecordedRequest> FakeBackendServer::requestsTo(const QByteArray& path) const {
+QList<RecordedRequest> FakeBackendServer::requestsTo(const QByteArray& path) const
+{
     QList<RecordedRequest> matching;
     for (const RecordedRequest& request : m_requests) {
         if (request.path == path)
@@ -114,15 +135,18 @@ QList<RecordedRequest> FakeBackendServer::requestsTo(const QByteArray& path) con
     return matching;
 }
 
-void FakeBackendServer::clearRequests() {
+void FakeBackendServer::clearRequests()
+{
     m_requests.clear();
 }
 
-int FakeBackendServer::openConnectionCount() const {
+int FakeBackendServer::openConnectionCount() const
+{
     return m_openConnections;
 }
 
-void FakeBackendServer::acceptConnections() {
+void FakeBackendServer::acceptConnections()
+{
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         auto* connection = new FakeHttpConnection(socket, this);
         ++m_openConnections;
@@ -135,7 +159,8 @@ void FakeBackendServer::acceptConnections() {
     }
 }
 
-void FakeBackendServer::answer(FakeHttpConnection* connection, const RecordedRequest& request) {
+void FakeBackendServer::answer(FakeHttpConnection* connection, const RecordedRequest& request)
+{
     if (request.path.startsWith("/_fake/")) {
         connection->respond(controlAnswer(request), {});
         return;
@@ -149,7 +174,8 @@ void FakeBackendServer::answer(FakeHttpConnection* connection, const RecordedReq
     Q_EMIT requestReceived(request);
 }
 
-FakeResponse FakeBackendServer::controlAnswer(const RecordedRequest& request) {
+FakeResponse FakeBackendServer::controlAnswer(const RecordedRequest& request)
+{
     if (request.path == "/_fake/requests") {
         QJsonArray recorded;
         for (const RecordedRequest& each : m_requests)
@@ -167,7 +193,8 @@ FakeResponse FakeBackendServer::controlAnswer(const RecordedRequest& request) {
     return FakeResponse::error(404);
 }
 
-FakeResponse FakeBackendServer::routeAnswer(const RecordedRequest& request) const {
+FakeResponse FakeBackendServer::routeAnswer(const RecordedRequest& request) const
+{
     const auto page = m_answers.pages.constFind(request.path);
     if (page != m_answers.pages.cend())
         return FakeResponse::text(page->body, page->contentType, page->status);

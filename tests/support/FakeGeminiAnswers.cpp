@@ -7,7 +7,8 @@ namespace quillwork::testing {
 
 namespace {
 
-QJsonObject responseWith(const QString& text) {
+QJsonObject responseWith(const QString& text)
+{
     const QJsonObject content{{QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), text}}}},
                               {QStringLiteral("role"), QStringLiteral("model")}};
     const QJsonObject candidate{{QStringLiteral("content"), content},
@@ -18,11 +19,13 @@ QJsonObject responseWith(const QString& text) {
 
 } // namespace
 
-FakeResponse FakeGeminiAnswers::generateContent(const FakeBackendAnswers& answers) {
+FakeResponse FakeGeminiAnswers::generateContent(const FakeBackendAnswers& answers)
+{
     return FakeResponse::json(responseWith(answers.chatPieces.join(QString())));
 }
 
-FakeResponse FakeGeminiAnswers::streamGenerateContent(const FakeBackendAnswers& answers) {
+FakeResponse FakeGeminiAnswers::streamGenerateContent(const FakeBackendAnswers& answers)
+{
     QList<QByteArray> events;
     for (const QString& piece : answers.chatPieces)
         events.append("data: " + QJsonDocument(responseWith(piece)).toJson(QJsonDocument::Compact) + "\r\n\r\n");

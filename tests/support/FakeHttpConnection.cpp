@@ -7,7 +7,8 @@ namespace quillwork::testing {
 
 namespace {
 
-QByteArray reasonPhrase(int status) {
+QByteArray reasonPhrase(int status)
+{
     switch (status) {
     case 200:
         return "OK";
@@ -34,7 +35,8 @@ QByteArray reasonPhrase(int status) {
 
 FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, QObject* parent)
     : QObject(parent)
-    , m_socket(socket) {
+    , m_socket(socket)
+{
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &FakeHttpConnection::readRequest);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
@@ -43,7 +45,8 @@ FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, QObject* parent)
     });
 }
 
-void FakeHttpConnection::readRequest() {
+void FakeHttpConnection::readRequest()
+{
     m_buffer += m_socket->readAll();
     if (m_requestRead)
         return;
@@ -71,7 +74,8 @@ void FakeHttpConnection::readRequest() {
     Q_EMIT requestReceived(request);
 }
 
-void FakeHttpConnection::respond(const FakeResponse& response, const RouteBehaviour& behaviour) {
+void FakeHttpConnection::respond(const FakeResponse& response, const RouteBehaviour& behaviour)
+{
     m_response = response;
     m_behaviour = behaviour;
     if (m_behaviour.stall)
@@ -87,7 +91,8 @@ void FakeHttpConnection::respond(const FakeResponse& response, const RouteBehavi
     writeNextPiece();
 }
 
-void FakeHttpConnection::writeNextPiece() {
+void FakeHttpConnection::writeNextPiece()
+{
     if (m_nextPiece == m_behaviour.dropAfterPieces) {
         drop();
         return;
@@ -109,7 +114,8 @@ void FakeHttpConnection::writeNextPiece() {
         writeNextPiece();
 }
 
-bool FakeHttpConnection::writeBody(const QByteArray& bytes) {
+bool FakeHttpConnection::writeBody(const QByteArray& bytes)
+{
     const bool cut = m_behaviour.cutAtByte >= 0 && m_bodyBytesSent + bytes.size() > m_behaviour.cutAtByte;
     const QByteArray sent = cut ? bytes.left(m_behaviour.cutAtByte - m_bodyBytesSent) : bytes;
     m_socket->write(sent);
@@ -119,7 +125,8 @@ bool FakeHttpConnection::writeBody(const QByteArray& bytes) {
     return !cut;
 }
 
-void FakeHttpConnection::drop() {
+void FakeHttpConnection::drop()
+{
     m_socket->flush();
     m_socket->disconnectFromHost();
 }

@@ -10,17 +10,19 @@ const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
 } // namespace
 
 FakeNotificationDaemon::FakeNotificationDaemon(QObject* parent)
-    : QObject(parent) {
-}
+    : QObject(parent)
+{}
 
-FakeNotificationDaemon::~FakeNotificationDaemon() {
+FakeNotificationDaemon::~FakeNotificationDaemon()
+{
     if (m_connection) {
         m_connection->unregisterObject(objectPath);
         m_connection->unregisterService(serviceName);
     }
 }
 
-bool FakeNotificationDaemon::registerOn(const QDBusConnection& connection) {
+bool FakeNotificationDaemon::registerOn(const QDBusConnection& connection)
+{
     QDBusConnection bus = connection;
     if (!bus.registerObject(objectPath, this, QDBusConnection::ExportAllSlots)) {
         return false;
@@ -33,13 +35,15 @@ bool FakeNotificationDaemon::registerOn(const QDBusConnection& connection) {
     return true;
 }
 
-void FakeNotificationDaemon::clear() {
+void FakeNotificationDaemon::clear()
+{
     m_notifications.clear();
     m_closings.clear();
 }
 
 uint FakeNotificationDaemon::Notify(const QString& appName, uint replacesId, const QString&, const QString& summary,
-                                    const QString& body, const QStringList&, const QVariantMap& hints, int) {
+                                    const QString& body, const QStringList&, const QVariantMap& hints, int)
+{
     const Notification notification{
         replacesId != 0 ? replacesId : ++m_lastId, appName, summary, body, hints, QDateTime::currentDateTimeUtc()};
     m_notifications.append(notification);
@@ -47,12 +51,14 @@ uint FakeNotificationDaemon::Notify(const QString& appName, uint replacesId, con
     return notification.id;
 }
 
-void FakeNotificationDaemon::CloseNotification(uint id) {
+void FakeNotificationDaemon::CloseNotification(uint id)
+{
     m_closings.append({id, QDateTime::currentDateTimeUtc()});
     Q_EMIT closed(id);
 }
 
-QStringList FakeNotificationDaemon::GetCapabilities() {
+QStringList FakeNotificationDaemon::GetCapabilities()
+{
     return {QStringLiteral("body"), QStringLiteral("sound")};
 }
 

@@ -7,7 +7,8 @@ namespace quillwork::testing {
 
 namespace {
 
-QJsonObject chatLine(const QString& model, const QString& content, bool done) {
+QJsonObject chatLine(const QString& model, const QString& content, bool done)
+{
     QJsonObject line{{QStringLiteral("model"), model},
                      {QStringLiteral("created_at"), QStringLiteral("2024-01-01T00:00:00.000000Z")},
                      {QStringLiteral("message"), QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
@@ -20,17 +21,20 @@ QJsonObject chatLine(const QString& model, const QString& content, bool done) {
     return line;
 }
 
-QByteArray jsonLine(const QJsonObject& object) {
+QByteArray jsonLine(const QJsonObject& object)
+{
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
 } // namespace
 
-FakeResponse FakeOllamaAnswers::root() {
+FakeResponse FakeOllamaAnswers::root()
+{
     return FakeResponse::text("Ollama is running", "text/plain; charset=utf-8");
 }
 
-FakeResponse FakeOllamaAnswers::tags(const FakeBackendAnswers& answers) {
+FakeResponse FakeOllamaAnswers::tags(const FakeBackendAnswers& answers)
+{
     QJsonArray models;
     for (const QString& name : answers.ollamaModels)
         models.append(
@@ -43,7 +47,8 @@ FakeResponse FakeOllamaAnswers::tags(const FakeBackendAnswers& answers) {
     return FakeResponse::json({{QStringLiteral("models"), models}});
 }
 
-FakeResponse FakeOllamaAnswers::chat(const RecordedRequest& request, const FakeBackendAnswers& answers) {
+FakeResponse FakeOllamaAnswers::chat(const RecordedRequest& request, const FakeBackendAnswers& answers)
+{
     const QJsonObject body = request.jsonBody();
     const QString model = body.value(QStringLiteral("model")).toString();
     // Ollama streams unless the body says "stream": false.
@@ -56,7 +61,8 @@ FakeResponse FakeOllamaAnswers::chat(const RecordedRequest& request, const FakeB
     return FakeResponse::stream(lines, "application/x-ndjson");
 }
 
-FakeResponse FakeOllamaAnswers::embeddings(const FakeBackendAnswers& answers) {
+FakeResponse FakeOllamaAnswers::embeddings(const FakeBackendAnswers& answers)
+{
     QJsonArray values;
     for (float value : answers.embedding)
         values.append(double(value));

@@ -7,18 +7,21 @@ namespace quillwork::testing {
 
 namespace {
 
-QJsonArray vectorJson(const QList<float>& vector) {
+QJsonArray vectorJson(const QList<float>& vector)
+{
     QJsonArray values;
     for (float value : vector)
         values.append(double(value));
     return values;
 }
 
-QByteArray event(const QJsonObject& chunk) {
+QByteArray event(const QJsonObject& chunk)
+{
     return "data: " + QJsonDocument(chunk).toJson(QJsonDocument::Compact) + "\n\n";
 }
 
-QJsonObject chunkWith(const QString& model, const QJsonObject& delta, const QJsonValue& finishReason) {
+QJsonObject chunkWith(const QString& model, const QJsonObject& delta, const QJsonValue& finishReason)
+{
     const QJsonObject choice{{QStringLiteral("index"), 0},
                              {QStringLiteral("delta"), delta},
                              {QStringLiteral("finish_reason"), finishReason}};
@@ -31,7 +34,8 @@ QJsonObject chunkWith(const QString& model, const QJsonObject& delta, const QJso
 
 } // namespace
 
-FakeResponse FakeOpenAIAnswers::chatCompletion(const RecordedRequest& request, const FakeBackendAnswers& answers) {
+FakeResponse FakeOpenAIAnswers::chatCompletion(const RecordedRequest& request, const FakeBackendAnswers& answers)
+{
     const QJsonObject body = request.jsonBody();
     const QString model = body.value(QStringLiteral("model")).toString();
     if (body.value(QStringLiteral("stream")).toBool()) {
@@ -59,7 +63,8 @@ FakeResponse FakeOpenAIAnswers::chatCompletion(const RecordedRequest& request, c
                                                                      {QStringLiteral("total_tokens"), 2}}}});
 }
 
-FakeResponse FakeOpenAIAnswers::embeddings(const RecordedRequest& request, const FakeBackendAnswers& answers) {
+FakeResponse FakeOpenAIAnswers::embeddings(const RecordedRequest& request, const FakeBackendAnswers& answers)
+{
     const QJsonObject body = request.jsonBody();
     const QJsonValue input = body.value(QStringLiteral("input"));
     const qsizetype count = input.isArray() ? input.toArray().size() : 1;
@@ -75,7 +80,8 @@ FakeResponse FakeOpenAIAnswers::embeddings(const RecordedRequest& request, const
                                                                      {QStringLiteral("total_tokens"), 1}}}});
 }
 
-FakeResponse FakeOpenAIAnswers::transcription(const FakeBackendAnswers& answers) {
+FakeResponse FakeOpenAIAnswers::transcription(const FakeBackendAnswers& answers)
+{
     return FakeResponse::json({{QStringLiteral("text"), answers.transcription}});
 }
 

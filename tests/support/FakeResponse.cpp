@@ -4,19 +4,23 @@
 
 namespace quillwork::testing {
 
-FakeResponse FakeResponse::json(const QJsonObject& object, int status) {
+FakeResponse FakeResponse::json(const QJsonObject& object, int status)
+{
     return text(QJsonDocument(object).toJson(QJsonDocument::Compact), "application/json", status);
 }
 
-FakeResponse FakeResponse::text(const QByteArray& body, const QByteArray& contentType, int status) {
+FakeResponse FakeResponse::text(const QByteArray& body, const QByteArray& contentType, int status)
+{
     return FakeResponse{status, contentType, {body}, false};
 }
 
-FakeResponse FakeResponse::stream(const QList<QByteArray>& pieces, const QByteArray& contentType) {
+FakeResponse FakeResponse::stream(const QList<QByteArray>& pieces, const QByteArray& contentType)
+{
     return FakeResponse{200, contentType, pieces, true};
 }
 
-FakeResponse FakeResponse::error(int status, const QByteArray& body) {
+FakeResponse FakeResponse::error(int status, const QByteArray& body)
+{
     if (!body.isEmpty())
         return text(body, "application/json", status);
     const QJsonObject error{{QStringLiteral("code"), status},

@@ -4,19 +4,23 @@
 
 namespace quillwork::testing {
 
-QByteArray RecordedRequest::header(const QByteArray& name) const {
+QByteArray RecordedRequest::header(const QByteArray& name) const
+{
     return headers.value(name.toLower());
 }
 
-bool RecordedRequest::hasHeader(const QByteArray& name) const {
+bool RecordedRequest::hasHeader(const QByteArray& name) const
+{
     return headers.contains(name.toLower());
 }
 
-QJsonObject RecordedRequest::jsonBody() const {
+QJsonObject RecordedRequest::jsonBody() const
+{
     return QJsonDocument::fromJson(body).object();
 }
 
-QJsonObject RecordedRequest::toJson() const {
+QJsonObject RecordedRequest::toJson() const
+{
     QJsonObject headerObject;
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         headerObject.insert(QString::fromLatin1(it.key()), QString::fromLatin1(it.value()));

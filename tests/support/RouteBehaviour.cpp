@@ -2,7 +2,8 @@
 
 namespace quillwork::testing {
 
-RouteBehaviour RouteBehaviour::fromJson(const QJsonObject& object) {
+RouteBehaviour RouteBehaviour::fromJson(const QJsonObject& object)
+{
     RouteBehaviour behaviour;
     behaviour.httpStatus = object.value(QStringLiteral("httpStatus")).toInt(behaviour.httpStatus);
     behaviour.errorBody = object.value(QStringLiteral("errorBody")).toString().toUtf8();

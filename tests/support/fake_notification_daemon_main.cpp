@@ -8,7 +8,8 @@
 
 using quillwork::testing::FakeNotificationDaemon;
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     FakeNotificationDaemon daemon;

@@ -20,8 +20,7 @@ class FakeEmbeddings final : public vectorvault::EmbeddingsProtocol {
 public:
     explicit FakeEmbeddings(qsizetype dimension)
         : m_dimension(dimension)
-    {
-    }
+    {}
 
     std::shared_ptr<const vectorvault::TokenizerProtocol> tokenizer() const override { return {}; }
 

@@ -9,7 +9,8 @@
 inline QList<vectorvault::SimilarityIndex::IndexItem> goldenMemory()
 {
     return {
-        {QStringLiteral("chunk_2c26b46b68ffc68ff99b453c1d30413413422d706483bfa0f98a5e886266e7ae"), QStringLiteral("foo"),
+        {QStringLiteral("chunk_2c26b46b68ffc68ff99b453c1d30413413422d706483bfa0f98a5e886266e7ae"),
+         QStringLiteral("foo"),
          {0.1f, -0.0f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()},
          {{QStringLiteral("url"), QString()},
           {QStringLiteral("source"), QStringLiteral("user")},

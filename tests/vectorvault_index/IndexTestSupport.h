@@ -11,8 +11,7 @@
 #include <QTest>
 
 // Spins the event loop (where the index applies its results) until the future is finished.
-template <typename T>
-bool finishes(const QFuture<T>& future, int timeoutMilliseconds = 30000)
+template <typename T> bool finishes(const QFuture<T>& future, int timeoutMilliseconds = 30000)
 {
     QDeadlineTimer deadline(timeoutMilliseconds);
     while (!future.isFinished() && !deadline.hasExpired())

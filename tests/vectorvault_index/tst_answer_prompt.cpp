@@ -41,9 +41,14 @@ private Q_SLOTS:
             << "q" << QList<Result>{{"1", 0, "", {{"url", ""}}}} << "\nURL: ";
         QTest::newRow("application record")
             << "q"
-            << QList<Result>{{"chunk_1", 0.5f, "chunk",
-                              {{"url", "https://example.com"}, {"source", "user"}, {"created", "2026-01-01T00:00:00Z"},
-                               {"model", "native"}, {"provider", "NativeEmbeddings"}}}}
+            << QList<Result>{{"chunk_1",
+                              0.5f,
+                              "chunk",
+                              {{"url", "https://example.com"},
+                               {"source", "user"},
+                               {"created", "2026-01-01T00:00:00Z"},
+                               {"model", "native"},
+                               {"provider", "NativeEmbeddings"}}}}
             << "chunk\nCREATED: 2026-01-01T00:00:00Z\nMODEL: native\nPROVIDER: NativeEmbeddings\nSOURCE: user\n"
                "URL: https://example.com";
     }
@@ -62,7 +67,8 @@ private Q_SLOTS:
     {
         QList<Result> results;
         for (int i = 0; i < 10; ++i)
-            results.append({QString::number(i), i < 3 ? 0.5f : 0.0f, QStringLiteral("hit %1").arg(i), {{"source", "user"}}});
+            results.append(
+                {QString::number(i), i < 3 ? 0.5f : 0.0f, QStringLiteral("hit %1").arg(i), {{"source", "user"}}});
         const QString prompt = SimilarityIndex::answerPrompt(QStringLiteral("q"), results);
         QCOMPARE(prompt.count(QStringLiteral("SOURCE: user")), 10);
         QCOMPARE(SimilarityIndex::sourcesText(results).split(QStringLiteral("\n\n")).size(), 10);

@@ -164,7 +164,8 @@ private Q_SLOTS:
         index->update(QStringLiteral("missing"), QStringLiteral("t"), Embedding(3, 1.0f), {});
         QCOMPARE(index->indexItems(), before);
         QVERIFY(log.lines().contains(QStringLiteral("Dimension mismatch, expected 8, saw 3")));
-        index->update(QStringLiteral("b"), QStringLiteral("new"), Embedding(3, 1.0f), SimilarityIndex::Metadata{{"m", "n"}});
+        index->update(QStringLiteral("b"), QStringLiteral("new"), Embedding(3, 1.0f),
+                      SimilarityIndex::Metadata{{"m", "n"}});
         QCOMPARE(index->indexItems().at(1), (Item{"b", "new", Embedding(3, 1.0f), {{"m", "n"}}}));
         QCOMPARE(index->leadingItems(0), QList<Item>());
         QCOMPARE(index->leadingItems(2), index->indexItems());
@@ -195,7 +196,8 @@ private Q_SLOTS:
         };
         QVERIFY(finishes(index->insert(QStringLiteral("b"), QStringLiteral("caf\u00e9"), {{"k\u00e9y", "v"}})));
         QCOMPARE(index->approximateByteSize(), counted());
-        index->update(QStringLiteral("b"), QStringLiteral("longer text"), Embedding(7, 1.0f), SimilarityIndex::Metadata{});
+        index->update(QStringLiteral("b"), QStringLiteral("longer text"), Embedding(7, 1.0f),
+                      SimilarityIndex::Metadata{});
         QCOMPARE(index->approximateByteSize(), counted());
         index->update(QStringLiteral("a"), {}, Embedding(2, 1.0f), SimilarityIndex::Metadata{{"x", "yz"}});
         QCOMPARE(index->approximateByteSize(), counted());
@@ -219,8 +221,8 @@ private Q_SLOTS:
         }
         QStringList progressed;
         const QList<Embedding> shorter(50, Embedding(dimension, 1.0f));
-        QVERIFY(finishes(index->insertBatch(ids, texts, metadata, shorter,
-                                            [&](const QString& id) { progressed.append(id); })));
+        QVERIFY(finishes(
+            index->insertBatch(ids, texts, metadata, shorter, [&](const QString& id) { progressed.append(id); })));
         QVERIFY(log.lines().contains(
             QStringLiteral("Embeddings array length must be the same as ids array length. 50 vs 200")));
         QStringList stored = idsOf(index->indexItems());
@@ -242,9 +244,9 @@ private Q_SLOTS:
         auto provider = std::make_shared<FakeEmbeddings>(2);
         const auto index = createIndex(provider);
         provider->setVector(QStringLiteral("q"), {1, 0});
-        const QList<std::pair<QString, Embedding>> records = {
-            {"far", {-1, 0}}, {"near", {1, 0.1f}}, {"mid", {1, 1}}, {"zero", {0, 0}}, {"also", {0.5f, 1}},
-            {"six", {0.1f, 1}}};
+        const QList<std::pair<QString, Embedding>> records = {{"far", {-1, 0}},    {"near", {1, 0.1f}},
+                                                              {"mid", {1, 1}},     {"zero", {0, 0}},
+                                                              {"also", {0.5f, 1}}, {"six", {0.1f, 1}}};
         for (const auto& [id, vector] : records)
             QVERIFY(finishes(index->insert(id, id + QStringLiteral(" text"), {{"source", id}}, vector)));
 
@@ -313,7 +315,10 @@ private Q_SLOTS:
         const auto index = createIndex(provider);
         QList<Item> items;
         for (int i = 0; i < 20000; ++i)
-            items.append({QStringLiteral("id%1").arg(i), QStringLiteral("text %1").arg(i), provider->vectorFor(QString::number(i)), {}});
+            items.append({QStringLiteral("id%1").arg(i),
+                          QStringLiteral("text %1").arg(i),
+                          provider->vectorFor(QString::number(i)),
+                          {}});
         index->setIndexItems(items);
         provider->setVector(QStringLiteral("q"), provider->vectorFor(QStringLiteral("7")));
         provider->setHolding(true);

@@ -2,8 +2,8 @@
 
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/stores/BinaryStore.h"
-#include "vectorvault/stores/MemoryFile.h"
 #include "vectorvault/stores/IndexItemJson.h"
+#include "vectorvault/stores/MemoryFile.h"
 #include "vectorvault/stores/RecordFraming.h"
 #include "vectorvault/stores/RecordStream.h"
 #include "vectorvault/stores/XzCodec.h"
@@ -97,9 +97,10 @@ QByteArray readFile(const QString& path)
 
 // Kept out of the test class, where moc would trip over them.
 const QByteArray brokenJson = QByteArrayLiteral("{\"id\":\"a\",\"text\":");
-const QByteArray lenientJson = " { \"metadata\" : { \"a\\u00e9\" : \"\\\"x\\\"\" }, \"extra\": [1, {\"y\": null}],\n"
-                               "  \"embedding\" : [ -0.0 , 1E2, 2.5e-1, 7, 1e-50 ], \"text\" : \"t\\/\\u00e9\\ud83d\\ude00\","
-                               " \"id\" : \"i\" } ";
+const QByteArray lenientJson =
+    " { \"metadata\" : { \"a\\u00e9\" : \"\\\"x\\\"\" }, \"extra\": [1, {\"y\": null}],\n"
+    "  \"embedding\" : [ -0.0 , 1E2, 2.5e-1, 7, 1e-50 ], \"text\" : \"t\\/\\u00e9\\ud83d\\ude00\","
+    " \"id\" : \"i\" } ";
 
 } // namespace
 
@@ -184,7 +185,8 @@ private Q_SLOTS:
     // A body many times larger than its compressed file is read whole, not cut at an allowance.
     void highlyCompressibleBodyReadsWhole()
     {
-        const QList<Item> items(3000, Item{QStringLiteral("same"), QStringLiteral("same text"), Embedding(64, 0.5f), {}});
+        const QList<Item> items(3000,
+                                Item{QStringLiteral("same"), QStringLiteral("same text"), Embedding(64, 0.5f), {}});
         const QByteArray file = MemoryFile::encode(items);
         QVERIFY(XzCodec::decompress(file).size() > 20 * file.size());
         QCOMPARE(MemoryFile::decode(file).size(), items.size());
@@ -195,14 +197,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("file");
         const QByteArray golden = readFile(goldenPath);
-        const auto compressed = [](const QByteArray& body) { return xzTool({QStringLiteral("-0"), QStringLiteral("-c")}, body); };
+        const auto compressed = [](const QByteArray& body) {
+            return xzTool({QStringLiteral("-0"), QStringLiteral("-c")}, body);
+        };
         const QByteArray good = record(R"({"id":"a","text":"b","embedding":[1],"metadata":{}})");
 
         QTest::newRow("not an xz stream") << QByteArray("not a memory file at all");
         QTest::newRow("stream cut short") << golden.left(golden.size() - 20);
         QTest::newRow("stream cut in its header") << golden.left(8);
         QTest::newRow("stray bytes after the stream") << golden + QByteArray("junk");
-        QTest::newRow("one byte changed") << [&] { QByteArray b = golden; b[b.size() / 2] = char(b[b.size() / 2] ^ 0x20); return b; }();
+        QTest::newRow("one byte changed") << [&] {
+            QByteArray b = golden;
+            b[b.size() / 2] = char(b[b.size() / 2] ^ 0x20);
+            return b;
+        }();
         QTest::newRow("negative length") << compressed(good + lengthField(-5) + "abc");
         QTest::newRow("record runs past the end") << compressed(good + lengthField(100) + "{}");
         QTest::newRow("fewer than 4 bytes for a length") << compressed(good + QByteArray(2, '\0'));
@@ -212,12 +220,16 @@ private Q_SLOTS:
         QTest::newRow("id not a string") << compressed(record(R"({"id":1,"text":"b","embedding":[],"metadata":{}})"));
         QTest::newRow("metadata value not a string")
             << compressed(record(R"({"id":"a","text":"b","embedding":[],"metadata":{"k":1}})"));
-        QTest::newRow("number beyond a float") << compressed(record(R"({"id":"a","text":"b","embedding":[1e39],"metadata":{}})"));
-        QTest::newRow("not a JSON number") << compressed(record(R"({"id":"a","text":"b","embedding":[01],"metadata":{}})"));
-        QTest::newRow("string in the vector") << compressed(record(R"({"id":"a","text":"b","embedding":["1"],"metadata":{}})"));
+        QTest::newRow("number beyond a float")
+            << compressed(record(R"({"id":"a","text":"b","embedding":[1e39],"metadata":{}})"));
+        QTest::newRow("not a JSON number")
+            << compressed(record(R"({"id":"a","text":"b","embedding":[01],"metadata":{}})"));
+        QTest::newRow("string in the vector")
+            << compressed(record(R"({"id":"a","text":"b","embedding":["1"],"metadata":{}})"));
         QTest::newRow("content after the object")
             << compressed(record(R"({"id":"a","text":"b","embedding":[],"metadata":{}} {})"));
-        QTest::newRow("invalid UTF-8") << compressed(record("{\"id\":\"\xff\",\"text\":\"b\",\"embedding\":[],\"metadata\":{}}"));
+        QTest::newRow("invalid UTF-8") << compressed(
+            record("{\"id\":\"\xff\",\"text\":\"b\",\"embedding\":[],\"metadata\":{}}"));
     }
 
     void damagedFilesFail()
@@ -255,7 +267,8 @@ private Q_SLOTS:
     void recordTooLongForItsLengthField()
     {
         QCOMPARE(RecordFraming::lengthField(std::numeric_limits<qint32>::max()), std::numeric_limits<qint32>::max());
-        QVERIFY_THROWS_EXCEPTION(VectorvaultError, RecordFraming::lengthField(qint64(std::numeric_limits<qint32>::max()) + 1));
+        QVERIFY_THROWS_EXCEPTION(VectorvaultError,
+                                 RecordFraming::lengthField(qint64(std::numeric_limits<qint32>::max()) + 1));
     }
 };
 

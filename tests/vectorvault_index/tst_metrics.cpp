@@ -99,8 +99,8 @@ private Q_SLOTS:
             << "cosine" << Embedding{1, 0} << Embedding{1, 0, 5} << float(1 / (1 * std::sqrt(26.0f)));
         QTest::newRow("cosine of a zero vector is NaN") << "cosine" << Embedding{0, 0} << Embedding{1, 2} << NAN;
         QTest::newRow("cosine of an empty vector is NaN") << "cosine" << Embedding{} << Embedding{1, 2} << NAN;
-        QTest::newRow("distance over the common length") << "euclidean" << Embedding{1, 2, 3} << Embedding{1, 2}
-                                                          << 0.0f;
+        QTest::newRow("distance over the common length")
+            << "euclidean" << Embedding{1, 2, 3} << Embedding{1, 2} << 0.0f;
         QTest::newRow("dot product with an empty vector") << "dot" << Embedding{} << Embedding{1} << 0.0f;
         QTest::newRow("dot product") << "dot" << Embedding{1, 2, 3} << Embedding{4, 5} << 14.0f;
     }
@@ -148,11 +148,10 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < scanned.size(); ++i) {
             QCOMPARE(scanned.at(i).position, listed.at(i).position);
             const float reference = referenceFor(metric, query, vectors.at(scanned.at(i).position));
-            QVERIFY2(sameBits(scanned.at(i).value, reference),
-                     qPrintable(QStringLiteral("position %1: %2 vs %3")
-                                    .arg(scanned.at(i).position)
-                                    .arg(scanned.at(i).value, 0, 'g', 9)
-                                    .arg(reference, 0, 'g', 9)));
+            QVERIFY2(sameBits(scanned.at(i).value, reference), qPrintable(QStringLiteral("position %1: %2 vs %3")
+                                                                              .arg(scanned.at(i).position)
+                                                                              .arg(scanned.at(i).value, 0, 'g', 9)
+                                                                              .arg(reference, 0, 'g', 9)));
         }
         QCOMPARE(ranking->nearestInTable(query, table, 10), ranking->nearest(query, vectors, 10));
     }
@@ -199,8 +198,7 @@ private Q_SLOTS:
         table.append({3, 2, 1});
         QCOMPARE(table.dimension(), 3);
         DotProduct dot;
-        QCOMPARE(dot.nearestInTable({1, 0, 0}, table, 3),
-                 (QList<ScoredPosition>{{3, 2}, {1, 1}, {0, 0}}));
+        QCOMPARE(dot.nearestInTable({1, 0, 0}, table, 3), (QList<ScoredPosition>{{3, 2}, {1, 1}, {0, 0}}));
     }
 };
 

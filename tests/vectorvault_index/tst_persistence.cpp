@@ -46,13 +46,16 @@ QList<Item> records(int count, qsizetype length, const QString& prefix = QString
 {
     QList<Item> items;
     for (int i = 0; i < count; ++i)
-        items.append({prefix + QString::number(i), prefix + QStringLiteral(" text %1").arg(i), Embedding(length, 0.5f + i),
+        items.append({prefix + QString::number(i),
+                      prefix + QStringLiteral(" text %1").arg(i),
+                      Embedding(length, 0.5f + i),
                       {{"source", "user"}}});
     return items;
 }
 
-std::shared_ptr<SimilarityIndex> createIndex(const std::shared_ptr<EmbeddingsProtocol>& provider,
-                                             std::shared_ptr<VectorStoreProtocol> store = std::make_shared<BinaryStore>())
+std::shared_ptr<SimilarityIndex>
+createIndex(const std::shared_ptr<EmbeddingsProtocol>& provider,
+            std::shared_ptr<VectorStoreProtocol> store = std::make_shared<BinaryStore>())
 {
     auto created = SimilarityIndex::create(QStringLiteral("Quillwork"), provider, std::make_shared<CosineSimilarity>(),
                                            std::move(store));
@@ -120,8 +123,8 @@ private Q_SLOTS:
     {
         // A name of its own, so that other tests sharing the test-mode data folder keep their files.
         const QString name = QStringLiteral("DefaultFolder%1").arg(QCoreApplication::applicationPid());
-        auto created = SimilarityIndex::create(name, std::make_shared<FakeEmbeddings>(4), {},
-                                               std::make_shared<BinaryStore>());
+        auto created =
+            SimilarityIndex::create(name, std::make_shared<FakeEmbeddings>(4), {}, std::make_shared<BinaryStore>());
         QVERIFY(finishes(created));
         const auto index = created.result();
         const QString folder = SimilarityIndex::storageDirectory();

@@ -68,8 +68,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("store");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("binary") << "binary" << "Quillwork.dat";
-        QTest::newRow("json") << "json" << "Quillwork.json";
+        QTest::newRow("binary") << "binary"
+                                << "Quillwork.dat";
+        QTest::newRow("json") << "json"
+                              << "Quillwork.json";
     }
 
     void roundTrip()

@@ -42,8 +42,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("distances");
         QTest::addColumn<QList<qint64>>("expected");
 
-        QTest::newRow("full sort keeps ties in input order") << QList<float>{0.5f, 0.9f, 0.5f} << 2LL << false
-                                                             << QList<qint64>{1, 0};
+        QTest::newRow("full sort keeps ties in input order")
+            << QList<float>{0.5f, 0.9f, 0.5f} << 2LL << false << QList<qint64>{1, 0};
         QTest::newRow("distances ascending") << QList<float>{3, 1, 2} << 2LL << true << QList<qint64>{1, 2};
         QTest::newRow("count zero") << QList<float>{1, 2} << 0LL << false << QList<qint64>{};
         QTest::newRow("negative count") << QList<float>{1, 2} << -3LL << false << QList<qint64>{};

@@ -23,7 +23,8 @@ std::shared_ptr<const BertVocabulary> smallVocabulary()
 QStringList logLinesOf(const std::function<void()>& action)
 {
     QStringList lines;
-    const vectorvault::LogSink previous = vectorvault::setLogSink([&lines](const QString& line) { lines.append(line); });
+    const vectorvault::LogSink previous =
+        vectorvault::setLogSink([&lines](const QString& line) { lines.append(line); });
     action();
     vectorvault::setLogSink(previous);
     return lines;
@@ -41,31 +42,28 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("tokens");
         QTest::newRow("empty") << QString() << QStringList();
         QTest::newRow("blanks only") << u" \t\u00a0\u3000 "_qs << QStringList();
-        QTest::newRow("punctuation splits") << u"Hello, World!"_qs
-                                            << QStringList{u"hello"_qs, u","_qs, u"world"_qs, u"!"_qs};
+        QTest::newRow("punctuation splits")
+            << u"Hello, World!"_qs << QStringList{u"hello"_qs, u","_qs, u"world"_qs, u"!"_qs};
         QTest::newRow("accents fold") << u"Café CAFE cafe"_qs << QStringList{u"cafe"_qs, u"cafe"_qs, u"cafe"_qs};
         QTest::newRow("special token whole") << u"[CLS] x"_qs << QStringList{u"[CLS]"_qs, u"x"_qs};
-        QTest::newRow("special token needs exact case") << u"[cls]"_qs
-                                                        << QStringList{u"["_qs, u"cl"_qs, u"##s"_qs, u"]"_qs};
+        QTest::newRow("special token needs exact case")
+            << u"[cls]"_qs << QStringList{u"["_qs, u"cl"_qs, u"##s"_qs, u"]"_qs};
         QTest::newRow("special token only between blanks")
-            << u"a[CLS] [CLS]b"_qs << QStringList{u"a"_qs, u"["_qs, u"cl"_qs, u"##s"_qs, u"]"_qs, u"["_qs, u"cl"_qs,
-                                                 u"##s"_qs, u"]"_qs, u"b"_qs};
+            << u"a[CLS] [CLS]b"_qs << QStringList{u"a"_qs, u"["_qs,  u"cl"_qs,  u"##s"_qs, u"]"_qs,
+                                                  u"["_qs, u"cl"_qs, u"##s"_qs, u"]"_qs,   u"b"_qs};
         QTest::newRow("special token outside vocabulary stays") << u"[MASK]"_qs << QStringList{u"[MASK]"_qs};
-        QTest::newRow("degree sign stays in the word") << u"25°C"_qs
-                                                       << QStringList{u"25"_qs, u"##°"_qs, u"##c"_qs};
-        QTest::newRow("line break separates like a blank") << u"a\nb\r\na"_qs
-                                                           << QStringList{u"a"_qs, u"b"_qs, u"a"_qs};
-        QTest::newRow("controls are removed") << u"a\u200ba\u0000a"_qs
-                                              << QStringList{u"a"_qs, u"##a"_qs, u"##a"_qs};
-        QTest::newRow("greedy longest match") << u"hello unaffable"_qs
-                                              << QStringList{u"hello"_qs, u"un"_qs, u"##aff"_qs, u"##able"_qs};
+        QTest::newRow("degree sign stays in the word") << u"25°C"_qs << QStringList{u"25"_qs, u"##°"_qs, u"##c"_qs};
+        QTest::newRow("line break separates like a blank") << u"a\nb\r\na"_qs << QStringList{u"a"_qs, u"b"_qs, u"a"_qs};
+        QTest::newRow("controls are removed") << u"a\u200ba\u0000a"_qs << QStringList{u"a"_qs, u"##a"_qs, u"##a"_qs};
+        QTest::newRow("greedy longest match")
+            << u"hello unaffable"_qs << QStringList{u"hello"_qs, u"un"_qs, u"##aff"_qs, u"##able"_qs};
         QTest::newRow("unmatched start is unknown whole") << u"zhello"_qs << QStringList{u"[UNK]"_qs};
         QTest::newRow("unmatched middle drops found pieces") << u"helzo"_qs << QStringList{u"[UNK]"_qs};
-        QTest::newRow("100 characters go through") << u"a"_qs.repeated(100)
-                                                   << (QStringList{u"a"_qs} + QStringList(99, u"##a"_qs));
+        QTest::newRow("100 characters go through")
+            << u"a"_qs.repeated(100) << (QStringList{u"a"_qs} + QStringList(99, u"##a"_qs));
         QTest::newRow("101 characters are unknown") << u"a"_qs.repeated(101) << QStringList{u"[UNK]"_qs};
-        QTest::newRow("limit counts characters after folding") << u"a\u0301"_qs.repeated(100)
-                                                               << (QStringList{u"a"_qs} + QStringList(99, u"##a"_qs));
+        QTest::newRow("limit counts characters after folding")
+            << u"a\u0301"_qs.repeated(100) << (QStringList{u"a"_qs} + QStringList(99, u"##a"_qs));
         QTest::newRow("lone surrogate is removed") << QString(QChar(0xD800)) + u"a"_qs << QStringList{u"a"_qs};
     }
 
@@ -79,10 +77,11 @@ private Q_SLOTS:
     void basicAndWordpieceStages()
     {
         const BertTokenizer tokenizer(smallVocabulary());
-        QCOMPARE(tokenizer.basicTokenizer().tokens(u"25°C Ünaffable, [CLS]"), (QStringList{u"25°c"_qs, u"unaffable"_qs,
-                                                                                          u","_qs, u"[CLS]"_qs}));
+        QCOMPARE(tokenizer.basicTokenizer().tokens(u"25°C Ünaffable, [CLS]"),
+                 (QStringList{u"25°c"_qs, u"unaffable"_qs, u","_qs, u"[CLS]"_qs}));
         QCOMPARE(tokenizer.basicTokenizer().tokens(u"中文ab"), (QStringList{u"中"_qs, u"文"_qs, u"ab"_qs}));
-        QCOMPARE(tokenizer.wordpieceTokenizer().pieces(u"unaffable"), (QStringList{u"un"_qs, u"##aff"_qs, u"##able"_qs}));
+        QCOMPARE(tokenizer.wordpieceTokenizer().pieces(u"unaffable"),
+                 (QStringList{u"un"_qs, u"##aff"_qs, u"##able"_qs}));
         QCOMPARE(tokenizer.wordpieceTokenizer().pieces(u""), QStringList());
     }
 
@@ -156,8 +155,8 @@ private Q_SLOTS:
         QTest::newRow("empty line takes no id") << u"[UNK]\n[CLS]\n\n[SEP]\nb\n"_qs << QString() << qint64(3);
         QTest::newRow("later duplicate wins") << u"b\n[UNK]\n[CLS]\n[SEP]\nb"_qs << QString() << qint64(4);
         QTest::newRow("no [UNK]") << u"[CLS]\n[SEP]\nb\n"_qs << u"the vocabulary lacks [UNK]"_qs << qint64(-1);
-        QTest::newRow("no [CLS] nor [SEP]") << u"[UNK]\nb\n"_qs << u"the vocabulary lacks [CLS], [SEP]"_qs
-                                            << qint64(-1);
+        QTest::newRow("no [CLS] nor [SEP]")
+            << u"[UNK]\nb\n"_qs << u"the vocabulary lacks [CLS], [SEP]"_qs << qint64(-1);
         QTest::newRow("carriage returns stay in tokens")
             << u"[UNK]\r\n[CLS]\r\n[SEP]\r\nb\r\n"_qs << u"the vocabulary lacks [UNK], [CLS], [SEP]"_qs << qint64(-1);
     }

@@ -33,8 +33,7 @@ private Q_SLOTS:
                 if (!c.isPrint())
                     c = u'?';
             }
-            QTest::addRow("%d: %s", row++, qPrintable(name))
-                << object.value(u"text").toString() << tokens;
+            QTest::addRow("%d: %s", row++, qPrintable(name)) << object.value(u"text").toString() << tokens;
         }
     }
 

@@ -67,14 +67,13 @@ private Q_SLOTS:
             << u"a b. c d. e f"_qs << 4 << QStringList{u"a b."_qs, u"c d."_qs, u"e f."_qs};
         QTest::newRow("long sentence moves to blanks")
             << u"a b c d e"_qs << 3 << QStringList{u"a b"_qs, u"c d"_qs, u"e"_qs};
-        QTest::newRow("text ending with its separator")
-            << u"a b\n\n"_qs << 710 << QStringList{u"a b\n\n\n\n"_qs};
+        QTest::newRow("text ending with its separator") << u"a b\n\n"_qs << 710 << QStringList{u"a b\n\n\n\n"_qs};
         QTest::newRow("separator alone when the chunk before is full")
             << u"a b c\n\n"_qs << 3 << QStringList{QString(), u"a b c\n\n"_qs, u"\n\n"_qs};
         QTest::newRow("no break at all: between characters")
             << u"東京大学"_qs << 3 << QStringList{u"東京"_qs, u"大学"_qs};
-        QTest::newRow("characters stay whole after Thai") << u"ท👧'"_qs << 1
-                                                          << QStringList{QString(), u"ท"_qs, u"👧"_qs, u"'"_qs};
+        QTest::newRow("characters stay whole after Thai")
+            << u"ท👧'"_qs << 1 << QStringList{QString(), u"ท"_qs, u"👧"_qs, u"'"_qs};
     }
 
     void chunks()
@@ -125,9 +124,7 @@ private Q_SLOTS:
             QVERIFY2(tokenizer.tokenize(chunk).size() <= limit, qPrintable(chunk.left(60)));
             joined += chunk;
         }
-        const auto withoutBlanks = [](QString s) {
-            return s.remove(QRegularExpression(u"[\\p{Zs}\\t]"_qs));
-        };
+        const auto withoutBlanks = [](QString s) { return s.remove(QRegularExpression(u"[\\p{Zs}\\t]"_qs)); };
         // Separators are added after pieces; all of the text's own characters must be there, in order.
         QString rest = withoutBlanks(joined);
         qsizetype at = 0;

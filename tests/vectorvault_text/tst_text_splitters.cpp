@@ -39,15 +39,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("chunkSize");
         QTest::addColumn<int>("overlap");
         QTest::addColumn<QStringList>("chunks");
-        QTest::newRow("overlap of one") << u" "_qs << u"a b c d e"_qs << 3 << 1 << QStringList{u"a b c"_qs, u"c d e"_qs};
+        QTest::newRow("overlap of one") << u" "_qs << u"a b c d e"_qs << 3 << 1
+                                        << QStringList{u"a b c"_qs, u"c d e"_qs};
         QTest::newRow("no overlap") << u" "_qs << u"a b c d e"_qs << 2 << 0
                                     << QStringList{u"a b"_qs, u"c d"_qs, u"e"_qs};
-        QTest::newRow("empty separator: whole text trimmed") << QString() << u" \tx y\n "_qs << 1 << 0
-                                                             << QStringList{u"x y\n"_qs};
+        QTest::newRow("empty separator: whole text trimmed")
+            << QString() << u" \tx y\n "_qs << 1 << 0 << QStringList{u"x y\n"_qs};
         QTest::newRow("chunk size 0 emits an empty first chunk")
             << u" "_qs << u"a b"_qs << 0 << 0 << QStringList{QString(), u"a"_qs, u"b"_qs};
-        QTest::newRow("negative overlap counts as none") << u" "_qs << u"a b c d"_qs << 2 << -3
-                                                         << QStringList{u"a b"_qs, u"c d"_qs};
+        QTest::newRow("negative overlap counts as none")
+            << u" "_qs << u"a b c d"_qs << 2 << -3 << QStringList{u"a b"_qs, u"c d"_qs};
         QTest::newRow("overlap beyond the chunk keeps it all")
             << u","_qs << u"a,b,c"_qs << 2 << 5 << QStringList{u"a,b"_qs, u"a,b,c"_qs};
     }
@@ -96,17 +97,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("chunks");
         QTest::addColumn<QList<int>>("windowSizes");
         QTest::newRow("blanks only") << u"  \t "_qs << 10 << QStringList() << QList<int>();
-        QTest::newRow("window ends with a mark") << u"Hello world. Bye!"_qs << 3
-                                                 << QStringList{u"hello world ."_qs, u"bye !"_qs} << QList<int>{3, 2};
+        QTest::newRow("window ends with a mark")
+            << u"Hello world. Bye!"_qs << 3 << QStringList{u"hello world ."_qs, u"bye !"_qs} << QList<int>{3, 2};
         QTest::newRow("cut back to the last mark")
-            << u"One two. Three four five"_qs << 4
-            << QStringList{u"one two ."_qs, u"three four five"_qs} << QList<int>{4, 3};
+            << u"One two. Three four five"_qs << 4 << QStringList{u"one two ."_qs, u"three four five"_qs}
+            << QList<int>{4, 3};
         QTest::newRow("no mark: whole window") << u"Alpha beta gamma delta"_qs << 2
                                                << QStringList{u"alpha beta"_qs, u"gamma delta"_qs} << QList<int>{2, 2};
-        QTest::newRow("chunk size 0 still advances") << u"a b"_qs << 0 << QStringList{u"a"_qs, u"b"_qs}
-                                                     << QList<int>{1, 1};
-        QTest::newRow("negative chunk size still advances") << u"a b"_qs << -5 << QStringList{u"a"_qs, u"b"_qs}
-                                                            << QList<int>{1, 1};
+        QTest::newRow("chunk size 0 still advances")
+            << u"a b"_qs << 0 << QStringList{u"a"_qs, u"b"_qs} << QList<int>{1, 1};
+        QTest::newRow("negative chunk size still advances")
+            << u"a b"_qs << -5 << QStringList{u"a"_qs, u"b"_qs} << QList<int>{1, 1};
     }
 
     void tokenSplitter()

@@ -9,7 +9,8 @@ class tst_CustomTextEditor final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void height_data() {
+    void height_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("height");
         QTest::newRow("empty: one line") << QString() << 15;
@@ -19,7 +20,8 @@ private Q_SLOTS:
         QTest::newRow("an empty line inside counts") << "a\n\nc" << 60;
         QTest::newRow("thirty lines stop at the limit") << QString(QStringLiteral("line\n")).repeated(30) << 300;
     }
-    void height() {
+    void height()
+    {
         QFETCH(QString, text);
         QFETCH(int, height);
         CustomTextEditor editor(QStringLiteral("Text to memorize"), 20);
@@ -28,7 +30,8 @@ private Q_SLOTS:
     }
 
     // The count wraps lines that are wider than the container.
-    void visualLineCountWraps() {
+    void visualLineCountWraps()
+    {
         const QFont font = CustomTextEditor::editorFont();
         const QString line = QString(QStringLiteral("word ")).repeated(40);
         const int wide = CustomTextEditor::visualLineCount(line, font, {100000, 1000}, 100);
@@ -38,7 +41,8 @@ private Q_SLOTS:
         QCOMPARE(CustomTextEditor::visualLineCount(line, font, {0, 0}, 7), 7);
     }
 
-    void placeholderFollowsTheText() {
+    void placeholderFollowsTheText()
+    {
         CustomTextEditor editor(QStringLiteral("Text to memorize"), 20);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));

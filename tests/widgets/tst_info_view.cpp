@@ -12,7 +12,8 @@ class tst_InfoView final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void levels_data() {
+    void levels_data()
+    {
         QTest::addColumn<InfoLevels>("level");
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QColor>("tint");
@@ -22,7 +23,8 @@ private Q_SLOTS:
         QTest::newRow("warn: the error's icon in orange") << InfoLevels::warn << "x.circle" << QColor(255, 149, 0);
         QTest::newRow("success") << InfoLevels::success << "checkmark.circle" << QColor(40, 205, 65);
     }
-    void levels() {
+    void levels()
+    {
         QFETCH(InfoLevels, level);
         QFETCH(QString, symbol);
         QFETCH(QColor, tint);
@@ -30,7 +32,8 @@ private Q_SLOTS:
         QCOMPARE(quillwork::tint(level), tint);
     }
 
-    void titleAndTextAreOptional() {
+    void titleAndTextAreOptional()
+    {
         InfoView bare(std::nullopt, std::nullopt, InfoLevels::info);
         QVERIFY(!bare.findChild<QLabel*>(QStringLiteral("infoTitle")));
         QVERIFY(!bare.findChild<QLabel*>(QStringLiteral("infoText")));
@@ -43,7 +46,8 @@ private Q_SLOTS:
     }
 
     // A long message wraps over as many lines as it needs instead of being cut.
-    void longTextWraps() {
+    void longTextWraps()
+    {
         const QString text = QString(QStringLiteral("a long message ")).repeated(40);
         QWidget window;
         auto* layout = new QVBoxLayout(&window);

@@ -27,7 +27,8 @@ public:
 struct ControlledOperation {
     std::vector<std::shared_ptr<QPromise<QString>>> runs;
 
-    LoadingView<QString>::Operation operation() {
+    LoadingView<QString>::Operation operation()
+    {
         return [this] {
             auto promise = std::make_shared<QPromise<QString>>();
             promise->start();
@@ -35,19 +36,22 @@ struct ControlledOperation {
             return promise->future();
         };
     }
-    void succeed(std::size_t run, const QString& value) {
+    void succeed(std::size_t run, const QString& value)
+    {
         runs.at(run)->addResult(value);
         runs.at(run)->finish();
     }
 };
 
-QWidget* label(const QString& text) {
+QWidget* label(const QString& text)
+{
     auto* shown = new QLabel(text);
     shown->setObjectName(QStringLiteral("content"));
     return shown;
 }
 
-QString shownText(const LoadingView<QString>& view) {
+QString shownText(const LoadingView<QString>& view)
+{
     auto* shown = qobject_cast<QLabel*>(view.shownWidget());
     return shown ? shown->text() : QString();
 }
@@ -58,7 +62,8 @@ class tst_LoadingView final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void quickResultWaitsForThePause() {
+    void quickResultWaitsForThePause()
+    {
         LoadingView<QString> view([] { return QtFuture::makeReadyFuture(QStringLiteral("ready")); }, label);
         QCOMPARE(view.state(), State::loading);
         QElapsedTimer clock;
@@ -69,7 +74,8 @@ private Q_SLOTS:
         QCOMPARE(shownText(view), QStringLiteral("ready"));
     }
 
-    void failureShowsTheErrorBox() {
+    void failureShowsTheErrorBox()
+    {
         LoadingView<QString> view(
             [] {
                 QPromise<QString> promise;
@@ -89,7 +95,8 @@ private Q_SLOTS:
     }
 
     // Leaving the screen during the pause cancels it: the operation still ends, its result is dropped.
-    void hiddenDuringThePause() {
+    void hiddenDuringThePause()
+    {
         ControlledOperation controlled;
         LoadingView<QString> view(controlled.operation(), label);
         view.show();
@@ -101,7 +108,8 @@ private Q_SLOTS:
         QCOMPARE(view.state(), State::failed);
     }
 
-    void hiddenAfterThePauseStillStores() {
+    void hiddenAfterThePauseStillStores()
+    {
         ControlledOperation controlled;
         LoadingView<QString> view(controlled.operation(), label);
         view.show();
@@ -113,7 +121,8 @@ private Q_SLOTS:
         QCOMPARE(shownText(view), QStringLiteral("stored"));
     }
 
-    void eachAppearanceRunsAgain() {
+    void eachAppearanceRunsAgain()
+    {
         ControlledOperation controlled;
         LoadingView<QString> view(controlled.operation(), label);
         view.show();

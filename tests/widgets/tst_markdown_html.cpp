@@ -6,7 +6,8 @@ class tst_MarkdownHtml final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void render_data() {
+    void render_data()
+    {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<QString>("contains");
         QTest::addColumn<QString>("absent");
@@ -35,7 +36,8 @@ private Q_SLOTS:
                                                             << "<a href=\"\">"
                                                             << "javascript:";
     }
-    void render() {
+    void render()
+    {
         QFETCH(QString, markdown);
         QFETCH(QString, contains);
         QFETCH(QString, absent);

@@ -21,7 +21,8 @@ public:
     QStringList opened;
 };
 
-QStringList labels(const PickerView& picker) {
+QStringList labels(const PickerView& picker)
+{
     QStringList shown;
     for (const PickerView::Row& row : picker.rows()) {
         shown.append(row.label);
@@ -40,20 +41,23 @@ private:
     QStringList m_log;
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         m_store = std::make_unique<testing::TemporarySettings>();
         m_opener.opened.clear();
         WindowOpener::install(&m_opener);
         m_log.clear();
         vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
     }
-    void cleanup() {
+    void cleanup()
+    {
         vectorvault::setLogSink({});
         WindowOpener::install(nullptr);
         m_store.reset();
     }
 
-    void noBackEndOffersNoneAndOpensTheSettings() {
+    void noBackEndOffersNoneAndOpensTheSettings()
+    {
         AppSettings settings;
         ModelPickerView picker(settings);
         QCOMPARE(labels(picker), QStringList{QStringLiteral("None")});
@@ -71,7 +75,8 @@ private Q_SLOTS:
         QCOMPARE(settings.model(), Model::gpt35Turbo);
     }
 
-    void openAITokenOffersItsModels() {
+    void openAITokenOffersItsModels()
+    {
         AppSettings settings;
         settings.setOpenAIToken(QStringLiteral("sk-test"));
         ModelPickerView chat(settings);
@@ -86,7 +91,8 @@ private Q_SLOTS:
         QVERIFY(m_opener.opened.isEmpty());
     }
 
-    void ollamaRowsNameTheServersModel() {
+    void ollamaRowsNameTheServersModel()
+    {
         AppSettings settings;
         settings.setOllamaEnabled(true);
         settings.setOllamaURL(QStringLiteral("http://127.0.0.1:11434"));
@@ -105,13 +111,15 @@ private Q_SLOTS:
         QCOMPARE(settings.model(), Model::ollama);
     }
 
-    void onDeviceModelsAreAlwaysOffered() {
+    void onDeviceModelsAreAlwaysOffered()
+    {
         AppSettings settings;
         QCOMPARE(labels(EmbeddingsPickerView(settings)), QStringList{info(EmbeddingsModel::native).name});
         QCOMPARE(labels(VisionPickerView(settings)), QStringList{info(VisionModel::apple).name});
     }
 
-    void temperatureStoresTheRawValue() {
+    void temperatureStoresTheRawValue()
+    {
         AppSettings settings;
         TemperaturePickerView picker(settings);
         QCOMPARE(picker.title(), QStringLiteral("Creativity:"));
@@ -123,7 +131,8 @@ private Q_SLOTS:
         QCOMPARE(rawValue(settings.temperature()), QStringLiteral("0.3"));
     }
 
-    void ollamaPickerLoadsOnEachAppearance() {
+    void ollamaPickerLoadsOnEachAppearance()
+    {
         AppSettings settings;
         QList<std::shared_ptr<QPromise<std::optional<QStringList>>>> requests;
         OllamaPickerView picker(settings, [&requests] {

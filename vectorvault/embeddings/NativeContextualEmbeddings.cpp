@@ -11,13 +11,11 @@ namespace vectorvault {
 
 NativeContextualEmbeddings::NativeContextualEmbeddings(QLocale::Language language)
     : NativeContextualEmbeddings(language == QLocale::English)
-{
-}
+{}
 
 NativeContextualEmbeddings::NativeContextualEmbeddings(QLocale::Script script)
     : NativeContextualEmbeddings(script == QLocale::LatinScript)
-{
-}
+{}
 
 NativeContextualEmbeddings::NativeContextualEmbeddings(bool hasModel)
     : m_tokenizer(std::make_shared<NativeTokenizer>())

@@ -39,8 +39,8 @@ void storeLanes(float* p, Lanes v)
 // y[0..Rows) of one panel += x[0..Rows)·panel over the depth range [first, end); the first range starts from the
 // bias instead of y.
 template <int Rows>
-void multiplyTile(const float* x, qsizetype xStride, const PackedMatrix::Panel* panel, qsizetype first,
-                  qsizetype end, const float* bias, float* y, qsizetype yStride)
+void multiplyTile(const float* x, qsizetype xStride, const PackedMatrix::Panel* panel, qsizetype first, qsizetype end,
+                  const float* bias, float* y, qsizetype yStride)
 {
     Lanes low[Rows];
     Lanes high[Rows];
@@ -66,9 +66,8 @@ void multiplyTile(const float* x, qsizetype xStride, const PackedMatrix::Panel* 
 
 using TileFunction = void (*)(const float*, qsizetype, const PackedMatrix::Panel*, qsizetype, qsizetype, const float*,
                               float*, qsizetype);
-constexpr TileFunction tileOfRows[tileRows + 1] = {nullptr,          multiplyTile<1>, multiplyTile<2>,
-                                                   multiplyTile<3>, multiplyTile<4>, multiplyTile<5>,
-                                                   multiplyTile<6>};
+constexpr TileFunction tileOfRows[tileRows + 1] = {nullptr,         multiplyTile<1>, multiplyTile<2>, multiplyTile<3>,
+                                                   multiplyTile<4>, multiplyTile<5>, multiplyTile<6>};
 
 } // namespace
 

@@ -24,12 +24,14 @@ std::optional<SentencePieceEncoder> SentencePieceEncoder::load(const QString& vo
 {
     QFile file(vocabularyPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        log(QStringLiteral("Failed to read the sentence encoder's vocabulary %1: %2").arg(vocabularyPath, file.errorString()));
+        log(QStringLiteral("Failed to read the sentence encoder's vocabulary %1: %2")
+                .arg(vocabularyPath, file.errorString()));
         return std::nullopt;
     }
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     if (!document.isArray() || document.array().size() <= reservedIds) {
-        log(QStringLiteral("Failed to read the sentence encoder's vocabulary %1: not a list of pieces").arg(vocabularyPath));
+        log(QStringLiteral("Failed to read the sentence encoder's vocabulary %1: not a list of pieces")
+                .arg(vocabularyPath));
         return std::nullopt;
     }
     SentencePieceEncoder encoder;

@@ -50,8 +50,7 @@ class WeightReader final {
 public:
     explicit WeightReader(const std::vector<float>& floats)
         : m_floats(floats)
-    {
-    }
+    {}
 
     RowMatrix matrix(qint64 offset, int rows, int columns) const
     {
@@ -138,8 +137,7 @@ RowMatrix UniversalSentenceEncoder::Weights::encodeLayer(const Layer& layer, con
     return y;
 }
 
-RowMatrix UniversalSentenceEncoder::Weights::encodeWindows(const int* ids, Eigen::Index count,
-                                                           QThreadPool* pool) const
+RowMatrix UniversalSentenceEncoder::Weights::encodeWindows(const int* ids, Eigen::Index count, QThreadPool* pool) const
 {
     RowMatrix x(count, embeddingWidth);
     for (Eigen::Index r = 0; r < count; ++r) {
@@ -153,8 +151,7 @@ UniversalSentenceEncoder::UniversalSentenceEncoder(SentencePieceEncoder tokenize
                                                    std::unique_ptr<const Weights> weights)
     : m_tokenizer(std::move(tokenizer))
     , m_weights(std::move(weights))
-{
-}
+{}
 
 UniversalSentenceEncoder::~UniversalSentenceEncoder() = default;
 
@@ -173,7 +170,8 @@ std::unique_ptr<const UniversalSentenceEncoder> UniversalSentenceEncoder::load(c
     }
     QFile file(weightsPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        log(QStringLiteral("Failed to read the sentence encoder's weights %1: %2").arg(weightsPath, file.errorString()));
+        log(QStringLiteral("Failed to read the sentence encoder's weights %1: %2")
+                .arg(weightsPath, file.errorString()));
         return nullptr;
     }
     if (file.size() != weightsFileSize) {
@@ -186,7 +184,8 @@ std::unique_ptr<const UniversalSentenceEncoder> UniversalSentenceEncoder::load(c
     // The shards are little-endian float32, as is every machine this runs on.
     std::vector<float> floats(size_t(weightsFileSize) / sizeof(float));
     if (file.read(reinterpret_cast<char*>(floats.data()), weightsFileSize) != weightsFileSize) {
-        log(QStringLiteral("Failed to read the sentence encoder's weights %1: %2").arg(weightsPath, file.errorString()));
+        log(QStringLiteral("Failed to read the sentence encoder's weights %1: %2")
+                .arg(weightsPath, file.errorString()));
         return nullptr;
     }
     const WeightReader read(floats);

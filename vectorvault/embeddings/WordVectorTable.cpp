@@ -25,7 +25,10 @@ std::unique_ptr<const WordVectorTable> WordVectorTable::load(const QString& path
     const quint32 dimension = qFromLittleEndian<quint32>(header.constData() + 4);
     const qint64 vectorBytes = qint64(count) * dimension * qint64(sizeof(float));
     if (count == 0 || dimension == 0 || file.size() < 8 + vectorBytes)
-        return failed(QStringLiteral("%1 words of %2 dimensions do not fit in %3 bytes").arg(count).arg(dimension).arg(file.size()));
+        return failed(QStringLiteral("%1 words of %2 dimensions do not fit in %3 bytes")
+                          .arg(count)
+                          .arg(dimension)
+                          .arg(file.size()));
 
     std::unique_ptr<WordVectorTable> table(new WordVectorTable);
     table->m_dimension = int(dimension);

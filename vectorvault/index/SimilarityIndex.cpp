@@ -69,8 +69,7 @@ QString urlText(const QString& path)
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
 
-template <typename T>
-QFuture<T> failedFuture()
+template <typename T> QFuture<T> failedFuture()
 {
     return QtFuture::makeExceptionalFuture<T>(std::current_exception());
 }
@@ -84,8 +83,7 @@ SimilarityIndex::SimilarityIndex(const QString& name, std::shared_ptr<Embeddings
     , m_model(std::move(model))
     , m_metric(std::move(metric))
     , m_store(std::move(store))
-{
-}
+{}
 
 SimilarityIndex::~SimilarityIndex() = default;
 
@@ -150,8 +148,7 @@ QFuture<void> SimilarityIndex::insert(const QString& id, const QString& text, co
 
 QFuture<void> SimilarityIndex::insertBatch(const QStringList& ids, const QStringList& texts,
                                            const QList<Metadata>& metadata,
-                                           const std::optional<QList<Embedding>>& embeddings,
-                                           const Progress& progress)
+                                           const std::optional<QList<Embedding>>& embeddings, const Progress& progress)
 {
     if (ids.size() != texts.size() || ids.size() != metadata.size()) {
         return QtFuture::makeExceptionalFuture(
@@ -245,20 +242,20 @@ QFuture<QList<SimilarityIndex::SearchResult>> SimilarityIndex::query(const QStri
                       m_metric = metric;
                   // The worker scores a snapshot and builds the results from that same snapshot, so a record
                   // removed meanwhile cannot leave a hit without its record.
-                  return QtConcurrent::run([items = m_items, table = m_table, ranking = m_metric,
-                                            count = top.value_or(5), query = *vector] {
-                      QList<SearchResult> results;
-                      for (const ScoredPosition& hit : ranking->nearestInTable(query, table, count)) {
-                          const QString& id = items.at(hit.position).id;
-                          // The first record with the id speaks for all records that share it.
-                          qsizetype first = 0;
-                          while (!sameItemId(items.at(first).id, id))
-                              ++first;
-                          const IndexItem& record = items.at(first);
-                          results.append({record.id, hit.value, record.text, record.metadata});
-                      }
-                      return results;
-                  });
+                  return QtConcurrent::run(
+                      [items = m_items, table = m_table, ranking = m_metric, count = top.value_or(5), query = *vector] {
+                          QList<SearchResult> results;
+                          for (const ScoredPosition& hit : ranking->nearestInTable(query, table, count)) {
+                              const QString& id = items.at(hit.position).id;
+                              // The first record with the id speaks for all records that share it.
+                              qsizetype first = 0;
+                              while (!sameItemId(items.at(first).id, id))
+                                  ++first;
+                              const IndexItem& record = items.at(first);
+                              results.append({record.id, hit.value, record.text, record.metadata});
+                          }
+                          return results;
+                      });
               })
         .unwrap();
 }
@@ -287,9 +284,9 @@ QFuture<QString> SimilarityIndex::persist(const QString& directory, const QStrin
         return writeSnapshot(directory, name);
     // A restore that fails leaves its error to this save too, so an unreadable file is never saved over.
     return m_pendingRestores.constLast()
-        ->restored.then(this, [this, directory, name](const std::optional<QList<IndexItem>>&) {
-            return persist(directory, name);
-        })
+        ->restored
+        .then(this,
+              [this, directory, name](const std::optional<QList<IndexItem>>&) { return persist(directory, name); })
         .unwrap();
 }
 
@@ -302,10 +299,10 @@ QFuture<QString> SimilarityIndex::writeSnapshot(const QString& directory, const 
     } catch (...) {
         return failedFuture<QString>();
     }
-    return QtConcurrent::run([store = m_store, items = m_items, folder,
-                              fileName = name.isEmpty() ? m_indexName : name] {
-               return store->write(items, folder, fileName);
-           })
+    return QtConcurrent::run(
+               [store = m_store, items = m_items, folder, fileName = name.isEmpty() ? m_indexName : name] {
+                   return store->write(items, folder, fileName);
+               })
         .then(this, [this](const QString& path) {
             log(QStringLiteral("Saved %1 index items to %2").arg(m_items.size()).arg(urlText(path)));
             return path;
@@ -347,18 +344,18 @@ QFuture<std::optional<QList<SimilarityIndex::IndexItem>>> SimilarityIndex::resto
     if (!file)
         return QtFuture::makeReadyFuture<Restored>(Restored());
     auto pending = std::make_shared<PendingRestore>();
-    pending->restored = QtConcurrent::run([store = m_store, path = *file] { return store->read(path); })
-                            .then(this, [this, pending, path = *file](const QList<IndexItem>& items) {
-                                m_pendingRestores.removeOne(pending);
-                                appendRestored(items, *pending, path);
-                                return Restored(items);
-                            });
+    pending->restored = QtConcurrent::run([store = m_store, path = *file] {
+                            return store->read(path);
+                        }).then(this, [this, pending, path = *file](const QList<IndexItem>& items) {
+        m_pendingRestores.removeOne(pending);
+        appendRestored(items, *pending, path);
+        return Restored(items);
+    });
     m_pendingRestores.append(pending);
     return pending->restored;
 }
 
-void SimilarityIndex::appendRestored(const QList<IndexItem>& items, const PendingRestore& pending,
-                                     const QString& file)
+void SimilarityIndex::appendRestored(const QList<IndexItem>& items, const PendingRestore& pending, const QString& file)
 {
     QList<IndexItem> otherDimension;
     if (!pending.wiped) {

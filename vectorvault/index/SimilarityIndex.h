@@ -87,8 +87,7 @@ public:
     // Inserts all records concurrently; they land in the order their vectors arrive. Lists of unequal length are
     // refused with a VectorvaultError before anything is inserted.
     QFuture<void> insertBatch(const QStringList& ids, const QStringList& texts, const QList<Metadata>& metadata,
-                              const std::optional<QList<Embedding>>& embeddings = {},
-                              const Progress& progress = {});
+                              const std::optional<QList<Embedding>>& embeddings = {}, const Progress& progress = {});
 
     // The first record with an id canonically equal to `id`.
     std::optional<IndexItem> item(const QString& id) const;

@@ -19,12 +19,10 @@ enum class LaneSum { product, squaredDifference };
 void laneSums(LaneSum kind, const float* query, qsizetype dimension, const float* const* blocks, qsizetype blockCount,
               float* sums);
 
-
 // The value of every vector of the table against the query, in table order. `finish` turns a lane's sum and the
 // vector's squared norm into the value; `measure` scores a vector that the blocks do not hold (another length).
 template <typename Finish, typename Measure>
-QList<float> scanTable(const VectorTable& table, const Embedding& query, LaneSum kind, Finish finish,
-                       Measure measure)
+QList<float> scanTable(const VectorTable& table, const Embedding& query, LaneSum kind, Finish finish, Measure measure)
 {
     constexpr qsizetype lanes = VectorTable::laneCount;
     constexpr qsizetype blocksPerStep = 32;

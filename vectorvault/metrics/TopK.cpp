@@ -44,12 +44,15 @@ QList<ScoredPosition> selectTop(qint64 pairCount, PairAt pairAt, qint64 count, B
     return buffer;
 }
 
-template <typename Before>
-QList<ScoredPosition> selectValues(const QList<float>& values, qint64 count, Before before)
+template <typename Before> QList<ScoredPosition> selectValues(const QList<float>& values, qint64 count, Before before)
 {
     const float* data = values.constData();
     return selectTop(
-        values.size(), [data](qint64 j) { return ScoredPosition{data[j], j}; }, count, before);
+        values.size(),
+        [data](qint64 j) {
+            return ScoredPosition{data[j], j};
+        },
+        count, before);
 }
 
 } // namespace

@@ -19,9 +19,9 @@ public:
     static constexpr qsizetype laneCount = 16;
 
     struct Block {
-        std::vector<float> values;             // values[element * laneCount + lane]
+        std::vector<float> values;                   // values[element * laneCount + lane]
         std::array<float, laneCount> squaredNorms{}; // each lane's sum of squares over its whole vector, in order
-        std::array<bool, laneCount> regular{}; // the lane holds a vector of the table's dimension
+        std::array<bool, laneCount> regular{};       // the lane holds a vector of the table's dimension
     };
 
     VectorTable() = default;

@@ -8,8 +8,7 @@ namespace vectorvault {
 
 CharacterSplitter::CharacterSplitter(std::optional<QString> separator)
     : m_separator(separator.value_or(QString()))
-{
-}
+{}
 
 TextChunks CharacterSplitter::chunk(const QString& text, int chunkSize, int overlap) const
 {

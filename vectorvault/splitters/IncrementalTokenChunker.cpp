@@ -14,8 +14,7 @@ class SingleUnitTokens final {
 public:
     explicit SingleUnitTokens(bool enabled)
         : m_entries(enabled ? 0x10000 : 0, Entry{notSeen, 0})
-    {
-    }
+    {}
 
     bool enabled() const { return !m_entries.empty(); }
 
@@ -46,14 +45,14 @@ private:
 
 IncrementalTokenChunker::IncrementalTokenChunker(const IncrementalTokenizer& tokenizer)
     : m_tokenizer(tokenizer)
-{
-}
+{}
 
 TextChunks IncrementalTokenChunker::chunk(const QString& text, qsizetype limit) const
 {
     for (const QString& separator : RecursiveTokenSplitter::separators) {
         Pieces pieces;
-        pieces.ranges = separator.isEmpty() ? TextPieces::characterRanges(text) : TextPieces::splitRanges(text, separator);
+        pieces.ranges =
+            separator.isEmpty() ? TextPieces::characterRanges(text) : TextPieces::splitRanges(text, separator);
         pieces.offsets.reserve(static_cast<std::size_t>(static_cast<qsizetype>(pieces.ranges.size())) + 1);
         pieces.offsets.push_back(0);
         // Between characters most pieces are one of a few thousand code units: their tokens are looked up once.
@@ -136,8 +135,9 @@ TextChunks IncrementalTokenChunker::pack(const QString& text, const QString& sep
         // end with a separator.
         const bool separatorFollows = QStringView(text).mid(range.end(), separator.size()) == separator;
         const QString detached = separatorFollows ? QString() : text.mid(range.start, range.length) + separator;
-        const QStringView withSeparator =
-            separatorFollows ? QStringView(text).mid(range.start, range.length + separator.size()) : QStringView(detached);
+        const QStringView withSeparator = separatorFollows
+                                              ? QStringView(text).mid(range.start, range.length + separator.size())
+                                              : QStringView(detached);
 
         if (static_cast<qsizetype>(tokens.size()) + (finish - begin) >= limit) {
             emitChunk();
@@ -163,8 +163,8 @@ TextChunks IncrementalTokenChunker::pack(const QString& text, const QString& sep
         } else {
             for (; boundEnd < end; ++boundEnd) {
                 const TextPieces::Range counted = rangeOf(boundEnd);
-                textBound += m_tokenizer.tokenCountBound(QStringView(text).mid(counted.start, counted.length)) +
-                             separatorBound;
+                textBound +=
+                    m_tokenizer.tokenCountBound(QStringView(text).mid(counted.start, counted.length)) + separatorBound;
             }
             if (textBound <= static_cast<qsizetype>(tokens.size())) {
                 // The chunk text cannot have more tokens than the chunk's list: the list stays.

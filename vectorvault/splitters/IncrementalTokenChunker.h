@@ -22,7 +22,7 @@ public:
 private:
     struct Pieces {
         std::vector<TextPieces::Range> ranges;
-        std::vector<std::int32_t> ids;  // every piece's token ids, one after the other
+        std::vector<std::int32_t> ids;    // every piece's token ids, one after the other
         std::vector<std::size_t> offsets; // where each piece's ids start, and the end
     };
 

@@ -7,13 +7,13 @@ namespace vectorvault {
 
 PlainTokenChunker::PlainTokenChunker(const TokenizerProtocol& tokenizer)
     : m_tokenizer(tokenizer)
-{
-}
+{}
 
 TextChunks PlainTokenChunker::chunk(const QString& text, qsizetype limit) const
 {
     for (const QString& separator : RecursiveTokenSplitter::separators) {
-        const QStringList pieces = separator.isEmpty() ? TextPieces::characters(text) : TextPieces::split(text, separator);
+        const QStringList pieces =
+            separator.isEmpty() ? TextPieces::characters(text) : TextPieces::split(text, separator);
         QList<QStringList> pieceTokens;
         pieceTokens.reserve(pieces.size());
         bool fits = true;

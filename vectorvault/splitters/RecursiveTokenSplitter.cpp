@@ -13,8 +13,7 @@ const std::array<QString, 5> RecursiveTokenSplitter::separators{QStringLiteral("
 
 RecursiveTokenSplitter::RecursiveTokenSplitter(std::shared_ptr<const TokenizerProtocol> tokenizer)
     : m_tokenizer(std::move(tokenizer))
-{
-}
+{}
 
 TextChunks RecursiveTokenSplitter::chunk(const QString& text, int chunkSize, int /*overlap*/) const
 {

@@ -8,8 +8,7 @@ namespace vectorvault {
 
 TokenSplitter::TokenSplitter(std::shared_ptr<const TokenizerProtocol> tokenizer)
     : m_tokenizer(std::move(tokenizer))
-{
-}
+{}
 
 TextChunks TokenSplitter::chunk(const QString& text, int chunkSize, int /*overlap*/) const
 {

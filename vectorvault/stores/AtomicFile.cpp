@@ -21,8 +21,8 @@ void syncFolder(const QString& folder)
     if (descriptor >= 0)
         ::close(descriptor);
     if (!synced)
-        throw VectorvaultError(
-            QStringLiteral("Failed to sync the folder %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(error))));
+        throw VectorvaultError(QStringLiteral("Failed to sync the folder %1: %2")
+                                   .arg(folder, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 } // namespace

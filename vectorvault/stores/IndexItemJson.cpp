@@ -120,8 +120,8 @@ float readFloat(ondemand::value value)
     if (type != ondemand::json_type::number)
         fail(QStringLiteral("\"embedding\" holds a value that is not a number"));
     std::string_view token = value.raw_json_token();
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' ||
-                              token.back() == '\t'))
+    while (!token.empty() &&
+           (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' || token.back() == '\t'))
         token.remove_suffix(1);
     if (!isJsonNumber(token))
         fail(QStringLiteral("\"embedding\" holds a malformed number"));
@@ -215,8 +215,7 @@ ondemand::document iterate(ondemand::parser& parser, QByteArrayView json, qsizet
     if (readable < json.size() + static_cast<qsizetype>(simdjson::SIMDJSON_PADDING))
         fail(QStringLiteral("input without padding"));
     ondemand::document document;
-    check(parser.iterate(json.data(), static_cast<size_t>(json.size()), static_cast<size_t>(readable))
-              .get(document));
+    check(parser.iterate(json.data(), static_cast<size_t>(json.size()), static_cast<size_t>(readable)).get(document));
     return document;
 }
 
@@ -261,8 +260,7 @@ void IndexItemJson::append(QByteArray& out, const SimilarityIndex::IndexItem& it
 
 IndexItemJson::IndexItemJson()
     : m_parser(std::make_unique<Parser>())
-{
-}
+{}
 
 IndexItemJson::~IndexItemJson() = default;
 

@@ -26,15 +26,16 @@ QByteArray MemoryFile::encode(const QList<SimilarityIndex::IndexItem>& items)
     const qsizetype count = std::max<qsizetype>(1, std::min(items.size(), runCount));
     QList<QFuture<QByteArray>> runs;
     for (qsizetype run = 0; run < count; ++run) {
-        runs.append(QtConcurrent::run([&items, begin = items.size() * run / count, end = items.size() * (run + 1) / count] {
-            QByteArray body;
-            for (qsizetype i = begin; i < end; ++i) {
-                const qsizetype field = RecordFraming::beginRecord(body);
-                IndexItemJson::append(body, items.at(i));
-                RecordFraming::endRecord(body, field);
-            }
-            return body;
-        }));
+        runs.append(
+            QtConcurrent::run([&items, begin = items.size() * run / count, end = items.size() * (run + 1) / count] {
+                QByteArray body;
+                for (qsizetype i = begin; i < end; ++i) {
+                    const qsizetype field = RecordFraming::beginRecord(body);
+                    IndexItemJson::append(body, items.at(i));
+                    RecordFraming::endRecord(body, field);
+                }
+                return body;
+            }));
     }
     try {
         return XzCodec::compress(count, [&runs](qsizetype run) {

@@ -28,8 +28,7 @@ void RecordStream::add(const QByteArray& piece)
         // Complete the record begun in an earlier piece: first its length field, then its bytes.
         const qint64 recordOffset = m_offset - m_unfinished.size();
         const auto take = [&](qsizetype wanted) {
-            const qsizetype taken =
-                std::clamp<qsizetype>(wanted - m_unfinished.size(), 0, piece.size() - position);
+            const qsizetype taken = std::clamp<qsizetype>(wanted - m_unfinished.size(), 0, piece.size() - position);
             m_unfinished.append(piece.constData() + position, taken);
             position += taken;
             return m_unfinished.size() >= wanted;

@@ -24,8 +24,7 @@ public:
     // Calls visit(token, neverSplitIndex) for each basic token in order (the index is -1 for an ordinary token) and
     // stops as soon as it returns false. atPieceStart says whether the text starts a whitespace-separated piece.
     // Returns false when stopped.
-    template <typename Visit>
-    bool forEachToken(QStringView text, bool atPieceStart, Visit&& visit) const;
+    template <typename Visit> bool forEachToken(QStringView text, bool atPieceStart, Visit&& visit) const;
 
     // Whether tokens after `c` are the same whatever came before it, and whether they then start a piece.
     enum class Boundary { None, PieceStart, AfterPunctuation };
@@ -40,8 +39,7 @@ private:
     static qsizetype matchNeverSplit(QStringView text, qsizetype at, int& index);
 };
 
-template <typename Visit>
-bool BasicTokenizer::forEachToken(QStringView text, bool atPieceStart, Visit&& visit) const
+template <typename Visit> bool BasicTokenizer::forEachToken(QStringView text, bool atPieceStart, Visit&& visit) const
 {
     const BertCharacterTable& table = BertCharacterTable::instance();
     std::u16string word;

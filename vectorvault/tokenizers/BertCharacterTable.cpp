@@ -35,8 +35,17 @@ bool isRemoved(char32_t c)
 bool isWhitespace(char32_t c)
 {
     switch (c) {
-    case U'\t': case U'\n': case U'\r': case 0x20: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000:
+    case U'\t':
+    case U'\n':
+    case U'\r':
+    case 0x20:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200A;
@@ -107,9 +116,7 @@ void BertCharacterTable::addEntry(char32_t codePoint)
             if (QChar::category(part) == QChar::Mark_NonSpacing)
                 continue;
             const char32_t lower = QChar::toLower(part);
-            const Kind kind = isPunctuation(lower) ? Kind::Punctuation
-                              : isWhitespace(lower) ? Kind::Space
-                                                    : Kind::Word;
+            const Kind kind = isPunctuation(lower) ? Kind::Punctuation : isWhitespace(lower) ? Kind::Space : Kind::Word;
             m_outputs.push_back({kind, lower});
         }
     }

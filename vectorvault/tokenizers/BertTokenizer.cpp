@@ -20,14 +20,12 @@ IntegerArray rowOf(QList<qint32> values)
 
 BertTokenizer::BertTokenizer()
     : BertTokenizer(BertVocabulary::shared())
-{
-}
+{}
 
 BertTokenizer::BertTokenizer(std::shared_ptr<const BertVocabulary> vocabulary)
     : m_vocabulary(std::move(vocabulary))
     , m_wordpieceTokenizer(m_vocabulary)
-{
-}
+{}
 
 void BertTokenizer::appendIds(QStringView text, bool atPieceStart, std::vector<std::int32_t>& ids,
                               std::size_t maxTokens) const
@@ -36,8 +34,8 @@ void BertTokenizer::appendIds(QStringView text, bool atPieceStart, std::vector<s
     const std::size_t base = ids.size();
     m_basicTokenizer.forEachToken(text, atPieceStart, [&](std::u16string_view token, int neverSplitIndex) {
         if (neverSplitIndex >= 0) {
-            const std::int32_t id = vocabulary.id(QString(reinterpret_cast<const QChar*>(token.data()),
-                                                          static_cast<qsizetype>(token.size())));
+            const std::int32_t id = vocabulary.id(
+                QString(reinterpret_cast<const QChar*>(token.data()), static_cast<qsizetype>(token.size())));
             ids.push_back(id >= 0 ? id : -1 - neverSplitIndex);
         } else {
             m_wordpieceTokenizer.appendPieceIds(token, ids);

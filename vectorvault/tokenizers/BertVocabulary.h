@@ -63,7 +63,10 @@ private:
     {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(node)) << 16 | unit) + 1;
     }
-    static std::size_t slotHash(std::uint64_t key) { return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ULL >> 20); }
+    static std::size_t slotHash(std::uint64_t key)
+    {
+        return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ULL >> 20);
+    }
     std::int32_t child(std::int32_t node, char16_t unit) const
     {
         const std::uint64_t key = slotKey(node, unit);

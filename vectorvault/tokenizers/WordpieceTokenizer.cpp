@@ -18,8 +18,7 @@ qsizetype codePointCount(std::u16string_view text)
 WordpieceTokenizer::WordpieceTokenizer(std::shared_ptr<const BertVocabulary> vocabulary, qsizetype maxInputCharsPerWord)
     : m_vocabulary(std::move(vocabulary))
     , m_maxInputCharsPerWord(maxInputCharsPerWord)
-{
-}
+{}
 
 QStringList WordpieceTokenizer::pieces(QStringView token) const
 {
@@ -37,7 +36,8 @@ void WordpieceTokenizer::appendPieceIds(std::u16string_view token, std::vector<s
     if (token.empty())
         return;
     // The limit counts code points, as the reference does; a token of fewer units cannot exceed it.
-    if (static_cast<qsizetype>(token.size()) > m_maxInputCharsPerWord && codePointCount(token) > m_maxInputCharsPerWord) {
+    if (static_cast<qsizetype>(token.size()) > m_maxInputCharsPerWord &&
+        codePointCount(token) > m_maxInputCharsPerWord) {
         ids.push_back(m_vocabulary->unknownId());
         return;
     }

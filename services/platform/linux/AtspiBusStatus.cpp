@@ -18,10 +18,11 @@ constexpr int callTimeoutMs = 500;
 } // namespace
 
 AtspiBusStatus::AtspiBusStatus(const QDBusConnection& sessionBus)
-    : m_sessionBus(sessionBus) {
-}
+    : m_sessionBus(sessionBus)
+{}
 
-bool AtspiBusStatus::isTrusted() {
+bool AtspiBusStatus::isTrusted()
+{
     QDBusMessage call = QDBusMessage::createMethodCall(busService, busPath, propertiesInterface, QStringLiteral("Get"));
     call << statusInterface << enabledProperty;
     const QDBusMessage reply = m_sessionBus.call(call, QDBus::Block, callTimeoutMs);
@@ -31,7 +32,8 @@ bool AtspiBusStatus::isTrusted() {
     return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
 }
 
-bool AtspiBusStatus::requestTrust() {
+bool AtspiBusStatus::requestTrust()
+{
     QDBusMessage call = QDBusMessage::createMethodCall(busService, busPath, propertiesInterface, QStringLiteral("Set"));
     call << statusInterface << enabledProperty << QVariant::fromValue(QDBusVariant(true));
     m_sessionBus.call(call, QDBus::Block, callTimeoutMs);

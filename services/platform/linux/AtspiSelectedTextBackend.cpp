@@ -37,7 +37,8 @@ public:
     CallError(const CallError&) = delete;
     CallError& operator=(const CallError&) = delete;
 
-    GError** out() {
+    GError** out()
+    {
         g_clear_error(&m_error);
         return &m_error;
     }
@@ -52,10 +53,12 @@ public:
     AtspiElement(AtspiAccessible* accessible, bool isQt, std::weak_ptr<QThreadPool> thread)
         : m_accessible(accessible)
         , m_isQt(isQt)
-        , m_thread(std::move(thread)) {
+        , m_thread(std::move(thread))
+    {
         g_object_ref(m_accessible);
     }
-    ~AtspiElement() override {
+    ~AtspiElement() override
+    {
         // The last reference may go on any thread; libatspi's object caches are touched on the AT-SPI thread only.
         if (const auto thread = m_thread.lock()) {
             thread->start([accessible = m_accessible] { g_object_unref(accessible); });
@@ -76,7 +79,8 @@ private:
 // context, which Qt's main thread runs, and moved at once to a context that nobody iterates, so that nothing of
 // AT-SPI is dispatched on the main thread; the synchronous calls read their replies themselves. Setting it up
 // again from a later thread would re-hook a connection that another thread may be using.
-void prepareAtspi() {
+void prepareAtspi()
+{
     static std::once_flag prepared;
     std::call_once(prepared, [] {
         atspi_init();
@@ -85,12 +89,14 @@ void prepareAtspi() {
     });
 }
 
-bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
+bool hasState(AtspiAccessible* accessible, AtspiStateType state)
+{
     const GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
     return states && atspi_state_set_contains(states.get(), state);
 }
 
-std::vector<GObjectPtr<AtspiAccessible>> childrenOf(AtspiAccessible* accessible) {
+std::vector<GObjectPtr<AtspiAccessible>> childrenOf(AtspiAccessible* accessible)
+{
     std::vector<GObjectPtr<AtspiAccessible>> children;
     CallError error;
     const int count = atspi_accessible_get_child_count(accessible, error.out());
@@ -102,7 +108,8 @@ std::vector<GObjectPtr<AtspiAccessible>> childrenOf(AtspiAccessible* accessible)
     return children;
 }
 
-GObjectPtr<AtspiAccessible> focusedThroughCollection(AtspiAccessible* window) {
+GObjectPtr<AtspiAccessible> focusedThroughCollection(AtspiAccessible* window)
+{
     const GObjectPtr<AtspiCollection> collection(atspi_accessible_get_collection_iface(window));
     if (!collection) {
         return nullptr;
@@ -130,7 +137,8 @@ GObjectPtr<AtspiAccessible> focusedThroughCollection(AtspiAccessible* window) {
 }
 
 // Toolkits without the Collection interface (Qt) are walked.
-GObjectPtr<AtspiAccessible> focusedThroughWalk(AtspiAccessible* window) {
+GObjectPtr<AtspiAccessible> focusedThroughWalk(AtspiAccessible* window)
+{
     std::deque<GObjectPtr<AtspiAccessible>> pending;
     for (auto& child : childrenOf(window)) {
         pending.push_back(std::move(child));
@@ -154,7 +162,8 @@ struct FocusedElement {
 };
 
 // The focused element in the active window of another application than this one.
-std::optional<FocusedElement> findFocusedElement() {
+std::optional<FocusedElement> findFocusedElement()
+{
     const GObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
     if (!desktop) {
         return std::nullopt;
@@ -186,7 +195,8 @@ std::optional<FocusedElement> findFocusedElement() {
     return std::nullopt;
 }
 
-std::optional<QString> textBetween(AtspiText* text, int start, int end) {
+std::optional<QString> textBetween(AtspiText* text, int start, int end)
+{
     CallError error;
     const std::unique_ptr<gchar, GFree> utf8(atspi_text_get_text(text, start, end, error.out()));
     if (error.failed() || !utf8) {
@@ -196,11 +206,13 @@ std::optional<QString> textBetween(AtspiText* text, int start, int end) {
 }
 
 // A length in the element's own offset units.
-int offsetLength(const QString& text, bool isQt) {
+int offsetLength(const QString& text, bool isQt)
+{
     return isQt ? int(text.size()) : int(text.toUcs4().size());
 }
 
-std::optional<TextSelection> readSelectionNow(const std::weak_ptr<QThreadPool>& thread) {
+std::optional<TextSelection> readSelectionNow(const std::weak_ptr<QThreadPool>& thread)
+{
     prepareAtspi();
     std::optional<FocusedElement> focused = findFocusedElement();
     if (!focused) {
@@ -229,7 +241,8 @@ std::optional<TextSelection> readSelectionNow(const std::weak_ptr<QThreadPool>& 
     return TextSelection{std::move(element), start, end, *selected};
 }
 
-bool insertText(AtspiEditableText* editable, int position, const QString& text, bool isQt) {
+bool insertText(AtspiEditableText* editable, int position, const QString& text, bool isQt)
+{
     if (text.isEmpty()) {
         return true;
     }
@@ -240,7 +253,8 @@ bool insertText(AtspiEditableText* editable, int position, const QString& text, 
     return inserted && !error.failed();
 }
 
-SelectedTextBackend::WriteResult replaceSelectionNow(const TextSelection& selection, const QString& replacement) {
+SelectedTextBackend::WriteResult replaceSelectionNow(const TextSelection& selection, const QString& replacement)
+{
     using WriteResult = SelectedTextBackend::WriteResult;
     prepareAtspi();
     const auto* element = dynamic_cast<const AtspiElement*>(selection.element.get());
@@ -280,22 +294,26 @@ SelectedTextBackend::WriteResult replaceSelectionNow(const TextSelection& select
 } // namespace
 
 AtspiSelectedTextBackend::AtspiSelectedTextBackend()
-    : m_thread(std::make_shared<QThreadPool>()) {
+    : m_thread(std::make_shared<QThreadPool>())
+{
     m_thread->setMaxThreadCount(1);
     // libatspi keeps its connection on the thread that made it: the thread stays for the program's life.
     m_thread->setExpiryTimeout(-1);
 }
 
-AtspiSelectedTextBackend::~AtspiSelectedTextBackend() {
+AtspiSelectedTextBackend::~AtspiSelectedTextBackend()
+{
     m_thread->waitForDone();
 }
 
-QFuture<std::optional<TextSelection>> AtspiSelectedTextBackend::readSelection() {
+QFuture<std::optional<TextSelection>> AtspiSelectedTextBackend::readSelection()
+{
     return QtConcurrent::run(m_thread.get(), [thread = std::weak_ptr(m_thread)] { return readSelectionNow(thread); });
 }
 
 QFuture<SelectedTextBackend::WriteResult> AtspiSelectedTextBackend::replaceSelection(const TextSelection& selection,
-                                                                                     const QString& replacement) {
+                                                                                     const QString& replacement)
+{
     return QtConcurrent::run(m_thread.get(),
                              [selection, replacement] { return replaceSelectionNow(selection, replacement); });
 }

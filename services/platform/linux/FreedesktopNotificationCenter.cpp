@@ -23,10 +23,11 @@ constexpr int serverDefaultTimeout = -1;
 
 FreedesktopNotificationCenter::FreedesktopNotificationCenter(const QDBusConnection& connection, QObject* parent)
     : QObject(parent)
-    , m_connection(connection) {
-}
+    , m_connection(connection)
+{}
 
-void FreedesktopNotificationCenter::add(const UserNotificationRequest& request) {
+void FreedesktopNotificationCenter::add(const UserNotificationRequest& request)
+{
     if (!m_connection.isConnected()) {
         logLine(QStringLiteral("=> Notification not shown, no session bus: %1").arg(request.title));
         return;
@@ -60,7 +61,8 @@ void FreedesktopNotificationCenter::add(const UserNotificationRequest& request) 
     m_awaitingNumber.insert(request.identifier);
 }
 
-void FreedesktopNotificationCenter::removeDeliveredNotifications(const QStringList& identifiers) {
+void FreedesktopNotificationCenter::removeDeliveredNotifications(const QStringList& identifiers)
+{
     for (const QString& identifier : identifiers) {
         if (const auto found = m_serverIds.constFind(identifier); found != m_serverIds.cend()) {
             closeNotification(found.value());
@@ -71,7 +73,8 @@ void FreedesktopNotificationCenter::removeDeliveredNotifications(const QStringLi
     }
 }
 
-void FreedesktopNotificationCenter::closeNotification(uint serverId) {
+void FreedesktopNotificationCenter::closeNotification(uint serverId)
+{
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("CloseNotification"));
     call << serverId;
     // Nobody waits for the answer: a notification the user already dismissed is simply gone.

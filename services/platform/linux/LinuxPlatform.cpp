@@ -12,7 +12,8 @@
 
 namespace quillwork {
 
-LinuxPlatform::LinuxPlatform() {
+LinuxPlatform::LinuxPlatform()
+{
     const bool hasSessionBus = QDBusConnection::sessionBus().isConnected();
     if (hasSessionBus) {
         m_notificationCenter = std::make_unique<FreedesktopNotificationCenter>();

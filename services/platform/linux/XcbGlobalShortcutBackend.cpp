@@ -16,7 +16,8 @@ constexpr quint8 xcbBadAccess = 10;
 constexpr std::array<quint16, 4> lockVariants{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 constexpr quint16 lockMask = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
 
-quint16 modifierMaskFor(Qt::KeyboardModifiers modifiers) {
+quint16 modifierMaskFor(Qt::KeyboardModifiers modifiers)
+{
     quint16 mask = 0;
     if (modifiers & Qt::ShiftModifier) {
         mask |= XCB_MOD_MASK_SHIFT;
@@ -33,7 +34,8 @@ quint16 modifierMaskFor(Qt::KeyboardModifiers modifiers) {
     return mask;
 }
 
-xcb_keysym_t keysymFor(Qt::Key key) {
+xcb_keysym_t keysymFor(Qt::Key key)
+{
     if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) {
         // X names letters by their lower-case keysym; Qt by the upper-case character.
         return QChar(key).toLower().unicode();
@@ -83,14 +85,16 @@ xcb_keysym_t keysymFor(Qt::Key key) {
 
 } // namespace
 
-bool XcbGlobalShortcutBackend::isSupportedHere() {
+bool XcbGlobalShortcutBackend::isSupportedHere()
+{
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 && x11->connection();
 }
 
 XcbGlobalShortcutBackend::XcbGlobalShortcutBackend(QObject* parent)
     : GlobalShortcutBackend(parent)
-    , m_keySymbols(nullptr, xcb_key_symbols_free) {
+    , m_keySymbols(nullptr, xcb_key_symbols_free)
+{
     Q_ASSERT(isSupportedHere());
     m_connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -98,7 +102,8 @@ XcbGlobalShortcutBackend::XcbGlobalShortcutBackend(QObject* parent)
     qGuiApp->installNativeEventFilter(this);
 }
 
-XcbGlobalShortcutBackend::~XcbGlobalShortcutBackend() {
+XcbGlobalShortcutBackend::~XcbGlobalShortcutBackend()
+{
     qGuiApp->removeNativeEventFilter(this);
     for (const Grab& grab : std::as_const(m_grabs)) {
         ungrabKeys(grab.keycodes, grab.modifierMask);
@@ -106,7 +111,8 @@ XcbGlobalShortcutBackend::~XcbGlobalShortcutBackend() {
     xcb_flush(m_connection);
 }
 
-QList<quint8> XcbGlobalShortcutBackend::keycodesFor(Qt::Key key) const {
+QList<quint8> XcbGlobalShortcutBackend::keycodesFor(Qt::Key key) const
+{
     QList<quint8> keycodes;
     const xcb_keysym_t keysym = keysymFor(key);
     if (keysym == 0) {
@@ -120,7 +126,8 @@ QList<quint8> XcbGlobalShortcutBackend::keycodesFor(Qt::Key key) const {
     return keycodes;
 }
 
-GlobalShortcutBackend::GrabResult XcbGlobalShortcutBackend::grab(QKeyCombination combination) {
+GlobalShortcutBackend::GrabResult XcbGlobalShortcutBackend::grab(QKeyCombination combination)
+{
     const QList<quint8> keycodes = keycodesFor(combination.key());
     if (keycodes.isEmpty()) {
         return GrabResult::unsupported;
@@ -150,7 +157,8 @@ GlobalShortcutBackend::GrabResult XcbGlobalShortcutBackend::grab(QKeyCombination
     return GrabResult::grabbed;
 }
 
-void XcbGlobalShortcutBackend::ungrab(QKeyCombination combination) {
+void XcbGlobalShortcutBackend::ungrab(QKeyCombination combination)
+{
     for (auto it = m_grabs.begin(); it != m_grabs.end(); ++it) {
         if (it->combination == combination) {
             ungrabKeys(it->keycodes, it->modifierMask);
@@ -164,7 +172,8 @@ void XcbGlobalShortcutBackend::ungrab(QKeyCombination combination) {
     xcb_flush(m_connection);
 }
 
-void XcbGlobalShortcutBackend::ungrabKeys(const QList<quint8>& keycodes, quint16 modifierMask) {
+void XcbGlobalShortcutBackend::ungrabKeys(const QList<quint8>& keycodes, quint16 modifierMask)
+{
     for (const quint8 keycode : keycodes) {
         for (const quint16 variant : lockVariants) {
             xcb_ungrab_key(m_connection, keycode, m_root, modifierMask | variant);
@@ -172,7 +181,8 @@ void XcbGlobalShortcutBackend::ungrabKeys(const QList<quint8>& keycodes, quint16
     }
 }
 
-bool XcbGlobalShortcutBackend::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+bool XcbGlobalShortcutBackend::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
     if (eventType != "xcb_generic_event_t") {
         return false;
     }
