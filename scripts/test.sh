@@ -7,6 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLWORK_BUILD_DIR:-$root/build}
 
 "$root/scripts/build.sh" --test
+"$root/scripts/check-format.sh"
 "$root/scripts/desktop-session.sh" start
 # shellcheck source=/dev/null
 source "${QUILLWORK_DESKTOP_STATE:-/tmp/quillwork-desktop}/env.sh"
