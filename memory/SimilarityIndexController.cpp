@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QPromise>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -44,6 +45,9 @@ struct SimilarityIndexController::AddJob {
     QPromise<AddResult> promise;
     IndexPointer index;
     QStringList chunks;
+    // Per chunk, its vector once asked for; chunks not asked for (empty, or already stored) have none.
+    QList<QFuture<std::optional<vectorvault::Embedding>>> vectors;
+    qsizetype requested = 0;
     qsizetype position = 0;
     AddResult result;
 };
@@ -157,9 +161,41 @@ void SimilarityIndexController::splitAndStore(const std::shared_ptr<AddJob>& job
         return splitter.chunk(text, chunkSize, chunkOverlap).chunks;
     }).then(this, [this, job](const QStringList& chunks) {
         job->chunks = chunks;
+        job->vectors.resize(chunks.size());
         job->result.chunks = static_cast<int>(chunks.size());
         storeNextChunk(job);
     });
+}
+
+// The provider embeds the chunks ahead of the one being stored side by side, in batches of about one per core; a
+// second batch is asked for while the first is still running, so the cores never wait for the stores in between.
+// Storing, progress and the duplicate checks still go chunk by chunk, in order.
+void SimilarityIndexController::requestVectorsAhead(const std::shared_ptr<AddJob>& job)
+{
+    const qsizetype batch = std::max(1, QThread::idealThreadCount());
+    if (job->requested - job->position >= batch || job->requested == job->chunks.size()) {
+        return;
+    }
+    const qsizetype end = std::min(job->requested + batch, job->chunks.size());
+    QStringList texts;
+    QList<qsizetype> positions;
+    for (qsizetype i = job->requested; i < end; ++i) {
+        const QString& chunk = job->chunks.at(i);
+        const QString storedText = storedChunkText(chunk);
+        // Checked before embedding: memorizing a text again costs no embedding work.
+        if (!storedText.trimmed().isEmpty() && !holdsText(*job->index, storedText)) {
+            texts.append(chunk);
+            positions.append(i);
+        }
+    }
+    job->requested = end;
+    if (texts.isEmpty()) {
+        return;
+    }
+    const QList<QFuture<std::optional<vectorvault::Embedding>>> vectors = job->index->indexModel()->encodeEach(texts);
+    for (qsizetype k = 0; k < positions.size(); ++k) {
+        job->vectors[positions.at(k)] = vectors.at(k);
+    }
 }
 
 void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& job)
@@ -168,21 +204,21 @@ void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& jo
         finishAdd(job);
         return;
     }
-    const QString chunk = job->chunks.at(job->position);
-    const QString storedText = storedChunkText(chunk);
+    requestVectorsAhead(job);
+    const QString storedText = storedChunkText(job->chunks.at(job->position));
     if (storedText.trimmed().isEmpty()) {
         ++job->result.empty;
         chunkDone(job);
         return;
     }
-    // Checked before embedding: memorizing a text again costs no embedding work.
-    if (holdsText(*job->index, storedText)) {
+    QFuture<std::optional<vectorvault::Embedding>> embedding = job->vectors.at(job->position);
+    if (!embedding.isValid()) {
+        // Already stored when its batch was asked for.
         ++job->result.duplicates;
         chunkDone(job);
         return;
     }
-    job->index->indexModel()
-        ->encode(chunk)
+    embedding
         .then(this,
               [this, job, storedText](const std::optional<vectorvault::Embedding>& vector) {
                   if (!vector || vector->isEmpty()) {
@@ -190,7 +226,7 @@ void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& jo
                       chunkDone(job);
                       return;
                   }
-                  // Another add may have stored the same text while this one was embedding.
+                  // Another add, or an earlier chunk of this one, may have stored the same text meanwhile.
                   if (holdsText(*job->index, storedText)) {
                       ++job->result.duplicates;
                       chunkDone(job);

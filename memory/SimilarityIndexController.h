@@ -69,6 +69,7 @@ private:
     IndexPointer recoverFromUnreadableFile(const IndexPointer& index);
     void runNextAdd();
     void splitAndStore(const std::shared_ptr<AddJob>& job);
+    void requestVectorsAhead(const std::shared_ptr<AddJob>& job);
     void storeNextChunk(const std::shared_ptr<AddJob>& job);
     void chunkDone(const std::shared_ptr<AddJob>& job);
     void finishAdd(const std::shared_ptr<AddJob>& job);

@@ -3,7 +3,9 @@
 #include "vectorvault/Embedding.h"
 
 #include <QFuture>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -20,6 +22,16 @@ public:
 
     virtual std::shared_ptr<const TokenizerProtocol> tokenizer() const = 0;
     virtual QFuture<std::optional<Embedding>> encode(const QString& text) = 0;
+    // One future per text, in the texts' order, each finished as soon as its own text is done. A provider that can
+    // embed several texts side by side overrides it; by default the texts are encoded one after another.
+    virtual QList<QFuture<std::optional<Embedding>>> encodeEach(const QStringList& texts)
+    {
+        QList<QFuture<std::optional<Embedding>>> vectors;
+        vectors.reserve(texts.size());
+        for (const QString& text : texts)
+            vectors.append(encode(text));
+        return vectors;
+    }
 };
 
 } // namespace vectorvault

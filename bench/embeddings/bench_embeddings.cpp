@@ -17,6 +17,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -137,16 +138,18 @@ struct MemorizeRun {
 
 // Splits a text as the memory does (BERT tokens, chunks of at most 510) and embeds every chunk through the
 // provider.
+void waitForAll(QList<QFuture<std::optional<Embedding>>> vectors)
+{
+    for (QFuture<std::optional<Embedding>>& vector : vectors)
+        vector.waitForFinished();
+}
+
 MemorizeRun memorize(const TextSplitterProtocol& splitter, NativeEmbeddings& provider, const QString& text)
 {
     QElapsedTimer timer;
     timer.start();
     const QStringList chunks = splitter.chunk(text, 710, 10).chunks;
-    QList<QFuture<std::optional<Embedding>>> futures;
-    for (const QString& chunk : chunks)
-        futures.append(provider.encode(chunk));
-    for (QFuture<std::optional<Embedding>>& future : futures)
-        future.waitForFinished();
+    waitForAll(provider.encodeEach(chunks));
     return {chunks.size(), double(timer.nsecsElapsed()) / 1e9};
 }
 
@@ -205,16 +208,19 @@ int main(int argc, char** argv)
     QString text;
     while (text.size() < 100 * 1024)
         text += inputs.longText + QStringLiteral("\n\n");
+    const Timing providerRoad = timePerRun([&] { waitForAll(provider.encodeEach(inputs.sentences)); }, 3000);
+    const double perSecondProvider = perSecond(providerRoad.wallMs);
+    std::printf("  sentences per second through the provider (encodeEach, side by side): %.0f\n", perSecondProvider);
     memorize(splitter, provider, inputs.longText);
-    MemorizeRun best{0, 1e9};
-    for (int round = 0; round < 3; ++round) {
-        const MemorizeRun run = memorize(splitter, provider, text);
-        if (run.seconds < best.seconds)
-            best = run;
-    }
+    QList<MemorizeRun> runs;
+    for (int round = 0; round < 5; ++round)
+        runs.append(memorize(splitter, provider, text));
+    std::sort(runs.begin(), runs.end(),
+              [](const MemorizeRun& a, const MemorizeRun& b) { return a.seconds < b.seconds; });
+    const MemorizeRun median = runs.at(runs.size() / 2);
     std::printf("  memorize of %lld KB (split into %lld chunks of up to 510 BERT tokens, embedded through the "
-                "provider): %.2f s\n",
-                qlonglong(text.toUtf8().size() / 1024), qlonglong(best.chunks), best.seconds);
+                "provider): median of 5 runs %.2f s\n",
+                qlonglong(text.toUtf8().size() / 1024), qlonglong(median.chunks), median.seconds);
 
     const QJsonObject reference = referenceFigures(inputs);
     if (!reference.isEmpty()) {
@@ -232,6 +238,7 @@ int main(int argc, char** argv)
         std::printf("  our throughput / the reference's best: one core %.1fx (%.1fx by CPU time), all cores %.1fx\n",
                     perSecond(sentencesOneCore.wallMs) / referenceBest,
                     perSecond(sentencesOneCore.cpuMs) / referenceBestByCpu, perSecondAllCores / referenceBest);
+        std::printf("  the provider's own road / the reference's best: %.1fx\n", perSecondProvider / referenceBest);
     }
     return 0;
 }

@@ -122,6 +122,22 @@ private Q_SLOTS:
         }
     }
 
+    // Side by side, each text still gets exactly the vector it gets alone, in the order asked for.
+    void encodeEachGivesEachTextItsOwnVector()
+    {
+        QStringList texts;
+        for (int i = 0; i < 20; ++i)
+            texts << QStringLiteral("Sentence number %1 is about the colour of the sky on day %1.").arg(i);
+        texts << QString() << QStringLiteral("A longer text that runs past one window of the encoder. ").repeated(20);
+        QList<QFuture<std::optional<Embedding>>> vectors = m_sentences->encodeEach(texts);
+        QCOMPARE(vectors.size(), texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            vectors[i].waitForFinished();
+            QCOMPARE(vectors[i].result(), encoded(*m_sentences, texts.at(i)));
+        }
+        QVERIFY(m_sentences->encodeEach({}).isEmpty());
+    }
+
     void longTextIsEmbeddedWhole()
     {
         // Beyond the encoder's 128 tokens the rest of the text still counts.

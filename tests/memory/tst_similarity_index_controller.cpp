@@ -7,10 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <numeric>
+#include <vector>
 
 using quillwork::AddResult;
 using quillwork::SimilarityIndexController;
@@ -42,6 +48,35 @@ void awaitVoid(QFuture<void> future)
 {
     QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
 }
+
+// Finishes the vectors of each batch last first, as texts embedded side by side may finish in any order.
+class LastFirstEmbeddings final : public vectorvault::EmbeddingsProtocol {
+public:
+    using Vector = std::optional<vectorvault::Embedding>;
+
+    std::shared_ptr<const vectorvault::TokenizerProtocol> tokenizer() const override { return nullptr; }
+    QFuture<Vector> encode(const QString& text) override { return m_words.encode(text); }
+    QList<QFuture<Vector>> encodeEach(const QStringList& texts) override
+    {
+        auto promises = std::make_shared<std::vector<QPromise<Vector>>>(static_cast<size_t>(texts.size()));
+        QList<QFuture<Vector>> vectors;
+        for (QPromise<Vector>& promise : *promises) {
+            promise.start();
+            vectors.append(promise.future());
+        }
+        QTimer::singleShot(0, [this, promises, texts] {
+            for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+                QPromise<Vector>& promise = promises->at(static_cast<size_t>(i));
+                promise.addResult(m_words.encode(texts.at(i)).result());
+                promise.finish();
+            }
+        });
+        return vectors;
+    }
+
+private:
+    WordCountEmbeddings m_words;
+};
 
 } // namespace
 
@@ -94,6 +129,32 @@ private Q_SLOTS:
             QCOMPARE(item.metadata.value(QStringLiteral("model")), QStringLiteral("native"));
             QCOMPARE(item.metadata.value(QStringLiteral("provider")), QStringLiteral("NativeEmbeddings"));
             QCOMPARE(item.embedding.size(), WordCountEmbeddings::dimension);
+        }
+    }
+
+    void chunksEmbeddedOutOfOrderAreStoredInOrder()
+    {
+        SimilarityIndexController memory(QStringLiteral("Quillwork"),
+                                         quillwork::MemoryModel{std::make_shared<LastFirstEmbeddings>(),
+                                                                QStringLiteral("NativeEmbeddings"),
+                                                                QStringLiteral("native")},
+                                         m_folder->path());
+        QList<int> done;
+        const AddResult result = await(memory.add(longText(40), QString(), QStringLiteral("user"),
+                                                  [&done](int chunksDone, int) { done.append(chunksDone); }));
+        QVERIFY2(result.chunks > 2 * QThread::idealThreadCount(), qPrintable(QString::number(result.chunks)));
+        QCOMPARE(result.stored, result.chunks);
+        QList<int> expected(result.chunks);
+        std::iota(expected.begin(), expected.end(), 1);
+        QCOMPARE(done, expected);
+        // Each chunk begins with the sentence of a topic no earlier than the chunk before it.
+        const QRegularExpression topic(QStringLiteral("^Topic (\\d+) "));
+        int previous = -1;
+        for (const auto& item : memory.similarityIndex()->indexItems()) {
+            const QRegularExpressionMatch match = topic.match(item.text);
+            QVERIFY2(match.hasMatch(), qPrintable(item.text.left(40)));
+            QVERIFY(match.captured(1).toInt() >= previous);
+            previous = match.captured(1).toInt();
         }
     }
 

@@ -2,10 +2,9 @@
 
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/embeddings/NativeModelFiles.h"
+#include "vectorvault/embeddings/SideBySideEncoding.h"
 #include "vectorvault/embeddings/UniversalSentenceEncoder.h"
 #include "vectorvault/tokenizers/NativeTokenizer.h"
-
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace vectorvault {
 
@@ -36,14 +35,28 @@ std::shared_ptr<const TokenizerProtocol> NativeContextualEmbeddings::tokenizer()
     return m_tokenizer;
 }
 
+namespace {
+
+std::optional<Embedding> contextualVector(const std::shared_ptr<const UniversalSentenceEncoder>& encoder,
+                                          const QString& text, QThreadPool* pool)
+{
+    if (!encoder)
+        return std::nullopt;
+    const UniversalSentenceEncoder::TokenOutputs outputs = encoder->tokenOutputs(encoder->tokenIds(text), pool);
+    return NativeContextualEmbeddings::meanOf(outputs.sum, outputs.count);
+}
+
+} // namespace
+
 QFuture<std::optional<Embedding>> NativeContextualEmbeddings::encode(const QString& text)
 {
-    return QtConcurrent::run(&m_worker, [encoder = m_encoder, text]() -> std::optional<Embedding> {
-        if (!encoder)
-            return std::nullopt;
-        const UniversalSentenceEncoder::TokenOutputs outputs =
-            encoder->tokenOutputs(encoder->tokenIds(text), QThreadPool::globalInstance());
-        return meanOf(outputs.sum, outputs.count);
+    return encodeEach({text}).constFirst();
+}
+
+QList<QFuture<std::optional<Embedding>>> NativeContextualEmbeddings::encodeEach(const QStringList& texts)
+{
+    return encodeSideBySide(m_worker, texts, [encoder = m_encoder](const QString& text, QThreadPool* pool) {
+        return contextualVector(encoder, text, pool);
     });
 }
 

@@ -10,7 +10,8 @@ namespace vectorvault {
 class UniversalSentenceEncoder;
 
 // The on-device contextual embedding: the sentence encoder's token outputs (512 dimensions) before pooling,
-// averaged into one vector. Its work runs on a thread of its own, one text at a time in arrival order.
+// averaged into one vector. Its work runs on a thread of its own, one call at a time in arrival order; the texts of
+// one `encodeEach` run side by side.
 class NativeContextualEmbeddings final : public EmbeddingsProtocol {
 public:
     // Stop the process with "Failed to load the Core ML model." when there is no model for the language (only
@@ -25,6 +26,7 @@ public:
     // The mean of the text's token vectors; 512 zeros for a text without tokens. No vector only when the model
     // could not be loaded.
     QFuture<std::optional<Embedding>> encode(const QString& text) override;
+    QList<QFuture<std::optional<Embedding>>> encodeEach(const QStringList& texts) override;
 
     // The mean of token vectors whose sum and number are given: the sum itself when there are none.
     static Embedding meanOf(Embedding sum, int sequenceLength);

@@ -2,13 +2,13 @@
 
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/embeddings/NativeModelFiles.h"
+#include "vectorvault/embeddings/SideBySideEncoding.h"
 #include "vectorvault/embeddings/UniversalSentenceEncoder.h"
 #include "vectorvault/embeddings/WordVectorTable.h"
 #include "vectorvault/tokenizers/NativeTokenizer.h"
 
 #include <QFile>
 #include <QHash>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -40,12 +40,19 @@ std::shared_ptr<const TokenizerProtocol> NativeEmbeddings::tokenizer() const
 
 QFuture<std::optional<Embedding>> NativeEmbeddings::encode(const QString& text)
 {
-    // The task holds the model itself, so it stays valid even if the provider goes first.
-    return QtConcurrent::run(&m_worker, [sentenceEncoder = m_sentenceEncoder, wordVectors = m_wordVectors, text] {
-        if (sentenceEncoder)
-            return sentenceEncoder->sentenceEmbedding(text, QThreadPool::globalInstance());
-        return wordVectors->vector(text);
-    });
+    return encodeEach({text}).constFirst();
+}
+
+QList<QFuture<std::optional<Embedding>>> NativeEmbeddings::encodeEach(const QStringList& texts)
+{
+    // The job holds the model itself, so it stays valid even if the provider goes first.
+    return encodeSideBySide(
+        m_worker, texts,
+        [sentenceEncoder = m_sentenceEncoder, wordVectors = m_wordVectors](const QString& text, QThreadPool* pool) {
+            if (sentenceEncoder)
+                return sentenceEncoder->sentenceEmbedding(text, pool);
+            return wordVectors->vector(text);
+        });
 }
 
 std::optional<QList<NativeEmbeddings::TermWeights>> NativeEmbeddings::bm25Weights(const QStringList& documents)

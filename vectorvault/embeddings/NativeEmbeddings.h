@@ -15,8 +15,9 @@ class UniversalSentenceEncoder;
 class WordVectorTable;
 
 // The on-device embedding provider. Its sentence embedding is the Universal Sentence Encoder lite (512 dimensions,
-// unit length); its word embedding is GloVe (100 dimensions). Its work runs on a thread of its own, one text at a
-// time in arrival order; the matrix work of one text is spread over the shared thread pool.
+// unit length); its word embedding is GloVe (100 dimensions). Its work runs on a thread of its own, one call at a
+// time in arrival order: the matrix work of a single text is spread over the shared thread pool, so a question is
+// answered quickly, while the texts of one `encodeEach` run side by side, one per core.
 class NativeEmbeddings final : public EmbeddingsProtocol {
 public:
     // Stops the process with "Failed to load the Core ML model." when there is no embedding of that kind for the
@@ -28,6 +29,7 @@ public:
     std::shared_ptr<const TokenizerProtocol> tokenizer() const override;
     // The text's vector; none when the model has none for it (an empty text, or not a known word).
     QFuture<std::optional<Embedding>> encode(const QString& text) override;
+    QList<QFuture<std::optional<Embedding>>> encodeEach(const QStringList& texts) override;
 
     // Per document in input order, its BM25 weights over the documents' words: (word's position in this call's
     // vocabulary, weight) in increasing position, weights of 0 left out. None when the English word embedding
