@@ -2,6 +2,7 @@
 // controller (as at launch) to the memory being published, for memories of 1,000 and 20,000 chunks; memorizing a
 // text of 100 KB; and the search behind a recall (the question embedded, every chunk scored, the top ten) at
 // 20,000 chunks.
+#include "LoadAverage.h"
 #include "memory/SimilarityIndexController.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/embeddings/NativeEmbeddings.h"
@@ -154,7 +155,7 @@ int main(int argc, char** argv)
     const QString text = textOfSize(random, 100 * 1024);
     QList<double> memorizes;
     int stored = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         QTemporaryDir folder;
         SimilarityIndexController memory(QString::fromLatin1(memoryStoreName), nativeModel(), folder.path());
         await(memory.index());
@@ -166,7 +167,8 @@ int main(int argc, char** argv)
         stored = result.stored;
     }
     std::printf("memorize 100 KB with the on-device model (%d chunks, split, embedded, stored, saved): %.0f ms "
-                "(median of 3)\n",
+                "(median of 5)\n",
                 stored, median(memorizes));
+    std::printf("load average %s\n", loadAverage().constData());
     return 0;
 }

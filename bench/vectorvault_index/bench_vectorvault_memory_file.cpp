@@ -1,6 +1,7 @@
 // Saving and loading a memory of 20,000 records of 512 dimensions through the memory file's store, against the xz
 // tool compressing and decompressing the same body at the same preset and with as many threads.
 #include "BenchTiming.h"
+#include "LoadAverage.h"
 
 #include "vectorvault/stores/BinaryStore.h"
 #include "vectorvault/stores/XzCodec.h"
@@ -98,5 +99,6 @@ int main(int argc, char** argv)
                 qPrintable(preset), qPrintable(threads), toolCompress, save / toolCompress);
     std::printf("load (read, decompress, decode)        %8.1f ms   xz -d %s:   %8.1f ms   ratio %.2f  (%lld records)\n",
                 load, qPrintable(threads), toolDecompress, load / toolDecompress, (long long)loaded);
+    std::printf("load average %s\n", loadAverage().constData());
     return 0;
 }

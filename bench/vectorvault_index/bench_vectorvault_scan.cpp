@@ -1,7 +1,9 @@
 // Query scoring plus top-10 over 100,000 records of 512 dimensions: the library's cosine scan over its flat table,
-// FAISS's flat inner-product search on the same (normalised) vectors, and one plain read of the same bytes on the
-// same threads.
+// FAISS's flat inner-product search on the same (normalised) vectors in each of its modes (one query; a batch of
+// queries side by side on all threads, with and without BLAS), and one plain read of the same bytes on the same
+// threads. The comparison that counts is against FAISS's fastest mode, per query.
 #include "BenchTiming.h"
+#include "LoadAverage.h"
 
 #include "vectorvault/metrics/CosineSimilarity.h"
 #include "vectorvault/metrics/ParallelRanges.h"
@@ -12,7 +14,9 @@
 #include <QThread>
 
 #include <faiss/IndexFlat.h>
+#include <faiss/utils/distances.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -28,6 +32,8 @@ namespace {
 constexpr qsizetype recordCount = 100000;
 constexpr qsizetype dimension = 512;
 constexpr int runs = 30;
+// Enough queries for every thread to take several in FAISS's batch modes.
+constexpr faiss::Index::idx_t batchQueries = 64;
 
 Embedding unitVector(QRandomGenerator& random)
 {
@@ -92,10 +98,29 @@ int main(int argc, char** argv)
 
     faiss::IndexFlatIP faissIndex(dimension);
     faissIndex.add(recordCount, flat.data());
-    std::vector<float> faissScores(10);
-    std::vector<faiss::Index::idx_t> faissLabels(10);
-    const double faissTime = medianMilliseconds(
+    std::vector<float> faissScores(10 * batchQueries);
+    std::vector<faiss::Index::idx_t> faissLabels(10 * batchQueries);
+    const double faissSingle = medianMilliseconds(
         runs, [&] { faissIndex.search(1, query.constData(), 10, faissScores.data(), faissLabels.data()); });
+    const faiss::Index::idx_t firstHit = faissLabels[0];
+    std::vector<float> queries;
+    for (faiss::Index::idx_t q = 0; q < batchQueries; ++q) {
+        const Embedding another = unitVector(random);
+        queries.insert(queries.end(), another.cbegin(), another.cend());
+    }
+    // FAISS switches to a BLAS matrix product from this many queries on; below it, each thread scans for its query.
+    const auto perQueryInBatch = [&](int blasThreshold) {
+        faiss::distance_compute_blas_threshold = blasThreshold;
+        return medianMilliseconds(runs / 3,
+                                  [&] {
+                                      faissIndex.search(batchQueries, queries.data(), 10, faissScores.data(),
+                                                        faissLabels.data());
+                                  }) /
+               double(batchQueries);
+    };
+    const double faissBatchScan = perQueryInBatch(int(batchQueries) + 1);
+    const double faissBatchBlas = perQueryInBatch(1);
+    const double faissTime = std::min({faissSingle, faissBatchScan, faissBatchBlas});
 
     quint32 checksum = 0;
     const double plainRead = medianMilliseconds(runs, [&] {
@@ -111,10 +136,13 @@ int main(int argc, char** argv)
     std::printf("records %lld x %lld floats (%.0f MB), %d threads, median of %d runs\n", (long long)recordCount,
                 (long long)dimension, megabytes, QThread::idealThreadCount(), runs);
     std::printf("vectorvault cosine scan + top-10   %8.2f ms  %6.1f GB/s\n", scan, megabytes / scan);
-    std::printf("FAISS IndexFlatIP search, k = 10   %8.2f ms  %6.1f GB/s\n", faissTime, megabytes / faissTime);
+    std::printf("FAISS IndexFlatIP, k = 10: one query          %8.2f ms\n", faissSingle);
+    std::printf("  %lld queries side by side, no BLAS, per query %8.2f ms\n", (long long)batchQueries, faissBatchScan);
+    std::printf("  %lld queries through BLAS, per query          %8.2f ms\n", (long long)batchQueries, faissBatchBlas);
     std::printf("plain read of the same bytes       %8.2f ms  %6.1f GB/s  (checksum %08x)\n", plainRead,
                 megabytes / plainRead, checksum);
-    std::printf("scan / FAISS %.2f, scan / plain read %.2f; same best hit as FAISS: %s\n", scan / faissTime,
-                scan / plainRead, hits.value(0).position == faissLabels[0] ? "yes" : "no");
+    std::printf("load average %s\n", loadAverage().constData());
+    std::printf("scan / FAISS's fastest mode %.2f, scan / plain read %.2f; same best hit as FAISS: %s\n",
+                scan / faissTime, scan / plainRead, hits.value(0).position == firstHit ? "yes" : "no");
     return 0;
 }
