@@ -18,6 +18,8 @@ struct AddResult {
     int failed = 0;
     // The memory could not be loaded, so nothing could be added.
     bool memoryUnavailable = false;
+    // The memory was wiped before the text was stored whole, so none of it is kept.
+    bool wiped = false;
 
     // What the user is told when the text could not be remembered; none when it was (or was already).
     std::optional<QString> errorMessage() const;

@@ -50,6 +50,8 @@ struct SimilarityIndexController::AddJob {
     qsizetype requested = 0;
     qsizetype position = 0;
     AddResult result;
+    // The wipes made before this add was asked for: a later wipe ends it.
+    int wipes = 0;
 };
 
 SimilarityIndexController::SimilarityIndexController(QString storeName, MemoryModel model, QString directory,
@@ -90,6 +92,13 @@ QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::load
 
 QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::restoreInto(const IndexPointer& index)
 {
+    // No save has started yet: a temporary file beside the memory file is what a killed save left.
+    try {
+        vectorvault::BinaryStore::removeInterruptedWrites(
+            m_directory.isEmpty() ? SimilarityIndex::storageDirectory() : m_directory, m_storeName);
+    } catch (const vectorvault::VectorvaultError&) {
+        // The restore meets the same folder error and reports it.
+    }
     return index->restore(m_directory, m_storeName)
         .then(this, [index](const std::optional<QList<SimilarityIndex::IndexItem>>&) { return index; })
         .onFailed(this, [this, index](const vectorvault::VectorvaultError& error) {
@@ -125,6 +134,7 @@ QFuture<AddResult> SimilarityIndexController::add(const QString& text, const QSt
     job->url = url;
     job->source = source;
     job->progress = std::move(progress);
+    job->wipes = m_wipes;
     job->promise.start();
     QFuture<AddResult> future = job->promise.future();
     m_addQueue.enqueue(job);
@@ -200,6 +210,9 @@ void SimilarityIndexController::requestVectorsAhead(const std::shared_ptr<AddJob
 
 void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& job)
 {
+    if (endedByWipe(job)) {
+        return;
+    }
     if (job->position == job->chunks.size()) {
         finishAdd(job);
         return;
@@ -226,6 +239,9 @@ void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& jo
                       chunkDone(job);
                       return;
                   }
+                  if (endedByWipe(job)) {
+                      return;
+                  }
                   // Another add, or an earlier chunk of this one, may have stored the same text meanwhile.
                   if (holdsText(*job->index, storedText)) {
                       ++job->result.duplicates;
@@ -245,6 +261,17 @@ void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& jo
         });
 }
 
+// Nothing asked for before a wipe is stored after it.
+bool SimilarityIndexController::endedByWipe(const std::shared_ptr<AddJob>& job)
+{
+    if (job->wipes == m_wipes) {
+        return false;
+    }
+    job->result.wiped = true;
+    finishAdd(job);
+    return true;
+}
+
 void SimilarityIndexController::chunkDone(const std::shared_ptr<AddJob>& job)
 {
     ++job->position;
@@ -260,14 +287,15 @@ void SimilarityIndexController::finishAdd(const std::shared_ptr<AddJob>& job)
 {
     const AddResult& result = job->result;
     logLine(QStringLiteral("=> SimilarityIndexController.add(%1): %2 chunks, %3 stored, %4 already stored, %5 empty, "
-                           "%6 not embedded%7")
+                           "%6 not embedded%7%8")
                 .arg(contentSize(job->text))
                 .arg(result.chunks)
                 .arg(result.stored)
                 .arg(result.duplicates)
                 .arg(result.empty)
                 .arg(result.failed)
-                .arg(result.memoryUnavailable ? QStringLiteral(", memory not loaded") : QString()));
+                .arg(result.memoryUnavailable ? QStringLiteral(", memory not loaded") : QString())
+                .arg(result.wiped ? QStringLiteral(", memory wiped meanwhile") : QString()));
     job->promise.addResult(result);
     job->promise.finish();
     if (!result.memoryUnavailable) {
@@ -287,6 +315,7 @@ QFuture<void> SimilarityIndexController::save()
 
 QFuture<void> SimilarityIndexController::emptyIndex()
 {
+    ++m_wipes;
     if (!m_index) {
         Q_EMIT changed();
         return QtFuture::makeReadyFuture();

@@ -54,7 +54,8 @@ public:
     QFuture<AddResult> add(const QString& text, const QString& url, const QString& source, Progress progress = {});
     // Writes the published index to the memory file on a worker thread; fails with the store's error.
     QFuture<void> save();
-    // Removes every record and writes the empty memory; a failed write is logged.
+    // Removes every record and writes the empty memory; a failed write is logged. Adds asked for before it store
+    // nothing more and report that the memory was wiped.
     QFuture<void> emptyIndex();
 
 Q_SIGNALS:
@@ -71,6 +72,7 @@ private:
     void splitAndStore(const std::shared_ptr<AddJob>& job);
     void requestVectorsAhead(const std::shared_ptr<AddJob>& job);
     void storeNextChunk(const std::shared_ptr<AddJob>& job);
+    bool endedByWipe(const std::shared_ptr<AddJob>& job);
     void chunkDone(const std::shared_ptr<AddJob>& job);
     void finishAdd(const std::shared_ptr<AddJob>& job);
 
@@ -82,6 +84,7 @@ private:
     std::optional<QString> m_memoryFileNotice;
     QQueue<std::shared_ptr<AddJob>> m_addQueue;
     bool m_adding = false;
+    int m_wipes = 0;
 };
 
 } // namespace quillwork

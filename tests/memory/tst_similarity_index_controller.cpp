@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -17,6 +18,8 @@
 
 #include <numeric>
 #include <vector>
+
+#include <sys/stat.h>
 
 using quillwork::AddResult;
 using quillwork::SimilarityIndexController;
@@ -284,6 +287,82 @@ private Q_SLOTS:
         QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
         auto restarted = controller();
         QCOMPARE(await(restarted->index())->indexItems().size(), 0);
+    }
+
+    // A large save still writing when the wipe's small one is asked for must not land after it.
+    void wipeDuringASaveIsNotUndone()
+    {
+        auto memory = controller();
+        const IndexPointer index = await(memory->index());
+        QList<vectorvault::SimilarityIndex::IndexItem> items;
+        for (int i = 0; i < 3000; ++i) {
+            const QString text = QStringLiteral("Record %1 of the large memory.").arg(i);
+            items.append({quillwork::chunkId(text),
+                          text,
+                          vectorvault::Embedding(WordCountEmbeddings::dimension, 0.5f),
+                          {{QStringLiteral("source"), QStringLiteral("user")}}});
+        }
+        index->setIndexItems(items);
+        QStringList saved;
+        vectorvault::setLogSink([&saved](const QString& line) {
+            if (line.startsWith(QLatin1String("Saved ")))
+                saved.append(line.section(QLatin1Char(' '), 0, 1));
+        });
+        QFuture<void> large = memory->save();
+        QFuture<void> wiped = memory->emptyIndex();
+        awaitVoid(large);
+        awaitVoid(wiped);
+        QCOMPARE(saved, QStringList({QStringLiteral("Saved 3000"), QStringLiteral("Saved 0")}));
+        auto restarted = controller();
+        QCOMPARE(await(restarted->index())->indexItems().size(), 0);
+    }
+
+    void memorizeRunningDuringAWipeStoresNothingAfterIt()
+    {
+        auto memory = controller();
+        bool wipedOnce = false;
+        QFuture<AddResult> adding = memory->add(longText(12), QString(), QStringLiteral("user"), [&](int done, int) {
+            if (done == 1 && !wipedOnce) {
+                wipedOnce = true;
+                memory->emptyIndex();
+            }
+        });
+        const AddResult result = await(adding);
+        QVERIFY(wipedOnce);
+        QVERIFY(result.wiped);
+        QVERIFY(result.errorMessage().has_value());
+        QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
+        // An add asked for after the wipe is stored as usual.
+        QCOMPARE(await(memory->add(QStringLiteral("After the wipe."), QString(), QStringLiteral("user"))).stored, 1);
+    }
+
+    void temporaryFileOfAKilledSaveIsRemovedAtTheNextLoad()
+    {
+        const QStringList left{QStringLiteral("Quillwork.dat.aB3xYz")};
+        const QStringList kept{QStringLiteral("Quillwork.dat.unreadable-20260101-000000"),
+                               QStringLiteral("Other.dat.aB3xYz"), QStringLiteral("Quillwork.dat.notes")};
+        for (const QString& name : left + kept) {
+            QFile file(m_folder->filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("partial");
+        }
+        auto memory = controller();
+        await(memory->index());
+        for (const QString& name : left)
+            QVERIFY2(!QFile::exists(m_folder->filePath(name)), qPrintable(name));
+        for (const QString& name : kept)
+            QVERIFY2(QFile::exists(m_folder->filePath(name)), qPrintable(name));
+    }
+
+    // A FIFO in place of the memory file neither hangs the load nor is read: it is moved aside like any file that
+    // cannot be read.
+    void fifoInPlaceOfTheMemoryFileIsMovedAside()
+    {
+        QCOMPARE(::mkfifo(QFile::encodeName(memoryFile()).constData(), 0600), 0);
+        auto memory = controller();
+        QCOMPARE(await(memory->index())->indexItems().size(), 0);
+        QVERIFY(memory->memoryFileNotice().has_value());
+        QVERIFY(!QFileInfo::exists(memoryFile()));
     }
 };
 

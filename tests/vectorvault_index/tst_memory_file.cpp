@@ -8,6 +8,7 @@
 #include "vectorvault/stores/RecordStream.h"
 #include "vectorvault/stores/XzCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <lzma.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <limits>
@@ -95,11 +99,36 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// An xz file whose index promises `bodySize` bytes while its one block is a few bytes of nothing: what the index at
+// the end says is all a reader may look at before it decides to read the rest.
+QByteArray forgedXzIndex(quint64 bodySize)
+{
+    constexpr size_t blockSize = 64;
+    lzma_stream_flags flags{};
+    flags.version = 0;
+    flags.check = LZMA_CHECK_CRC64;
+    QByteArray header(LZMA_STREAM_HEADER_SIZE, '\0');
+    lzma_index* index = lzma_index_init(nullptr);
+    QByteArray indexBytes(index ? 1024 : 0, '\0');
+    size_t written = 0;
+    const bool made = index &&
+                      lzma_stream_header_encode(&flags, reinterpret_cast<uint8_t*>(header.data())) == LZMA_OK &&
+                      lzma_index_append(index, nullptr, blockSize, bodySize) == LZMA_OK &&
+                      lzma_index_buffer_encode(index, reinterpret_cast<uint8_t*>(indexBytes.data()), &written,
+                                               size_t(indexBytes.size())) == LZMA_OK;
+    flags.backward_size = index ? lzma_index_size(index) : 0;
+    lzma_index_end(index, nullptr);
+    QByteArray footer(LZMA_STREAM_HEADER_SIZE, '\0');
+    if (!made || lzma_stream_footer_encode(&flags, reinterpret_cast<uint8_t*>(footer.data())) != LZMA_OK)
+        return {};
+    return header + QByteArray(blockSize, '\x5a') + indexBytes.left(qsizetype(written)) + footer;
+}
+
 // Kept out of the test class, where moc would trip over them.
 const QByteArray brokenJson = QByteArrayLiteral("{\"id\":\"a\",\"text\":");
 const QByteArray lenientJson =
     " { \"metadata\" : { \"a\\u00e9\" : \"\\\"x\\\"\" }, \"extra\": [1, {\"y\": null}],\n"
-    "  \"embedding\" : [ -0.0 , 1E2, 2.5e-1, 7, 1e-50 ], \"text\" : \"t\\/\\u00e9\\ud83d\\ude00\","
+    "  \"embedding\" : [ -0.0 , 1E2, 2.5e-1, 7, 1e-50, -1e-999, 1000e-400 ], \"text\" : \"t\\/\\u00e9\\ud83d\\ude00\","
     " \"id\" : \"i\" } ";
 
 } // namespace
@@ -222,6 +251,10 @@ private Q_SLOTS:
             << compressed(record(R"({"id":"a","text":"b","embedding":[],"metadata":{"k":1}})"));
         QTest::newRow("number beyond a float")
             << compressed(record(R"({"id":"a","text":"b","embedding":[1e39],"metadata":{}})"));
+        QTest::newRow("number beyond a double")
+            << compressed(record(R"({"id":"a","text":"b","embedding":[1e999],"metadata":{}})"));
+        QTest::newRow("negative number beyond a double")
+            << compressed(record(R"({"id":"a","text":"b","embedding":[-0.00001e400],"metadata":{}})"));
         QTest::newRow("not a JSON number")
             << compressed(record(R"({"id":"a","text":"b","embedding":[01],"metadata":{}})"));
         QTest::newRow("string in the vector")
@@ -247,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(items.size(), 1);
         QCOMPARE(items[0].id, QStringLiteral("i"));
         QCOMPARE(items[0].text, QStringLiteral("t/\u00e9") + QString::fromUcs4(U"\U0001F600"));
-        QCOMPARE(items[0].embedding, (Embedding{-0.0f, 100.0f, 0.25f, 7.0f, 0.0f}));
+        QCOMPARE(items[0].embedding, (Embedding{-0.0f, 100.0f, 0.25f, 7.0f, 0.0f, -0.0f, 0.0f}));
         QCOMPARE(items[0].metadata, (SimilarityIndex::Metadata{{QStringLiteral("a\u00e9"), QStringLiteral("\"x\"")}}));
     }
 
@@ -269,6 +302,78 @@ private Q_SLOTS:
         QCOMPARE(RecordFraming::lengthField(std::numeric_limits<qint32>::max()), std::numeric_limits<qint32>::max());
         QVERIFY_THROWS_EXCEPTION(VectorvaultError,
                                  RecordFraming::lengthField(qint64(std::numeric_limits<qint32>::max()) + 1));
+    }
+
+    // Files that would take the machine's memory or time are refused by their sizes before they are read whole, as
+    // is anything in place of the file that is not a regular file.
+    void oversizedOrIrregularFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo"
+                              << "not a regular file";
+        QTest::newRow("device") << "device"
+                                << "not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "not a regular file";
+        QTest::newRow("sparse 3 GB file") << "sparse"
+                                          << "more than the";
+        QTest::newRow("index promising 5 GB") << "forged index"
+                                              << "unpacks to 5368709120 bytes";
+        QTest::newRow("length field promising 2 GB") << "long record"
+                                                     << "claims 2147483632 bytes";
+        QTest::newRow("empty records") << "empty records"
+                                       << "empty record";
+        QTest::newRow("a million records and one") << "many records"
+                                                   << "more than 1000000 records";
+    }
+
+    void oversizedOrIrregularFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Quillwork.dat"));
+        const auto write = [&path](const QByteArray& bytes) {
+            QVERIFY(!bytes.isEmpty());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        };
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Quillwork.dat")));
+        } else if (kind == QLatin1String("sparse")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64(3) << 30));
+        } else if (kind == QLatin1String("forged index")) {
+            write(forgedXzIndex(quint64(5) << 30));
+        } else if (kind == QLatin1String("long record")) {
+            write(XzCodec::compress(lengthField(0x7ffffff0) + QByteArray(1 << 20, ' ')));
+        } else if (kind == QLatin1String("empty records")) {
+            write(XzCodec::compress(QByteArray(4 << 20, '\0')));
+        } else {
+            const QByteArray one = record(R"({"id":"","text":"","embedding":[],"metadata":{}})");
+            write(XzCodec::compress(one.repeated(RecordStream::maximumRecordCount + 1)));
+        }
+        try {
+            BinaryStore().read(path);
+            QFAIL("the file was read");
+        } catch (const VectorvaultError& error) {
+            QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+        }
+    }
+
+    // The indexes at the end of a well-formed file give its body's size without decompressing it.
+    void uncompressedSizeComesFromTheIndex()
+    {
+        QFile golden(goldenPath);
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        QCOMPARE(XzCodec::uncompressedSize(golden), quint64(XzCodec::decompress(readFile(goldenPath)).size()));
     }
 };
 

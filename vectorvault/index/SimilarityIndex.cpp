@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPromise>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -299,14 +300,24 @@ QFuture<QString> SimilarityIndex::writeSnapshot(const QString& directory, const 
     } catch (...) {
         return failedFuture<QString>();
     }
-    return QtConcurrent::run(
-               [store = m_store, items = m_items, folder, fileName = name.isEmpty() ? m_indexName : name] {
-                   return store->write(items, folder, fileName);
-               })
-        .then(this, [this](const QString& path) {
-            log(QStringLiteral("Saved %1 index items to %2").arg(m_items.size()).arg(urlText(path)));
-            return path;
-        });
+    // One write at a time, in the order asked for: an older snapshot (the memory before a wipe) can never land
+    // after a newer one. A future takes one continuation only, so the caller's result comes through a promise of
+    // its own, and the chain of writes never fails.
+    auto written = std::make_shared<QPromise<QString>>();
+    written->start();
+    m_lastWrite = m_lastWrite.then(QtFuture::Launch::Async, [store = m_store, items = m_items, folder,
+                                                             fileName = name.isEmpty() ? m_indexName : name, written] {
+        try {
+            written->addResult(store->write(items, folder, fileName));
+        } catch (...) {
+            written->setException(std::current_exception());
+        }
+        written->finish();
+    });
+    return written->future().then(this, [this, count = m_items.size()](const QString& path) {
+        log(QStringLiteral("Saved %1 index items to %2").arg(count).arg(urlText(path)));
+        return path;
+    });
 }
 
 std::optional<QString> SimilarityIndex::storedIndexURL(const QString& directory, const QString& name) const

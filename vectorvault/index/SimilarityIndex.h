@@ -110,8 +110,9 @@ public:
     // The default folder of stored indexes, created when missing: the application's identifier (its desktop file
     // name, else "Vectorvault") in the user's data folder. Throws VectorvaultError.
     static QString storageDirectory();
-    // Writes every record through the store and gives the file's path. A restore still reading is waited for, so a
-    // save never writes an index without the records being restored.
+    // Writes every record as they are now through the store and gives the file's path. Writes happen one at a
+    // time in call order. A restore still reading is waited for, so a save never writes an index without the
+    // records being restored.
     QFuture<QString> persist(const QString& directory = {}, const QString& name = {});
     // The stored file that restore would read, if any. Throws VectorvaultError (the storage directory's error).
     std::optional<QString> storedIndexURL(const QString& directory = {}, const QString& name = {}) const;
@@ -149,6 +150,7 @@ private:
     std::shared_ptr<DistanceMetricProtocol> m_metric;
     std::shared_ptr<VectorStoreProtocol> m_store;
     QList<std::shared_ptr<PendingRestore>> m_pendingRestores;
+    QFuture<void> m_lastWrite = QtFuture::makeReadyFuture();
 };
 
 } // namespace vectorvault

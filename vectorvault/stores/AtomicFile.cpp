@@ -1,8 +1,11 @@
 #include "vectorvault/stores/AtomicFile.h"
 
 #include "vectorvault/VectorvaultError.h"
+#include "vectorvault/VectorvaultLog.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -44,6 +47,27 @@ void AtomicFile::write(const QString& path, const QByteArray& contents)
     if (!file.commit())
         throw failure();
     syncFolder(QFileInfo(path).absolutePath());
+}
+
+int AtomicFile::removeLeftovers(const QString& path)
+{
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    // The temporary file's name is the target's with a dot and six random letters or digits.
+    const QRegularExpression temporaryName(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
+    int removed = 0;
+    const QStringList candidates =
+        folder.entryList({target.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : candidates) {
+        if (!temporaryName.match(name).hasMatch())
+            continue;
+        if (QFile::remove(folder.filePath(name))) {
+            log(QStringLiteral("Removed %1, left by an interrupted save").arg(name));
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace vectorvault

@@ -12,6 +12,9 @@ class AtomicFile final {
 public:
     // Throws VectorvaultError.
     static void write(const QString& path, const QByteArray& contents);
+    // Removes the temporary files that writes of the path killed before their rename left beside it ("<file>."
+    // and six letters or digits). Call it only while no write of the path is under way; gives how many it removed.
+    static int removeLeftovers(const QString& path);
 };
 
 } // namespace vectorvault

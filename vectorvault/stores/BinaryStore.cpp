@@ -26,7 +26,14 @@ QString BinaryStore::write(const QList<SimilarityIndex::IndexItem>& items, const
 
 QList<SimilarityIndex::IndexItem> BinaryStore::read(const QString& file) const
 {
-    return MemoryFile::decode(StoredFile::read(file, 0));
+    const std::unique_ptr<QFile> stored = StoredFile::openRegular(file);
+    MemoryFile::checkSizes(*stored);
+    return MemoryFile::decode(StoredFile::readAll(*stored, 0));
+}
+
+void BinaryStore::removeInterruptedWrites(const QString& directory, const QString& name)
+{
+    AtomicFile::removeLeftovers(StoredFile::path(directory, name, extension));
 }
 
 QStringList BinaryStore::storedIndexFiles(const QString& directory) const

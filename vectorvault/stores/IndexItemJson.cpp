@@ -113,6 +113,43 @@ bool isJsonNumber(std::string_view token)
     return i == token.size();
 }
 
+// The power of ten of a JSON number's first significant digit, saturated far beyond any float; a number out of
+// even a double's range ("1e999") is judged by it instead of by what a parse to double makes of it.
+qint64 decimalOrder(std::string_view token)
+{
+    constexpr qint64 far = qint64(1) << 40;
+    qint64 digitsBeforePoint = 0;
+    qint64 firstSignificant = -1; // position among the mantissa's digits
+    qint64 digit = 0;
+    bool afterPoint = false;
+    size_t i = token.front() == '-' ? 1 : 0;
+    for (; i < token.size() && token[i] != 'e' && token[i] != 'E'; ++i) {
+        if (token[i] == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (firstSignificant < 0 && token[i] != '0')
+            firstSignificant = digit;
+        ++digit;
+        if (!afterPoint)
+            ++digitsBeforePoint;
+    }
+    if (firstSignificant < 0)
+        return -far; // zero
+    qint64 exponent = 0;
+    if (i < token.size()) {
+        ++i;
+        const bool negative = token[i] == '-';
+        if (token[i] == '-' || token[i] == '+')
+            ++i;
+        for (; i < token.size(); ++i)
+            exponent = std::min(far, exponent * 10 + (token[i] - '0'));
+        if (negative)
+            exponent = -exponent;
+    }
+    return digitsBeforePoint - firstSignificant - 1 + exponent;
+}
+
 float readFloat(ondemand::value value)
 {
     ondemand::json_type type{};
@@ -129,11 +166,9 @@ float readFloat(ondemand::value value)
     const auto parsed = std::from_chars(token.data(), token.data() + token.size(), result);
     if (parsed.ec == std::errc::result_out_of_range) {
         // Too small for a float reads as zero (of its sign); too large does not fit.
-        double wide = 0;
-        std::from_chars(token.data(), token.data() + token.size(), wide);
-        if (std::abs(wide) > double(std::numeric_limits<float>::max()))
+        if (decimalOrder(token) >= 0)
             fail(QStringLiteral("a number in \"embedding\" does not fit in a 32-bit float"));
-        result = std::signbit(wide) ? -0.0f : 0.0f;
+        result = token.front() == '-' ? -0.0f : 0.0f;
     } else if (parsed.ec != std::errc() || parsed.ptr != token.data() + token.size()) {
         fail(QStringLiteral("\"embedding\" holds a malformed number"));
     }

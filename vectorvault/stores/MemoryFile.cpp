@@ -5,6 +5,9 @@
 #include "vectorvault/stores/RecordStream.h"
 #include "vectorvault/stores/XzCodec.h"
 
+#include "vectorvault/VectorvaultError.h"
+
+#include <QFile>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -60,9 +63,38 @@ QList<SimilarityIndex::IndexItem> MemoryFile::decode(QByteArrayView contents)
     if (contents.isEmpty())
         return {};
     RecordStream records;
-    XzCodec::decompress(contents, bodyPiece, IndexItemJson::readPadding(),
-                        [&records](const QByteArray& piece) { records.add(piece); });
+    qint64 bodySize = 0;
+    XzCodec::decompress(contents, bodyPiece, IndexItemJson::readPadding(), [&](const QByteArray& piece) {
+        // The index at the end of the stream may understate what its blocks hold.
+        bodySize += piece.size();
+        if (bodySize > maximumBodySize)
+            throw VectorvaultError(
+                QStringLiteral("Damaged memory file: the body is larger than %1 bytes").arg(maximumBodySize));
+        records.add(piece);
+    });
     return records.finish();
+}
+
+void MemoryFile::checkSizes(QFile& file)
+{
+    const qint64 size = file.size();
+    if (size > maximumFileSize)
+        throw VectorvaultError(
+            QStringLiteral("The memory file %1 has %2 bytes, more than the %3 a memory file may have")
+                .arg(file.fileName())
+                .arg(size)
+                .arg(maximumFileSize));
+    if (size == 0)
+        return;
+    const quint64 body = XzCodec::uncompressedSize(file);
+    if (body > quint64(maximumBodySize))
+        throw VectorvaultError(
+            QStringLiteral("The memory file %1 unpacks to %2 bytes, more than the %3 a memory may have")
+                .arg(file.fileName())
+                .arg(body)
+                .arg(maximumBodySize));
+    if (!file.seek(0))
+        throw VectorvaultError(QStringLiteral("Failed to read %1: %2").arg(file.fileName(), file.errorString()));
 }
 
 } // namespace vectorvault

@@ -18,7 +18,21 @@ qint32 RecordStream::checkedLength(const char* field, qint64 offset) const
     const qint32 length = qFromLittleEndian<qint32>(field);
     if (length < 0)
         throw VectorvaultError(QStringLiteral("Damaged memory file: negative record length at offset %1").arg(offset));
+    if (length == 0)
+        throw VectorvaultError(QStringLiteral("Damaged memory file: empty record at offset %1").arg(offset));
+    if (length > maximumRecordSize)
+        throw VectorvaultError(QStringLiteral("Damaged memory file: the record at offset %1 claims %2 bytes, more than "
+                                              "the %3 a record may have")
+                                   .arg(offset)
+                                   .arg(length)
+                                   .arg(maximumRecordSize));
     return length;
+}
+
+void RecordStream::countRecord()
+{
+    if (++m_count > maximumRecordCount)
+        throw VectorvaultError(QStringLiteral("Damaged memory file: more than %1 records").arg(maximumRecordCount));
 }
 
 void RecordStream::add(const QByteArray& piece)
@@ -37,6 +51,7 @@ void RecordStream::add(const QByteArray& piece)
             m_offset += piece.size();
             return;
         }
+        countRecord();
         m_unfinished.reserve(m_unfinished.size() + IndexItemJson::readPadding());
         decodeLater(m_unfinished, {QByteArrayView(m_unfinished).sliced(fieldSize)});
         m_unfinished.clear();
@@ -46,6 +61,7 @@ void RecordStream::add(const QByteArray& piece)
         const qint32 length = checkedLength(piece.constData() + position, m_offset + position);
         if (length > piece.size() - position - fieldSize)
             break;
+        countRecord();
         records.append(QByteArrayView(piece).sliced(position + fieldSize, length));
         position += fieldSize + length;
     }

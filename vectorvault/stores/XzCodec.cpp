@@ -2,6 +2,7 @@
 
 #include "vectorvault/VectorvaultError.h"
 
+#include <QIODevice>
 #include <QList>
 #include <QThread>
 
@@ -155,6 +156,43 @@ void XzCodec::decompress(QByteArrayView compressed, qsizetype pieceSize, qsizety
             used = 0;
         }
     }
+}
+
+quint64 XzCodec::uncompressedSize(QIODevice& device)
+{
+    LzmaStream stream;
+    lzma_index* index = nullptr;
+    // The indexes of a memory file take a few bytes per block; this much memory is never reached by a real one.
+    constexpr uint64_t indexMemoryLimit = 64u << 20;
+    lzma_stream* s = stream.get();
+    if (const lzma_ret started =
+            lzma_file_info_decoder(s, &index, indexMemoryLimit, static_cast<uint64_t>(device.size()));
+        started != LZMA_OK)
+        throw VectorvaultError(QStringLiteral("Failed to read the xz index: %1").arg(lzmaMessage(started)));
+    QByteArray buffer(64 << 10, Qt::Uninitialized);
+    for (;;) {
+        if (s->avail_in == 0) {
+            const qint64 got = device.read(buffer.data(), buffer.size());
+            if (got <= 0)
+                throw VectorvaultError(QStringLiteral("Failed to read the xz index: the file ends early"));
+            s->next_in = reinterpret_cast<const uint8_t*>(buffer.constData());
+            s->avail_in = static_cast<size_t>(got);
+        }
+        const lzma_ret r = lzma_code(s, LZMA_RUN);
+        if (r == LZMA_STREAM_END)
+            break;
+        if (r == LZMA_SEEK_NEEDED) {
+            if (!device.seek(static_cast<qint64>(s->seek_pos)))
+                throw VectorvaultError(QStringLiteral("Failed to read the xz index: %1").arg(device.errorString()));
+            s->avail_in = 0;
+            continue;
+        }
+        if (r != LZMA_OK)
+            throw VectorvaultError(QStringLiteral("Failed to read the xz index: %1").arg(lzmaMessage(r)));
+    }
+    const quint64 size = lzma_index_uncompressed_size(index);
+    lzma_index_end(index, nullptr);
+    return size;
 }
 
 QByteArray XzCodec::decompress(QByteArrayView compressed)

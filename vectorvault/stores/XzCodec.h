@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+class QIODevice;
+
 #include <functional>
 
 namespace vectorvault {
@@ -23,6 +25,10 @@ public:
     // damaged, cut short or followed by other bytes throws VectorvaultError.
     static void decompress(QByteArrayView compressed, qsizetype pieceSize, qsizetype padding,
                            const std::function<void(const QByteArray& piece)>& take);
+    // The size the stream (or concatenated streams) in a seekable device decompresses to, read from the xz indexes
+    // at its end without decompressing anything. Leaves the device at an unknown position. Throws VectorvaultError
+    // when the device does not hold a whole xz file.
+    static quint64 uncompressedSize(QIODevice& device);
     // The whole decompressed stream in one piece.
     static QByteArray decompress(QByteArrayView compressed);
 };
