@@ -103,6 +103,8 @@ void AnalyticsClient::flush()
     QNetworkRequest request(m_batchUrl);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Authorization", m_authorization);
+    // The write key goes to the analytics host only, never where a redirect points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setTransferTimeout(transferTimeoutMs);
     QNetworkReply* reply = m_network.post(request, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, batch] { onBatchFinished(reply, batch); });

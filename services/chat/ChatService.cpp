@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Log.h"
+#include "app/TokenStore.h"
 #include "services/clients/GeminiClient.h"
 #include "services/clients/OllamaClient.h"
 #include "services/clients/OpenAIClient.h"
@@ -28,15 +29,20 @@ ChatService::ChatService(QNetworkAccessManager& network, AppSettings& settings, 
 QPointer<ChatTask> ChatService::send(const QString& prompt, Model model, bool stream, QObject* receiver,
                                      ChatTask::OnUpdate onUpdate)
 {
-    if (!m_settings.hasKeys()) {
-        logLine(QStringLiteral("=> No keys found, show settings window."));
-        m_settings.showWindow(QStringLiteral("settings-window"));
-    }
     auto* task = new ChatTask(receiver, std::move(onUpdate), this);
-    if (!m_settings.hasKeys() || prompt.isEmpty())
-        task->finishSilently();
-    else
-        query(task, model, prompt, stream);
+    // Tokens kept in the keyring are known once it has answered.
+    TokenStore::instance().whenSettled(task, [this, task, prompt, model, stream] {
+        if (task->isFinished())
+            return; // cancelled while the keyring was asked
+        if (!m_settings.hasKeys()) {
+            logLine(QStringLiteral("=> No keys found, show settings window."));
+            m_settings.showWindow(QStringLiteral("settings-window"));
+        }
+        if (!m_settings.hasKeys() || prompt.isEmpty())
+            task->finishSilently();
+        else
+            query(task, model, prompt, stream);
+    });
     return task;
 }
 

@@ -46,7 +46,10 @@ void ChatReply::endStream()
                 return;
         }
     }
-    complete(std::nullopt);
+    if (m_whole)
+        complete(std::nullopt);
+    else
+        fail(NetworkError::decoding(QStringLiteral("the answer was cut off before its end")));
 }
 
 bool ChatReply::takeStreamed(const QByteArray& bytes)
@@ -65,6 +68,9 @@ bool ChatReply::takeStreamed(const QByteArray& bytes)
         fail({NetworkError::Kind::Http, 0, *message.error});
         return false;
     }
+    m_whole = m_whole || message.whole;
+    if (!withinLength(message.text))
+        return false;
     if (message.text)
         Q_EMIT pieceReceived(*message.text);
     // The receiver of the piece may have aborted the answer.
@@ -87,8 +93,18 @@ void ChatReply::readWhole(const QByteArray& body)
     const Message message = m_decoder(*object);
     if (message.error)
         fail({NetworkError::Kind::Http, 0, *message.error});
-    else
+    else if (withinLength(message.text))
         complete(message.text);
+}
+
+bool ChatReply::withinLength(const std::optional<QString>& text)
+{
+    m_answerLength += text ? text->size() : 0;
+    if (m_answerLength <= maximumAnswerLength)
+        return true;
+    fail(NetworkError::decoding(
+        QStringLiteral("the answer is longer than %1 characters, so the rest was not read").arg(maximumAnswerLength)));
+    return false;
 }
 
 void ChatReply::fail(const NetworkError& error)

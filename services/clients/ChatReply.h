@@ -24,7 +24,7 @@ class ChatReply final : public QObject {
 public:
     enum class Framing : std::uint8_t {
         WholeJson,        // one JSON object: completed() carries its text
-        ServerSentEvents, // a JSON object per event, "[DONE]" ends the stream (OpenAI, Gemini)
+        ServerSentEvents, // a JSON object per event, "[DONE]" or a message marked whole ends it (OpenAI, Gemini)
         JsonLines,        // a JSON object per line (Ollama)
     };
 
@@ -33,10 +33,15 @@ public:
         std::optional<QString> text;  // the text it carries, when it carries one
         std::optional<QString> error; // an error the back-end reports inside a successful answer
         bool last = false;            // the back-end says the answer is complete
+        bool whole = false;           // the answer is complete once the stream closes (Gemini's finish reason)
     };
     using Decoder = std::function<Message(const QJsonObject& message)>;
 
-    // Takes ownership of the exchange, which must deliver Streamed for a streamed framing.
+    // The longest answer taken: far beyond what the models write in one answer, short enough to show at once.
+    static constexpr qsizetype maximumAnswerLength = 256 * 1024;
+
+    // Takes ownership of the exchange, which must deliver Streamed for a streamed framing. A stream that closes
+    // before its end marker fails: a cut answer is never taken for a whole one.
     ChatReply(HttpExchange* exchange, Framing framing, Decoder decoder, QObject* parent);
 
     bool isStreamed() const;
@@ -56,6 +61,8 @@ private:
     void endStream();
     // Handles one streamed message; false once the answer ended with it.
     bool takeStreamed(const QByteArray& bytes);
+    // Counts the text towards maximumAnswerLength; false (and failed) once the answer is too long.
+    bool withinLength(const std::optional<QString>& text);
     void fail(const NetworkError& error);
     void complete(const std::optional<QString>& text);
 
@@ -65,6 +72,8 @@ private:
     ServerSentEventParser m_events;
     JsonLinesParser m_lines;
     bool m_ended = false;
+    bool m_whole = false;
+    qsizetype m_answerLength = 0;
 };
 
 } // namespace quillwork

@@ -26,6 +26,8 @@ ChatReply::Message responseMessage(const QJsonObject& response)
             message.error = QStringLiteral("Gemini blocked the prompt: %1").arg(blockReason);
         return message;
     }
+    // Gemini closes its stream after the message that gives the reason it stopped.
+    message.whole = !candidates.first().toObject().value(QStringLiteral("finishReason")).toString().isEmpty();
     const QJsonArray parts = candidates.first()
                                  .toObject()
                                  .value(QStringLiteral("content"))
@@ -58,8 +60,7 @@ ChatReply* GeminiClient::generateContent(const QString& model, const QString& pr
                                                                     : QStringLiteral("generateContent")));
     if (stream)
         url.setQuery(QStringLiteral("alt=sse"));
-    QNetworkRequest request = JsonHttp::request(url);
-    request.setRawHeader("x-goog-api-key", m_apiKey.toUtf8());
+    const QNetworkRequest request = JsonHttp::authorizedRequest(url, "x-goog-api-key", m_apiKey.toUtf8());
     const QJsonObject part{{QStringLiteral("text"), prompt}};
     const QJsonObject content{{QStringLiteral("role"), QStringLiteral("user")},
                               {QStringLiteral("parts"), QJsonArray{part}}};

@@ -61,9 +61,8 @@ ChatReply* OpenAIClient::chat(const QString& model, const QString& prompt, bool 
 
 QNetworkRequest OpenAIClient::request(const QString& path) const
 {
-    QNetworkRequest request = JsonHttp::request(JsonHttp::endpoint(m_baseUrl, path));
-    request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
-    return request;
+    return JsonHttp::authorizedRequest(JsonHttp::endpoint(m_baseUrl, path), "Authorization",
+                                       "Bearer " + m_token.toUtf8());
 }
 
 std::chrono::milliseconds OpenAIClient::transferTimeout() const

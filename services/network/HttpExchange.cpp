@@ -43,6 +43,13 @@ QNetworkReply* HttpExchange::reply() const
 void HttpExchange::readArrived()
 {
     const QByteArray bytes = m_reply->readAll();
+    m_received += bytes.size();
+    if (m_received > maximumBodyBytes) {
+        abort();
+        Q_EMIT failed(NetworkError::decoding(
+            QStringLiteral("the answer is larger than %1 MB, so the rest was not read").arg(maximumBodyBytes >> 20)));
+        return;
+    }
     if (m_delivery == Delivery::Streamed && hasSuccessStatus())
         Q_EMIT bytesArrived(bytes);
     else
@@ -76,6 +83,11 @@ bool HttpExchange::hasSuccessStatus() const
 
 NetworkError HttpExchange::errorOfReply() const
 {
+    // A redirect to another server is refused for requests that carry a key.
+    if (m_reply->error() == QNetworkReply::InsecureRedirectError)
+        return {NetworkError::Kind::Transport, 0,
+                QStringLiteral("The server redirected the request to another address, which is not followed so that "
+                               "the key is not sent there. Check the service address in the settings.")};
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300) {
         const QString said = JsonHttp::serverErrorMessage(m_body);

@@ -22,13 +22,17 @@ class HttpExchange final : public QObject {
     Q_DISABLE_COPY_MOVE(HttpExchange)
 
 public:
+    // No answer of the services comes near this; a server sending more is cut off, so it cannot fill the memory.
+    static constexpr qint64 maximumBodyBytes = qint64(32) << 20;
+
     enum class Delivery : std::uint8_t {
         WholeBody, // the body arrives whole with succeeded()
         Streamed,  // the body arrives in bytesArrived() as it comes; succeeded() then carries nothing
     };
 
-    // Sends the request at once. A GET when the verb is "GET", else the verb with the body. The transfer time-out
-    // is the longest time without a byte arriving, so a slow stream that keeps sending never times out.
+    // Sends the request at once. A body past maximumBodyBytes fails the exchange. A GET when the verb is "GET", else
+    // the verb with the body. The transfer time-out is the longest time without a byte arriving, so a slow stream that
+    // keeps sending never times out.
     HttpExchange(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& verb,
                  const QByteArray& body, std::chrono::milliseconds transferTimeout, Delivery delivery, QObject* parent);
     ~HttpExchange() override;
@@ -52,6 +56,7 @@ private:
     QPointer<QNetworkReply> m_reply; // owned by the network access manager, which may go first at exit
     Delivery m_delivery;
     QByteArray m_body; // the whole body, or an error status's body while streaming
+    qint64 m_received = 0;
 };
 
 } // namespace quillwork

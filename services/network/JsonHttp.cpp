@@ -22,6 +22,14 @@ QNetworkRequest request(const QUrl& url)
     return request;
 }
 
+QNetworkRequest authorizedRequest(const QUrl& url, const QByteArray& header, const QByteArray& secret)
+{
+    QNetworkRequest authorized = request(url);
+    authorized.setRawHeader(header, secret);
+    authorized.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    return authorized;
+}
+
 QByteArray encode(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);

@@ -16,6 +16,9 @@ QUrl endpoint(const QUrl& base, const QString& path);
 
 // A request that sends and accepts JSON.
 QNetworkRequest request(const QUrl& url);
+// A JSON request carrying a secret in a header. It follows redirects only on its own scheme, host and port, so the
+// secret never reaches another server.
+QNetworkRequest authorizedRequest(const QUrl& url, const QByteArray& header, const QByteArray& secret);
 
 QByteArray encode(const QJsonObject& object);
 // The object a body holds, or nothing when the body is not a JSON object.

@@ -1,14 +1,18 @@
 #include "services/web/UrlContents.h"
 
 #include "app/Log.h"
+#include "services/web/AddressReach.h"
 #include "services/web/MainText.h"
 #include "services/web/WebLinks.h"
 
+#include <QCoreApplication>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
@@ -16,12 +20,23 @@
 namespace quillwork {
 namespace {
 
-using Promise = QPromise<std::optional<QString>>;
+using Promise = QPromise<FetchedPage>;
 
-void finishWith(Promise& promise, std::optional<QString> result)
+QString tr(const char* text)
 {
-    promise.addResult(std::move(result));
+    return QCoreApplication::translate("UrlContents", text);
+}
+
+void finishWith(Promise& promise, FetchedPage page)
+{
+    promise.addResult(std::move(page));
     promise.finish();
+}
+
+void refuse(Promise& promise, const QString& logged, const QString& failure)
+{
+    logLine(logged);
+    finishWith(promise, {std::nullopt, failure});
 }
 
 // Addresses in log lines lose their query, fragment and user info: those may carry keys.
@@ -36,68 +51,154 @@ QString bareMediaType(const QNetworkReply& reply)
     return header.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
 }
 
-void readReply(QNetworkReply& reply, const QUrl& url, qint64 maximumBytes, const std::shared_ptr<Promise>& promise)
+// The character set the Content-Type header names, if any.
+QString declaredCharset(const QNetworkReply& reply)
+{
+    const QString header = reply.header(QNetworkRequest::ContentTypeHeader).toString();
+    for (const QString& parameter : header.split(QLatin1Char(';')).mid(1)) {
+        const QString trimmed = parameter.trimmed();
+        if (trimmed.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
+            QString name = trimmed.mid(8).trimmed();
+            if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) {
+                name = name.mid(1, name.size() - 2);
+            }
+            return name;
+        }
+    }
+    return {};
+}
+
+// A redirect stays on the reach of the address the user gave, and never drops https.
+void guardRedirects(QNetworkReply* reply, const QUrl& typed)
+{
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, typed](const QUrl& target) {
+        if (typed.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https")) {
+            reply->setProperty("quillworkRefusedRedirect", loggable(target));
+            reply->abort();
+            return;
+        }
+        QHostInfo::lookupHost(typed.host(), reply, [reply, target](const QHostInfo& origin) {
+            const AddressReach allowed = innermostReachOf(origin.addresses());
+            QHostInfo::lookupHost(target.host(), reply, [reply, target, allowed](const QHostInfo& destination) {
+                if (innermostReachOf(destination.addresses()) > allowed) {
+                    reply->setProperty("quillworkRefusedRedirect", loggable(target));
+                    reply->abort();
+                    return;
+                }
+                Q_EMIT reply->redirectAllowed();
+            });
+        });
+    });
+}
+
+void readReply(QNetworkReply& reply, const QUrl& url, const UrlFetchLimits& limits,
+               const std::shared_ptr<Promise>& promise)
 {
     if (reply.property("quillworkTooLarge").toBool()) {
-        logLine(QStringLiteral("Error(getUrlContents,fetching): %1 is larger than %2 bytes")
-                    .arg(loggable(url))
-                    .arg(maximumBytes));
-        finishWith(*promise, std::nullopt);
+        refuse(*promise,
+               QStringLiteral("Error(getUrlContents,fetching): %1 is larger than %2 bytes")
+                   .arg(loggable(url))
+                   .arg(limits.maximumBytes),
+               tr("The page is larger than %1 MB.").arg(limits.maximumBytes / (1024 * 1024)));
+        return;
+    }
+    if (reply.property("quillworkTooSlow").toBool()) {
+        refuse(*promise,
+               QStringLiteral("Error(getUrlContents,fetching): %1 took longer than %2 ms")
+                   .arg(loggable(url))
+                   .arg(limits.overallTimeoutMs),
+               tr("The page took longer than %1 seconds to arrive.").arg(limits.overallTimeoutMs / 1000));
+        return;
+    }
+    if (const QString refused = reply.property("quillworkRefusedRedirect").toString(); !refused.isEmpty()) {
+        refuse(*promise,
+               QStringLiteral("Error(getUrlContents,redirect): %1 redirected to %2").arg(loggable(url), refused),
+               tr("The page redirected to %1, which is not fetched from this address (a redirect may not lead into "
+                  "this computer or its local network, nor from https to http). Give that address itself to "
+                  "memorize it.")
+                   .arg(refused));
         return;
     }
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        logLine(QStringLiteral("Error(getUrlContents,fetching): %1 (%2)").arg(loggable(url), reply.errorString()));
-        finishWith(*promise, std::nullopt);
+    if (!status.isValid() ||
+        (reply.error() != QNetworkReply::NoError && status.toInt() >= 200 && status.toInt() <= 299)) {
+        refuse(*promise,
+               QStringLiteral("Error(getUrlContents,fetching): %1 (%2)").arg(loggable(url), reply.errorString()),
+               tr("The page could not be fetched: %1").arg(reply.errorString()));
         return;
     }
     const int code = status.toInt();
     if (code < 200 || code > 299) {
-        logLine(QStringLiteral("Error(getUrlContents,response): HTTP %1 %2").arg(code).arg(loggable(url)));
-        finishWith(*promise, std::nullopt);
-        return;
-    }
-    if (reply.error() != QNetworkReply::NoError) {
-        logLine(QStringLiteral("Error(getUrlContents,fetching): %1 (%2)").arg(loggable(url), reply.errorString()));
-        finishWith(*promise, std::nullopt);
+        refuse(*promise, QStringLiteral("Error(getUrlContents,response): HTTP %1 %2").arg(code).arg(loggable(url)),
+               tr("The page could not be fetched: the server answered HTTP %1.").arg(code));
         return;
     }
     static const QStringList textTypes{QStringLiteral("text/plain"), QStringLiteral("text/html"),
                                        QStringLiteral("application/octet-stream")};
     const QString mediaType = bareMediaType(reply);
+    if (mediaType.isEmpty() || !textTypes.contains(mediaType)) {
+        const QString shown = mediaType.isEmpty() ? QStringLiteral("nil") : mediaType;
+        refuse(*promise, QStringLiteral("Error(getUrlContents,contentType): %1").arg(shown),
+               mediaType.isEmpty()
+                   ? tr("The page does not say what kind of content it holds, so it is not read.")
+                   : tr("The page is of type %1; only text and HTML pages can be memorized.").arg(mediaType));
+        return;
+    }
     const QByteArray body = reply.readAll();
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString charset = declaredCharset(reply);
+    QStringDecoder decoder = !charset.isEmpty()                        ? QStringDecoder(charset.toLatin1().constData())
+                             : mediaType == QLatin1String("text/html") ? QStringDecoder::decoderForHtml(body)
+                                                                       : QStringDecoder(QStringDecoder::Utf8);
+    if (charset.isEmpty()) {
+        charset = QString::fromLatin1(decoder.name() ? decoder.name() : "UTF-8");
+    }
+    if (!decoder.isValid()) {
+        refuse(*promise, QStringLiteral("Error(getUrlContents,charset): %1 is not a known character set").arg(charset),
+               tr("The page is written in the character set \"%1\", which cannot be read.").arg(charset));
+        return;
+    }
     QString page = decoder.decode(body);
-    if (mediaType.isEmpty() || !textTypes.contains(mediaType) || decoder.hasError()) {
-        logLine(QStringLiteral("Error(getUrlContents,contentType): %1")
-                    .arg(mediaType.isEmpty() ? QStringLiteral("nil") : mediaType));
-        finishWith(*promise, std::nullopt);
+    if (decoder.hasError()) {
+        refuse(*promise, QStringLiteral("Error(getUrlContents,charset): the page is not valid %1").arg(charset),
+               tr("The page is not valid %1 text, so it cannot be read.").arg(charset));
         return;
     }
     // Parsing a large page is CPU work: keep it off the event loop.
-    QtConcurrent::run([page = std::move(page)] {
-        return extractMainText(page);
-    }).then([promise](std::optional<QString> text) { finishWith(*promise, std::move(text)); });
+    QtConcurrent::run([page = std::move(page)]() -> FetchedPage {
+        if (nestsTooDeeply(page)) {
+            logLine(QStringLiteral("Error(getUrlContents,parsing): markup nested deeper than %1 levels")
+                        .arg(maximumMarkupDepth));
+            return {std::nullopt, tr("The page nests its markup more than %1 levels deep, so it cannot be read.")
+                                      .arg(maximumMarkupDepth)};
+        }
+        if (std::optional<QString> text = extractMainText(page)) {
+            return {std::move(text), {}};
+        }
+        logLine(QStringLiteral("Error(getUrlContents,parsing): the page has no body"));
+        return {std::nullopt, tr("The page has no text to read.")};
+    }).then([promise](FetchedPage fetched) { finishWith(*promise, std::move(fetched)); });
 }
 
 } // namespace
 
-QFuture<std::optional<QString>> getUrlContents(QNetworkAccessManager& network, const QUrl& url, UrlFetchLimits limits)
+QFuture<FetchedPage> fetchPage(QNetworkAccessManager& network, const QUrl& url, UrlFetchLimits limits)
 {
     auto promise = std::make_shared<Promise>();
     promise->start();
-    QFuture<std::optional<QString>> future = promise->future();
+    QFuture<FetchedPage> future = promise->future();
     if (!isWebAddress(url)) {
-        logLine(QStringLiteral("Error(getUrlContents,fetching): %1 (only http and https addresses are fetched)")
-                    .arg(loggable(url)));
-        finishWith(*promise, std::nullopt);
+        refuse(*promise,
+               QStringLiteral("Error(getUrlContents,fetching): %1 (only http and https addresses are fetched)")
+                   .arg(loggable(url)),
+               tr("Only http and https addresses can be fetched."));
         return future;
     }
 
     QNetworkRequest request(url);
     request.setTransferTimeout(limits.transferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = network.get(request);
+    guardRedirects(reply, url);
     const qint64 maximumBytes = limits.maximumBytes;
     auto abortWhenTooLarge = [reply, maximumBytes](qint64 bytes) {
         if (bytes > maximumBytes && !reply->property("quillworkTooLarge").toBool()) {
@@ -113,11 +214,21 @@ QFuture<std::optional<QString>> getUrlContents(QNetworkAccessManager& network, c
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [abortWhenTooLarge](qint64 received, qint64) { abortWhenTooLarge(received); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, url, maximumBytes, promise] {
+    // The transfer time-out only catches silence: a page sending a byte now and then needs an end of its own.
+    QTimer::singleShot(limits.overallTimeoutMs, reply, [reply] {
+        reply->setProperty("quillworkTooSlow", true);
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, url, limits, promise] {
         reply->deleteLater();
-        readReply(*reply, url, maximumBytes, promise);
+        readReply(*reply, url, limits, promise);
     });
     return future;
+}
+
+QFuture<std::optional<QString>> getUrlContents(QNetworkAccessManager& network, const QUrl& url, UrlFetchLimits limits)
+{
+    return fetchPage(network, url, limits).then([](const FetchedPage& page) { return page.text; });
 }
 
 } // namespace quillwork

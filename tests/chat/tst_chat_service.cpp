@@ -107,6 +107,11 @@ private Q_SLOTS:
     void failures();
     void timesOut_data();
     void timesOut();
+    void streamWithoutItsEndFails_data();
+    void streamWithoutItsEndFails();
+    void keyNeverFollowsARedirectToAnotherHost_data();
+    void keyNeverFollowsARedirectToAnotherHost();
+    void redirectOnTheSameServerIsFollowed();
     void unreachableOllamaStillGetsTheRequest();
     void logsTheOllamaQuery();
     void secondOllamaRequestSilencesTheFirst();
@@ -359,6 +364,83 @@ void ChatServiceTest::failures()
     QCOMPARE(last.error->httpStatus, httpStatus);
     QVERIFY(!last.error->message.isEmpty());
     QVERIFY(!last.error->message.contains("sk-test-token"));
+}
+
+// A stream that closes cleanly before its end marker is a cut answer, never a whole one.
+void ChatServiceTest::streamWithoutItsEndFails_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QByteArray>("contentType");
+
+    QTest::newRow("OpenAI without [DONE]")
+        << Backend::OpenAI << QByteArray("data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"Hello\"}}]}\n\n")
+        << QByteArray("text/event-stream");
+    QTest::newRow("Gemini without a finish reason")
+        << Backend::Gemini
+        << QByteArray("data: {\"candidates\":[{\"content\":{\"parts\":[{\"text\":\"Hello\"}]}}]}\r\n\r\n")
+        << QByteArray("text/event-stream");
+    QTest::newRow("Ollama without its done line")
+        << Backend::Ollama
+        << QByteArray("{\"message\":{\"role\":\"assistant\",\"content\":\"Hello\"},\"done\":false}\n")
+        << QByteArray("application/x-ndjson");
+}
+
+void ChatServiceTest::streamWithoutItsEndFails()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QByteArray, stream);
+    QFETCH(QByteArray, contentType);
+
+    useBackend(backend);
+    m_server->setPage(chatPathOf(backend, true), stream, contentType);
+    Caller caller;
+    send(caller, backend, true);
+    QTRY_COMPARE(caller.finishedCount, 1);
+    QCOMPARE(caller.texts(), (QStringList{QStringLiteral("Hello"), QStringLiteral("<none>")}));
+    QVERIFY(caller.calls.last().error);
+    QCOMPARE(caller.calls.last().error->kind, NetworkError::Kind::Decoding);
+}
+
+void ChatServiceTest::keyNeverFollowsARedirectToAnotherHost_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<QByteArray>("keyHeader");
+    QTest::newRow("OpenAI") << Backend::OpenAI << QByteArray("Authorization");
+    QTest::newRow("Gemini") << Backend::Gemini << QByteArray("x-goog-api-key");
+}
+
+void ChatServiceTest::keyNeverFollowsARedirectToAnotherHost()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QByteArray, keyHeader);
+    FakeBackendServer other;
+    QVERIFY(other.listen());
+    QUrl elsewhere = other.url(QString::fromLatin1(chatPathOf(backend, false)));
+    elsewhere.setHost(QStringLiteral("localhost"));
+    useBackend(backend);
+    m_server->setRedirect(chatPathOf(backend, false), elsewhere);
+    Caller caller;
+    send(caller, backend, false);
+    QTRY_COMPARE(caller.finishedCount, 1);
+    QVERIFY(caller.calls.last().error);
+    QVERIFY(caller.calls.last().error->message.contains(QStringLiteral("redirected")));
+    QVERIFY(!caller.calls.last().error->message.contains(QStringLiteral("test-")));
+    QCOMPARE(m_server->requestsTo(chatPathOf(backend, false)).size(), 1);
+    QVERIFY(m_server->requestsTo(chatPathOf(backend, false)).first().header(keyHeader).size() > 0);
+    QCOMPARE(other.requests().size(), 0);
+}
+
+void ChatServiceTest::redirectOnTheSameServerIsFollowed()
+{
+    useBackend(Backend::OpenAI);
+    m_server->setRedirect("/v1/chat/completions", m_server->url(QStringLiteral("/moved/v1/chat/completions")));
+    m_server->setPage("/moved/v1/chat/completions", R"({"choices":[{"message":{"content":"Moved"}}]})",
+                      "application/json");
+    Caller caller;
+    send(caller, Backend::OpenAI, false);
+    QTRY_COMPARE(caller.finishedCount, 1);
+    QCOMPARE(caller.texts(), QStringList{QStringLiteral("Moved")});
 }
 
 void ChatServiceTest::timesOut_data()

@@ -1,6 +1,7 @@
 #include "CannedHttpServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 CannedHttpServer::CannedHttpServer(QObject* parent)
     : QObject(parent)
@@ -27,7 +28,11 @@ void CannedHttpServer::serve(QTcpSocket* socket)
         return;
     }
     ++m_requests;
-    const QString path = QString::fromLatin1(request.split(' ').value(1));
+    QString path = QString::fromLatin1(request.split(' ').value(1));
+    // Asked as a proxy for one of its own addresses, it answers as itself.
+    if (const QString own = url(QString()).toString(); path.startsWith(own)) {
+        path = path.mid(own.size());
+    }
     const auto found = m_responses.constFind(path);
     const Response response = found != m_responses.cend() ? *found : Response{404, "text/plain", "not found"};
     if (response.stall) {
@@ -37,7 +42,23 @@ void CannedHttpServer::serve(QTcpSocket* socket)
     if (!response.contentType.isEmpty()) {
         head += "Content-Type: " + response.contentType + "\r\n";
     }
+    if (!response.location.isEmpty()) {
+        head += "Location: " + response.location + "\r\n";
+    }
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
-    socket->write(head + response.body);
-    socket->disconnectFromHost();
+    if (response.trickleMs <= 0) {
+        socket->write(head + response.body);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(head);
+    auto* trickle = new QTimer(socket);
+    connect(trickle, &QTimer::timeout, socket, [socket, body = response.body, sent = qsizetype(0)]() mutable {
+        if (sent < body.size()) {
+            socket->write(body.mid(sent++, 1));
+        } else {
+            socket->disconnectFromHost();
+        }
+    });
+    trickle->start(response.trickleMs);
 }

@@ -6,7 +6,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
-// A loopback HTTP/1.0 server that answers each path with a fixed response, or never (to test time-outs).
+// A loopback HTTP/1.0 server that answers each path with a fixed response, or never (to test time-outs). As a
+// proxy it answers each whole address ("http://example.com/page") given as a path.
 class CannedHttpServer final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CannedHttpServer)
@@ -17,6 +18,8 @@ public:
         QByteArray contentType;
         QByteArray body;
         bool stall = false;
+        QByteArray location = {}; // a Location header, for redirects
+        int trickleMs = 0;        // when set, the body goes out one byte at a time with this pause before each
     };
 
     explicit CannedHttpServer(QObject* parent = nullptr);

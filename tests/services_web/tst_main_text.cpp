@@ -1,6 +1,7 @@
 #include "services/web/MainText.h"
 
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 class tst_MainText final : public QObject {
     Q_OBJECT
@@ -47,6 +48,47 @@ private Q_SLOTS:
         const std::optional<QString> extracted = quillwork::extractMainText(html);
         QVERIFY(extracted);
         QCOMPARE(*extracted, text);
+    }
+
+    void markupDepth_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("tooDeep");
+        const auto nested = [](const QString& open, const QString& close, int depth) {
+            return open.repeated(depth) + QStringLiteral("x") + close.repeated(depth);
+        };
+        QTest::newRow("40,000 nested elements") << nested("<div>", "</div>", 40'000) << true;
+        QTest::newRow("one past the limit") << nested("<span>", "</span>", quillwork::maximumMarkupDepth + 1) << true;
+        QTest::newRow("at the limit") << nested("<span>", "</span>", quillwork::maximumMarkupDepth) << false;
+        QTest::newRow("closed siblings") << QStringLiteral("<div>a</div>").repeated(50'000) << false;
+        QTest::newRow("list items without end tags")
+            << "<ul>" + QStringLiteral("<li>item").repeated(50'000) + "</ul>" << false;
+        QTest::newRow("paragraphs and line breaks without end tags")
+            << QStringLiteral("<p>one<br>two<img src=x>").repeated(50'000) << false;
+        QTest::newRow("self-closing elements") << QStringLiteral("<span/>").repeated(50'000) << false;
+        QTest::newRow("tags inside a script are not tags")
+            << "<script>" + QStringLiteral("<div>").repeated(50'000) + "</script>" << false;
+        QTest::newRow("tags inside a comment are not tags")
+            << "<!--" + QStringLiteral("<div>").repeated(50'000) + "-->" << false;
+    }
+    void markupDepth()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, tooDeep);
+        QCOMPARE(quillwork::nestsTooDeeply(html), tooDeep);
+    }
+
+    // A page decides how deep its tree is: reading one on a worker thread, as a memorize does, must not exhaust
+    // the thread's stack. Too deep a page gives no text; one at the limit is read whole.
+    void deepPagesAreReadWithoutRecursion()
+    {
+        const QString deep = QStringLiteral("<div>").repeated(40'000) + QStringLiteral("deep");
+        QCOMPARE(QtConcurrent::run([deep] { return quillwork::extractMainText(deep); }).result(), std::nullopt);
+        const int depth = quillwork::maximumMarkupDepth;
+        const QString atLimit = QStringLiteral("<body>") + QStringLiteral("<div><b>").repeated(depth / 2) +
+                                QStringLiteral("bottom") + QStringLiteral("</b></div>").repeated(depth / 2);
+        QCOMPARE(QtConcurrent::run([atLimit] { return quillwork::extractMainText(atLimit); }).result(),
+                 std::optional<QString>(QStringLiteral("bottom")));
     }
 };
 

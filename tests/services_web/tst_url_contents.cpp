@@ -4,6 +4,7 @@
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QTest>
 
 using Response = CannedHttpServer::Response;
@@ -52,7 +53,14 @@ private Q_SLOTS:
         QTest::newRow("no content type") << Response{200, "", "text"} << QVariant()
                                          << "Error(getUrlContents,contentType): nil";
         QTest::newRow("not UTF-8") << Response{200, "text/html", "caf\xe9 au lait"} << QVariant()
-                                   << "Error(getUrlContents,contentType): text/html";
+                                   << "Error(getUrlContents,charset): the page is not valid UTF-8";
+        QTest::newRow("Latin-1 in the header") << Response{200, "text/html; charset=\"ISO-8859-1\"", "<p>caf\xe9</p>"}
+                                               << QVariant(QStringLiteral("café")) << QString();
+        QTest::newRow("Windows-1252 in the page")
+            << Response{200, "text/html", "<html><head><meta charset=\"windows-1252\"></head><p>caf\xe9 \x80</p>"}
+            << QVariant(QStringLiteral("café €")) << QString();
+        QTest::newRow("unknown character set") << Response{200, "text/plain; charset=x-unheard-of", "abc"} << QVariant()
+                                               << "Error(getUrlContents,charset): x-unheard-of is not a known";
     }
     void answers()
     {
@@ -70,6 +78,11 @@ private Q_SLOTS:
             QCOMPARE(m_log.size(), 1);
             QVERIFY2(m_log.first().startsWith(logLine), qPrintable(m_log.first()));
         }
+        // The memorize window shows why a page gave no text.
+        QFuture<quillwork::FetchedPage> page = quillwork::fetchPage(m_network, server.url(QStringLiteral("/page")));
+        QTRY_VERIFY_WITH_TIMEOUT(page.isFinished(), 10000);
+        QCOMPARE(page.result().text, result);
+        QCOMPARE(page.result().failure.isEmpty(), result.has_value());
     }
 
     void onlyWebAddressesAreFetched_data()
@@ -107,6 +120,50 @@ private Q_SLOTS:
     {
         QCOMPARE(fetch(QUrl(QStringLiteral("http://127.0.0.1:1/"))), std::nullopt);
         QVERIFY(m_log.value(0).startsWith(QStringLiteral("Error(getUrlContents,fetching):")));
+    }
+
+    // A page that keeps sending a byte now and then is given up at the overall time-out.
+    void tricklingPageIsGivenUp()
+    {
+        CannedHttpServer server;
+        server.answer(QStringLiteral("/trickle"), Response{200, "text/plain", QByteArray(100, 'a'), false, {}, 100});
+        QCOMPARE(fetch(server.url(QStringLiteral("/trickle")), {2000, 1000, 800}), std::nullopt);
+        QVERIFY2(m_log.value(0).contains(QStringLiteral("took longer than 800 ms")), qPrintable(m_log.value(0)));
+    }
+
+    // A redirect may not lead from a public address into this machine or the local network; a page the user gave
+    // there is fetched, and redirects within it are followed. The public address is served through a proxy.
+    void redirectsIntoLoopbackNeedTheUsersAddress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("public page to loopback") << QStringLiteral("http://203.0.113.7/page") << false;
+        QTest::newRow("loopback page to loopback") << QStringLiteral("LOCAL/page") << true;
+    }
+    void redirectsIntoLoopbackNeedTheUsersAddress()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, followed);
+        CannedHttpServer server;
+        const QByteArray inside = server.url(QStringLiteral("/inside")).toEncoded();
+        server.answer(QStringLiteral("/inside"), Response{200, "text/plain", "private data"});
+        const QUrl address(
+            QString(typed).replace(QStringLiteral("LOCAL"), server.url(QString()).toString(QUrl::StripTrailingSlash)));
+        const QString key = typed.startsWith(QLatin1String("LOCAL")) ? QStringLiteral("/page") : address.toString();
+        server.answer(key, Response{302, "text/plain", "moved", false, inside});
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                       quint16(server.url(QString()).port())));
+        QFuture<quillwork::FetchedPage> page = quillwork::fetchPage(network, address);
+        QTRY_VERIFY_WITH_TIMEOUT(page.isFinished(), 10000);
+        QCOMPARE(page.result().text.has_value(), followed);
+        if (followed) {
+            QCOMPARE(*page.result().text, QStringLiteral("private data"));
+        } else {
+            QCOMPARE(server.requestCount(), 1);
+            QVERIFY(page.result().failure.contains(QStringLiteral("redirected to")));
+            QVERIFY(m_log.value(0).startsWith(QStringLiteral("Error(getUrlContents,redirect):")));
+        }
     }
 
     // Query strings can carry keys: log lines show the address without them.

@@ -13,6 +13,7 @@ struct FakePage {
     int status = 200;
     QByteArray contentType = "text/html; charset=utf-8";
     QByteArray body;
+    QByteArray location = {}; // a Location header, for redirects
 };
 
 // What the fake back-end answers, the same for every back-end that has the kind of answer.

@@ -79,6 +79,11 @@ void FakeBackendServer::setPage(const QByteArray& path, const QByteArray& body, 
     m_answers.pages.insert(path, FakePage{status, contentType, body});
 }
 
+void FakeBackendServer::setRedirect(const QByteArray& path, const QUrl& target, int status)
+{
+    m_answers.pages.insert(path, FakePage{status, "text/plain", "moved", target.toEncoded()});
+}
+
 void FakeBackendServer::setBehaviour(const QByteArray& path, const RouteBehaviour& behaviour)
 {
     m_behaviours.insert(path, behaviour);
@@ -196,8 +201,11 @@ FakeResponse FakeBackendServer::controlAnswer(const RecordedRequest& request)
 FakeResponse FakeBackendServer::routeAnswer(const RecordedRequest& request) const
 {
     const auto page = m_answers.pages.constFind(request.path);
-    if (page != m_answers.pages.cend())
-        return FakeResponse::text(page->body, page->contentType, page->status);
+    if (page != m_answers.pages.cend()) {
+        FakeResponse response = FakeResponse::text(page->body, page->contentType, page->status);
+        response.location = page->location;
+        return response;
+    }
     const QByteArray& path = request.path;
     const bool get = request.method == "GET";
     const bool post = request.method == "POST";

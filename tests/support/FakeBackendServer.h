@@ -35,7 +35,8 @@ class FakeHttpConnection;
 //            POST /api/embeddings          {"embedding": [...]}
 //   Site     GET  /downloads/current       the version text (text/plain)
 //   Analytics POST /v1/batch               {"success": true}
-//   Pages    any method on a path given to setPage: that page, in place of any built-in route there
+//   Pages    any method on a path given to setPage: that page, in place of any built-in route there (also
+//            a redirect given to setRedirect)
 //   Anything else: 404 with a JSON error.
 //
 // Control routes (not recorded), for the standalone program:
@@ -70,6 +71,8 @@ public:
     void setVersionText(const QByteArray& text);
     void setPage(const QByteArray& path, const QByteArray& body,
                  const QByteArray& contentType = "text/html; charset=utf-8", int status = 200);
+    // Answers any method on the path with a redirect to the target.
+    void setRedirect(const QByteArray& path, const QUrl& target, int status = 307);
 
     void setBehaviour(const QByteArray& path, const RouteBehaviour& behaviour);
     // Shorthands for setBehaviour.

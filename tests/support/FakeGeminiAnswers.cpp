@@ -29,6 +29,14 @@ FakeResponse FakeGeminiAnswers::streamGenerateContent(const FakeBackendAnswers& 
     QList<QByteArray> events;
     for (const QString& piece : answers.chatPieces)
         events.append("data: " + QJsonDocument(responseWith(piece)).toJson(QJsonDocument::Compact) + "\r\n\r\n");
+    // Like the service, an answer without text still ends with an event that gives the finish reason.
+    if (events.isEmpty()) {
+        QJsonObject finished = responseWith(QString());
+        QJsonObject candidate = finished.value(QStringLiteral("candidates")).toArray().first().toObject();
+        candidate.insert(QStringLiteral("content"), QJsonObject{{QStringLiteral("parts"), QJsonArray()}});
+        finished.insert(QStringLiteral("candidates"), QJsonArray{candidate});
+        events.append("data: " + QJsonDocument(finished).toJson(QJsonDocument::Compact) + "\r\n\r\n");
+    }
     return FakeResponse::stream(events, "text/event-stream");
 }
 

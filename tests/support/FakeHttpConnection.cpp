@@ -86,6 +86,8 @@ void FakeHttpConnection::respond(const FakeResponse& response, const RouteBehavi
     // chunked body as a normal end when the close comes right after a whole chunk, and a cut must be an error.
     if (m_response.streamed)
         head += "Cache-Control: no-cache\r\n";
+    if (!m_response.location.isEmpty())
+        head += "Location: " + m_response.location + "\r\n";
     head += "Content-Length: " + QByteArray::number(m_response.pieces.join().size()) + "\r\n\r\n";
     m_socket->write(head);
     writeNextPiece();

@@ -14,6 +14,7 @@ struct FakeResponse {
     // answer is sent whole. Both carry the whole body's Content-Length, so a cut shows as an error.
     QList<QByteArray> pieces;
     bool streamed = false;
+    QByteArray location = {}; // a Location header, for redirects
 
     static FakeResponse json(const QJsonObject& object, int status = 200);
     static FakeResponse text(const QByteArray& body, const QByteArray& contentType, int status = 200);
