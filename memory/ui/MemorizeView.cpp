@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -195,6 +196,10 @@ void MemorizeView::hideEvent(QHideEvent* event)
 
 void MemorizeView::pasteFromClipboard()
 {
+    // The fields are what is being saved.
+    if (m_showLoading) {
+        return;
+    }
     const QString clipboard = QGuiApplication::clipboard()->text();
     if (clipboard.isEmpty()) {
         return;
@@ -252,13 +257,17 @@ void MemorizeView::fetchPageThenMemorize(const QString& typedText, const QString
     }
     m_showLoadingURL = true;
     refresh();
-    getUrlContents(m_network, pageUrl).then(this, [this, typedText, address](const std::optional<QString>& page) {
+    fetchPage(m_network, pageUrl).then(this, [this, typedText, address](const FetchedPage& page) {
         m_showLoadingURL = false;
-        QString textToStore = typedText;
-        if (page) {
-            textToStore += QStringLiteral("\nREFERENCE URL: ") + address + QStringLiteral("\nURL CONTENT:\n") + *page;
-            logLine(QStringLiteral("=> Got content %1").arg(contentSize(textToStore)));
+        // A page that gave nothing is an error, and nothing is stored: the typed text without its page is not
+        // what the user asked to remember.
+        if (!page.text) {
+            fail(page.failure);
+            return;
         }
+        const QString textToStore =
+            typedText + QStringLiteral("\nREFERENCE URL: ") + address + QStringLiteral("\nURL CONTENT:\n") + *page.text;
+        logLine(QStringLiteral("=> Got content %1").arg(contentSize(textToStore)));
         memorize(textToStore, address);
     });
 }
@@ -356,6 +365,9 @@ void MemorizeView::refresh()
     m_submitSpinner->setVisible(m_showLoading);
     m_urlSpinner->setVisible(m_showLoadingURL);
     m_progress->setVisible(m_isProcessing);
+    // What is typed while a save runs would be cleared with the saved text when it ends.
+    m_urlField->setReadOnly(m_showLoading);
+    m_editor->editor()->setReadOnly(m_showLoading);
     if (!m_noticeBox) {
         if (const std::optional<QString> notice = m_memory.memoryFileNotice()) {
             m_noticeBox = new InfoView(*notice, std::nullopt, InfoLevels::warn, this);

@@ -193,8 +193,7 @@ void RecallView::answerFrom(const QList<SimilarityIndex::SearchResult>& hits)
     if (m_queryTask) {
         connect(m_queryTask, &ChatTask::finished, this, [this, search] {
             if (search == m_search && m_showLoading) {
-                m_showLoading = false;
-                refresh();
+                endLoading(true);
             }
         });
     }
@@ -209,17 +208,26 @@ void RecallView::noSources()
     refresh();
 }
 
+// Pieces keep the answer arriving, and the stop button with it, until the request ends.
 void RecallView::handleAnswerUpdate(const std::optional<QString>& text, const std::optional<NetworkError>& error)
 {
-    const bool stopped = !text && error && error->kind == NetworkError::Kind::Cancelled;
     if (text) {
         m_answer = m_answer.value_or(QString()) + *text;
-    } else if (error && !stopped) {
+        refresh();
+        return;
+    }
+    const bool stopped = error && error->kind == NetworkError::Kind::Cancelled;
+    if (error && !stopped) {
         logLine(QStringLiteral("An error occurred: %1").arg(error->message));
         m_errorMessage = error->message;
     }
+    endLoading(!stopped);
+}
+
+void RecallView::endLoading(bool announce)
+{
     m_showLoading = false;
-    if (!stopped && m_settings.playSounds()) {
+    if (announce && m_settings.playSounds()) {
         QApplication::beep();
     }
     refresh();

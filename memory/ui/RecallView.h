@@ -59,6 +59,7 @@ private:
     void answerFrom(const QList<vectorvault::SimilarityIndex::SearchResult>& hits);
     void noSources();
     void handleAnswerUpdate(const std::optional<QString>& text, const std::optional<NetworkError>& error);
+    void endLoading(bool announce);
     bool hasResultContent() const;
     void refresh();
     void rebuildCards();

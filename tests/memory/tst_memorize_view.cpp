@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 using namespace quillwork;
+
+Q_DECLARE_METATYPE(CannedHttpServer::Response)
 
 class tst_MemorizeView final : public QObject {
     Q_OBJECT
@@ -209,6 +212,77 @@ private Q_SLOTS:
         QCOMPARE(fixture.view->text(), QStringLiteral("Remember this."));
         QCOMPARE(fixture.view->url(), QStringLiteral("not an address"));
         QVERIFY(fixture.window.isVisible());
+    }
+
+    // A page that gives nothing is an error shown in the window, the fields stay, and nothing is stored: neither
+    // the typed text without its page nor success.
+    void pageThatCannotBeFetchedIsAnErrorAndKeepsTheFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<CannedHttpServer::Response>("page");
+        QTest::addColumn<QString>("reason");
+        const CannedHttpServer::Response missing{404, "text/html", "<p>gone</p>"};
+        QTest::newRow("address alone, not found") << QString() << missing << QStringLiteral("HTTP 404");
+        QTest::newRow("text and address, not found")
+            << QStringLiteral("My note.") << missing << QStringLiteral("HTTP 404");
+        QTest::newRow("unknown character set")
+            << QStringLiteral("My note.") << CannedHttpServer::Response{200, "text/html; charset=x-unheard-of", "a"}
+            << QStringLiteral("x-unheard-of");
+        QTest::newRow("too deep to read")
+            << QStringLiteral("My note.")
+            << CannedHttpServer::Response{200, "text/html", QByteArray("<div>").repeated(40'000)}
+            << QStringLiteral("levels deep");
+    }
+    void pageThatCannotBeFetchedIsAnErrorAndKeepsTheFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(CannedHttpServer::Response, page);
+        QFETCH(QString, reason);
+        CannedHttpServer server;
+        server.answer(QStringLiteral("/p"), page);
+        Fixture fixture(m_folder->path());
+        fixture.settings.setSubmitAndClose(true);
+        fixture.window.show();
+        const QString address = server.url(QStringLiteral("/p")).toString();
+        fixture.type(text, address);
+        fixture.submit();
+        QVERIFY(fixture.view->errorMessage());
+        QVERIFY2(fixture.view->errorMessage()->contains(reason), qPrintable(*fixture.view->errorMessage()));
+        QCOMPARE(fixture.view->successMessage(), std::nullopt);
+        QCOMPARE(fixture.storedTexts(), QStringList());
+        QCOMPARE(fixture.center.shown.size(), 0);
+        QCOMPARE(fixture.view->text(), text);
+        QCOMPARE(fixture.view->url(), address);
+        QVERIFY(fixture.window.isVisible());
+    }
+
+    // Text typed while a save runs would be cleared with the saved text: the fields take no typing meanwhile.
+    void fieldsAreReadOnlyWhileSaving()
+    {
+        CannedHttpServer server;
+        server.answer(QStringLiteral("/slow"),
+                      CannedHttpServer::Response{200, "text/plain", "Slow page.", false, {}, 30});
+        Fixture fixture(m_folder->path());
+        fixture.settings.setSubmitAndClose(false);
+        fixture.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+        const QString address = server.url(QStringLiteral("/slow")).toString();
+        fixture.type(QStringLiteral("Saved note."), address);
+        QSignalSpy finished(fixture.view, &MemorizeView::saveFinished);
+        fixture.view->saveAndMaybeClose();
+        QVERIFY(fixture.view->isSaving());
+        auto* editor = fixture.view->findChild<CustomTextEditor*>()->editor();
+        auto* urlField = fixture.view->findChild<QLineEdit*>(QStringLiteral("urlField"));
+        QVERIFY(editor->isReadOnly());
+        QVERIFY(urlField->isReadOnly());
+        QTest::keyClicks(editor, QStringLiteral(" typed meanwhile"));
+        QTest::keyClicks(urlField, QStringLiteral("/more"));
+        QCOMPARE(fixture.view->text(), QStringLiteral("Saved note."));
+        QCOMPARE(fixture.view->url(), address);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVERIFY(fixture.view->successMessage());
+        QVERIFY(!editor->isReadOnly());
+        QVERIFY(!urlField->isReadOnly());
     }
 };
 
