@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Log.h"
+#include "app/TokenStore.h"
 #include "services/SystemTextService.h"
 #include "services/UserNotificationSender.h"
 #include "services/chat/ChatService.h"
@@ -58,7 +59,8 @@ void CleanTextAction::cleanSelectedText()
         return;
     }
     m_running = true;
-    run();
+    // Tokens kept in the keyring are known once it has answered.
+    TokenStore::instance().whenSettled(this, [this] { run(); });
 }
 
 void CleanTextAction::run()

@@ -6,12 +6,14 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -28,6 +30,8 @@ bool keyringIsMissing(QKeychain::Error error)
 {
     return error != QKeychain::NoError && error != QKeychain::EntryNotFound;
 }
+
+constexpr int keyringAnswerTimeoutMs = 30'000;
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -49,27 +53,44 @@ TokenStore::TokenStore() = default;
 
 void TokenStore::load(Keyring keyring)
 {
+    abandonKeyringJobs();
     m_filePath = settingsFolder() + QStringLiteral("/tokens.json");
     m_keyringSkipped = keyring == Keyring::Skip;
+    m_keyringRequested = false;
+    m_keyringRead = false;
+    m_keyringGivenUp = false;
     m_place = Place::Undecided;
     {
         const QMutexLocker locker(&m_mutex);
         m_tokens.clear();
     }
     readFallbackFile();
+    // Keyring jobs left at exit would be destroyed after the application object, whose D-Bus connection they use.
+    if (const QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, &TokenStore::abandonKeyringJobs,
+                Qt::UniqueConnection);
+    }
     if (m_keyringSkipped) {
         setPlace(Place::File);
-        return;
-    }
-    for (const QString& key : tokenKeys()) {
-        askKeyring(key);
+        settle();
     }
 }
 
 QString TokenStore::token(const QString& key) const
 {
+    openKeyringSoon();
     const QMutexLocker locker(&m_mutex);
     return m_tokens.value(key);
+}
+
+void TokenStore::whenSettled(QObject* context, std::function<void()> work)
+{
+    if (isSettled()) {
+        work();
+        return;
+    }
+    m_waiting.append({context, std::move(work)});
+    openKeyringSoon();
 }
 
 void TokenStore::setToken(const QString& key, const QString& value)
@@ -82,10 +103,101 @@ void TokenStore::setToken(const QString& key, const QString& value)
         m_tokens.insert(key, value);
     }
     ++m_generations[key];
-    if (m_place == Place::File) {
+    if (m_place == Place::File || m_keyringGivenUp) {
         keepInFile(key, value);
     } else {
+        openKeyringSoon();
         storeInKeyring(key, value);
+    }
+}
+
+// Readers may be on any thread; the keyring is asked from the main thread.
+void TokenStore::openKeyringSoon() const
+{
+    if (m_keyringSkipped || m_keyringRequested.exchange(true)) {
+        return;
+    }
+    QMetaObject::invokeMethod(const_cast<TokenStore*>(this), &TokenStore::openKeyring, Qt::QueuedConnection);
+}
+
+void TokenStore::openKeyring()
+{
+    if (!m_keyringGivenUp && !m_keyringRead) {
+        askKeyring(0);
+    }
+}
+
+bool TokenStore::isSettled() const
+{
+    return m_keyringSkipped || m_keyringGivenUp || m_keyringRead;
+}
+
+void TokenStore::settle()
+{
+    if (!isSettled()) {
+        return;
+    }
+    for (const auto& [context, work] : std::exchange(m_waiting, {})) {
+        if (context) {
+            work();
+        }
+    }
+}
+
+// One key after the other: a keyring that asks the user a question asks it once, not once per key.
+void TokenStore::askKeyring(qsizetype keyIndex)
+{
+    if (keyIndex == tokenKeys().size()) {
+        m_keyringRead = true;
+        settle();
+        return;
+    }
+    auto* job = new QKeychain::ReadPasswordJob(keyringService(), this);
+    job->setKey(tokenKeys().at(keyIndex));
+    job->setInsecureFallback(false);
+    const int generation = m_generations.value(tokenKeys().at(keyIndex));
+    connect(job, &QKeychain::Job::finished, this,
+            [this, keyIndex, generation](QKeychain::Job* finished) { onKeyringRead(finished, keyIndex, generation); });
+    startKeyringJob(job);
+}
+
+void TokenStore::startKeyringJob(QKeychain::Job* job)
+{
+    m_jobs.append(job);
+    // A wallet service may wait for the user for good; past this the keyring counts as not answering.
+    QTimer::singleShot(keyringAnswerTimeoutMs, job, [this] {
+        logLine(QStringLiteral("=> The keyring did not answer within %1 s.").arg(keyringAnswerTimeoutMs / 1000));
+        giveUpKeyring();
+    });
+    job->start();
+}
+
+void TokenStore::giveUpKeyring()
+{
+    m_keyringGivenUp = true;
+    abandonKeyringJobs();
+    setPlace(Place::File);
+    settle();
+}
+
+void TokenStore::abandonKeyringJobs()
+{
+    bool keptInFile = false;
+    for (const QPointer<QKeychain::Job>& job : std::exchange(m_jobs, {})) {
+        if (!job) {
+            continue;
+        }
+        // A token on its way into the keyring stays in the file instead of being lost.
+        if (const QVariant key = job->property("quillworkTokenKey"); key.isValid()) {
+            const QMutexLocker locker(&m_mutex);
+            m_fileTokens.insert(key.toString(), m_tokens.value(key.toString()));
+            keptInFile = true;
+        }
+        job->disconnect(this);
+        delete job;
+    }
+    if (keptInFile) {
+        writeFallbackFile();
     }
 }
 
@@ -156,34 +268,25 @@ void TokenStore::keepInFile(const QString& key, const QString& value)
     writeFallbackFile();
 }
 
-void TokenStore::askKeyring(const QString& key)
+void TokenStore::onKeyringRead(QKeychain::Job* job, qsizetype keyIndex, int generation)
 {
-    auto* job = new QKeychain::ReadPasswordJob(keyringService(), this);
-    job->setKey(key);
-    job->setInsecureFallback(false);
-    const int generation = m_generations.value(key);
-    connect(job, &QKeychain::Job::finished, this,
-            [this, key, generation](QKeychain::Job* finished) { onKeyringRead(finished, key, generation); });
-    job->start();
-}
-
-void TokenStore::onKeyringRead(QKeychain::Job* job, const QString& key, int generation)
-{
+    m_jobs.removeAll(job);
     if (keyringIsMissing(job->error())) {
-        setPlace(Place::File);
+        giveUpKeyring();
         return;
     }
     setPlace(Place::Keyring);
-    if (generation != m_generations.value(key)) {
-        return;
+    const QString& key = tokenKeys().at(keyIndex);
+    if (generation == m_generations.value(key)) {
+        if (job->error() == QKeychain::NoError) {
+            const QMutexLocker locker(&m_mutex);
+            m_tokens.insert(key, static_cast<QKeychain::ReadPasswordJob*>(job)->textData());
+        } else if (m_fileTokens.contains(key)) {
+            // Kept in the file while no keyring answered: the keyring answers now, so the token moves there.
+            storeInKeyring(key, m_fileTokens.value(key));
+        }
     }
-    if (job->error() == QKeychain::NoError) {
-        const QMutexLocker locker(&m_mutex);
-        m_tokens.insert(key, static_cast<QKeychain::ReadPasswordJob*>(job)->textData());
-    } else if (m_fileTokens.contains(key)) {
-        // Kept in the file while no keyring answered: the keyring answers now, so the token moves there.
-        storeInKeyring(key, m_fileTokens.value(key));
-    }
+    askKeyring(keyIndex + 1);
 }
 
 void TokenStore::storeInKeyring(const QString& key, const QString& value)
@@ -194,20 +297,22 @@ void TokenStore::storeInKeyring(const QString& key, const QString& value)
     } else {
         auto* write = new QKeychain::WritePasswordJob(keyringService(), this);
         write->setTextData(value);
+        write->setProperty("quillworkTokenKey", key);
         job = write;
     }
     job->setKey(key);
     job->setInsecureFallback(false);
     connect(job, &QKeychain::Job::finished, this,
             [this, key, value](QKeychain::Job* finished) { onKeyringStored(finished, key, value); });
-    job->start();
+    startKeyringJob(job);
 }
 
 void TokenStore::onKeyringStored(QKeychain::Job* job, const QString& key, const QString& value)
 {
+    m_jobs.removeAll(job);
     if (keyringIsMissing(job->error())) {
-        setPlace(Place::File);
         keepInFile(key, value);
+        giveUpKeyring();
         return;
     }
     setPlace(Place::Keyring);

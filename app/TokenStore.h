@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace QKeychain {
 class Job;
@@ -18,7 +22,10 @@ namespace quillwork {
 // Never in the settings INI, never in a log line.
 //
 // The keyring answers asynchronously, while every AppSettings instance (on any thread) reads tokens synchronously,
-// so the tokens are loaded once at start-up and read from this process-wide cache afterwards.
+// so the tokens are read from this process-wide cache. The keyring is opened only when a token is first read or
+// written: opening it may start a wallet service that asks the user a question. A keyring that gives no answer,
+// or refuses, is not asked again until the next load; the tokens stay in the file meanwhile. Keyring requests still
+// under way when the application quits are abandoned then, and a token being written is kept in the file.
 class TokenStore final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TokenStore)
@@ -30,12 +37,16 @@ public:
     static TokenStore& instance();
     static const QStringList& tokenKeys();
 
-    // Reads the fallback file of the current settings folder at once, then asks the keyring (unless skipped: tests
-    // never touch the user's keyring). Call on the main thread; calling it again starts over.
+    // Reads the fallback file of the current settings folder at once; the keyring is asked at the first read or
+    // write (unless skipped: tests never touch the user's keyring). Call on the main thread, with the application
+    // object made; calling it again starts over.
     void load(Keyring keyring = Keyring::Ask);
 
-    // Safe from any thread.
+    // Safe from any thread. The first read opens the keyring; until it has answered, what the file holds is read.
     QString token(const QString& key) const;
+    // Runs `work` once the tokens are known: at once when the keyring is not to be asked or has answered, else once
+    // it has (or has given up), opening it. Nothing runs when `context` is gone by then. Main thread only.
+    void whenSettled(QObject* context, std::function<void()> work);
     // Seen by every reader at once; stored in the keyring or the file asynchronously. Main thread only.
     void setToken(const QString& key, const QString& value);
 
@@ -49,12 +60,19 @@ Q_SIGNALS:
 private:
     TokenStore();
 
+    void openKeyringSoon() const;
+    void openKeyring();
+    bool isSettled() const;
+    void settle();
+    void giveUpKeyring();
+    void abandonKeyringJobs();
+    void startKeyringJob(QKeychain::Job* job);
     void readFallbackFile();
     void writeFallbackFile();
     void keepInFile(const QString& key, const QString& value);
-    void askKeyring(const QString& key);
+    void askKeyring(qsizetype keyIndex);
     void storeInKeyring(const QString& key, const QString& value);
-    void onKeyringRead(QKeychain::Job* job, const QString& key, int generation);
+    void onKeyringRead(QKeychain::Job* job, qsizetype keyIndex, int generation);
     void onKeyringStored(QKeychain::Job* job, const QString& key, const QString& value);
     void setPlace(Place place);
 
@@ -63,7 +81,12 @@ private:
     QHash<QString, QString> m_fileTokens;
     QHash<QString, int> m_generations; // counts writes, so a late keyring answer never undoes a newer write
     Place m_place = Place::Undecided;
-    bool m_keyringSkipped = false;
+    std::atomic<bool> m_keyringSkipped = false;
+    mutable std::atomic<bool> m_keyringRequested = false; // a read or write has asked for the keyring
+    bool m_keyringRead = false;                           // every token has been asked of the keyring
+    bool m_keyringGivenUp = false;                        // it refused or did not answer: not asked again
+    QList<QPointer<QKeychain::Job>> m_jobs;               // under way
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_waiting; // for whenSettled
     QString m_filePath;
 };
 
