@@ -51,9 +51,8 @@ private:
         environment.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("5"));
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KEYRING_PROBE),
-                      {QString::number(readAt), QString::number(writeAt), QString::number(readAgainAt),
-                       QString::number(quitAt)});
+        process.start(QStringLiteral(KEYRING_PROBE), {QString::number(readAt), QString::number(writeAt),
+                                                      QString::number(readAgainAt), QString::number(quitAt)});
         Run run;
         // The fake answers on this thread's event loop while the probe runs.
         [&] { QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 20000); }();

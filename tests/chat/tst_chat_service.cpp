@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/WindowOpener.h"
+#include "services/clients/ChatReply.h"
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
@@ -112,6 +113,7 @@ private Q_SLOTS:
     void keyNeverFollowsARedirectToAnotherHost_data();
     void keyNeverFollowsARedirectToAnotherHost();
     void redirectOnTheSameServerIsFollowed();
+    void answerPastTheLengthCapFails();
     void unreachableOllamaStillGetsTheRequest();
     void logsTheOllamaQuery();
     void secondOllamaRequestSilencesTheFirst();
@@ -441,6 +443,24 @@ void ChatServiceTest::redirectOnTheSameServerIsFollowed()
     send(caller, Backend::OpenAI, false);
     QTRY_COMPARE(caller.finishedCount, 1);
     QCOMPARE(caller.texts(), QStringList{QStringLiteral("Moved")});
+}
+
+// An endless or huge answer is cut at the cap with an error, never taken whole.
+void ChatServiceTest::answerPastTheLengthCapFails()
+{
+    useBackend(Backend::OpenAI);
+    m_server->setChatPieces(QStringList(40, QString(8000, QLatin1Char('a'))));
+    Caller caller;
+    send(caller, Backend::OpenAI, true);
+    QTRY_COMPARE(caller.finishedCount, 1);
+    QVERIFY(caller.calls.last().error);
+    QCOMPARE(caller.calls.last().error->kind, NetworkError::Kind::Decoding);
+    QVERIFY(caller.calls.last().error->message.contains(QStringLiteral("longer than")));
+    qsizetype received = 0;
+    for (const Call& call : caller.calls)
+        received += call.text.value_or(QString()).size();
+    QVERIFY(received <= ChatReply::maximumAnswerLength);
+    QVERIFY(received > 0);
 }
 
 void ChatServiceTest::timesOut_data()

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace quillwork;
 using namespace std::chrono_literals;
@@ -130,6 +131,34 @@ private Q_SLOTS:
         fixture.ask(QStringLiteral("Where do red apples grow?"));
         QTRY_VERIFY(fixture.view.errorMessage().has_value());
         QVERIFY(!fixture.view.isLoading());
+    }
+
+    // An answer that keeps streaming keeps the stop button, and the stop button ends it.
+    void stopButtonStaysWhileTheAnswerStreams()
+    {
+        Fixture fixture(*this);
+        fixture.view.show();
+        fixture.remember(QStringLiteral("Red apples grow on the old tree."));
+        QStringList pieces;
+        for (int i = 0; i < 100; ++i) {
+            pieces.append(QStringLiteral("piece %1. ").arg(i));
+        }
+        m_server.setChatPieces(pieces);
+        testing::RouteBehaviour slow;
+        slow.pieceDelayMs = 100;
+        m_server.setBehaviour("/v1/chat/completions", slow);
+        fixture.ask(QStringLiteral("Where do red apples grow?"));
+        QTRY_VERIFY(fixture.view.answer().value_or(QString()).contains(QStringLiteral("piece 1.")));
+        auto* stop = fixture.view.findChild<QToolButton*>(QStringLiteral("stopButton"));
+        QVERIFY(fixture.view.isLoading());
+        QVERIFY(stop->isVisible());
+        stop->click();
+        QVERIFY(!fixture.view.isLoading());
+        QVERIFY(!stop->isVisible());
+        const std::optional<QString> stoppedAt = fixture.view.answer();
+        QTRY_COMPARE(m_server.openConnectionCount(), 0);
+        QCOMPARE(fixture.view.answer(), stoppedAt);
+        QVERIFY(!stoppedAt->contains(QStringLiteral("piece 99.")));
     }
 };
 
