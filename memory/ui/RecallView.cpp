@@ -147,6 +147,7 @@ void RecallView::startSearch()
         m_queryTask->cancel();
     }
     m_showLoading = true;
+    m_answering = false;
     m_showResults = false;
     m_errorMessage.reset();
     m_answer.reset();
@@ -192,8 +193,8 @@ void RecallView::answerFrom(const QList<SimilarityIndex::SearchResult>& hits)
     // Without a usable back-end no answer ever comes: the searching state ends with the request all the same.
     if (m_queryTask) {
         connect(m_queryTask, &ChatTask::finished, this, [this, search] {
-            if (search == m_search && m_showLoading) {
-                endLoading(true);
+            if (search == m_search && (m_showLoading || m_answering)) {
+                endAnswer(true);
             }
         });
     }
@@ -208,11 +209,14 @@ void RecallView::noSources()
     refresh();
 }
 
-// Pieces keep the answer arriving, and the stop button with it, until the request ends.
+// The search ends with the first piece; the answer keeps arriving, and the stop button with it, until the request
+// ends.
 void RecallView::handleAnswerUpdate(const std::optional<QString>& text, const std::optional<NetworkError>& error)
 {
     if (text) {
         m_answer = m_answer.value_or(QString()) + *text;
+        m_showLoading = false;
+        m_answering = true;
         refresh();
         return;
     }
@@ -221,12 +225,13 @@ void RecallView::handleAnswerUpdate(const std::optional<QString>& text, const st
         logLine(QStringLiteral("An error occurred: %1").arg(error->message));
         m_errorMessage = error->message;
     }
-    endLoading(!stopped);
+    endAnswer(!stopped);
 }
 
-void RecallView::endLoading(bool announce)
+void RecallView::endAnswer(bool announce)
 {
     m_showLoading = false;
+    m_answering = false;
     if (announce && m_settings.playSounds()) {
         QApplication::beep();
     }
@@ -239,6 +244,7 @@ void RecallView::stopQuery()
         m_queryTask->cancel();
     }
     m_showLoading = false;
+    m_answering = false;
     refresh();
 }
 
@@ -255,7 +261,7 @@ bool RecallView::hasResultContent() const
 
 void RecallView::refresh()
 {
-    m_stopButton->setVisible(m_showLoading);
+    m_stopButton->setVisible(m_showLoading || m_answering);
     m_recallButton->setEnabled(!m_showLoading && !m_searchField->text().isEmpty());
     const bool content = hasResultContent();
     m_placeholder->setVisible(!content);

@@ -59,7 +59,7 @@ private:
     void answerFrom(const QList<vectorvault::SimilarityIndex::SearchResult>& hits);
     void noSources();
     void handleAnswerUpdate(const std::optional<QString>& text, const std::optional<NetworkError>& error);
-    void endLoading(bool announce);
+    void endAnswer(bool announce);
     bool hasResultContent() const;
     void refresh();
     void rebuildCards();
@@ -68,7 +68,8 @@ private:
     SimilarityIndexController& m_memory;
     ChatService& m_chat;
 
-    bool m_showLoading = false;
+    bool m_showLoading = false; // searching, until the first piece of the answer
+    bool m_answering = false;   // the answer is still arriving
     bool m_showResults = false;
     std::optional<QString> m_answer;
     std::optional<QString> m_errorMessage;

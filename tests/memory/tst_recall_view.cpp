@@ -150,10 +150,8 @@ private Q_SLOTS:
         fixture.ask(QStringLiteral("Where do red apples grow?"));
         QTRY_VERIFY(fixture.view.answer().value_or(QString()).contains(QStringLiteral("piece 1.")));
         auto* stop = fixture.view.findChild<QToolButton*>(QStringLiteral("stopButton"));
-        QVERIFY(fixture.view.isLoading());
         QVERIFY(stop->isVisible());
         stop->click();
-        QVERIFY(!fixture.view.isLoading());
         QVERIFY(!stop->isVisible());
         const std::optional<QString> stoppedAt = fixture.view.answer();
         QTRY_COMPARE(m_server.openConnectionCount(), 0);
