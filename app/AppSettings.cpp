@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/SettingsLocation.h"
+#include "app/SettingsTable.h"
 #include "app/TokenStore.h"
 #include "app/WindowOpener.h"
 #include "services/clients/OllamaClient.h"
@@ -14,6 +15,8 @@
 #include <QPromise>
 #include <QSettings>
 
+#include <type_traits>
+
 namespace quillwork {
 
 namespace {
@@ -21,26 +24,6 @@ namespace {
 // The OpenAI secret-key and Google API-key prefixes: only these are checked, nothing is sent to verify a key.
 const QString openAIKeyPrefix = QStringLiteral("sk-");
 const QString googleKeyPrefix = QStringLiteral("AI");
-
-const QString localOllamaURL = QStringLiteral("http://localhost:11434");
-
-const QString defaultCustomPrompt =
-    QStringLiteral("Translate the following text into Emoji characters, aiming for creative and expressive "
-                   "representation that effectively conveys the original meaning: ");
-
-const QString defaultCasualSample = QStringLiteral(
-    "Hey, hope you're doing well! I wanted to share my recent experience with the new Quillwork app. "
-    "Honestly, it's been a game changer for me. I just select some text, hit a shortcut, and it cleans up my "
-    "writing in a second. I've also been using it to remember bits and pieces from articles I read, and asking it "
-    "questions later is super handy. You should totally give it a try, I'm pretty sure you'd love it!");
-
-const QString defaultProfessionalSample = QStringLiteral(
-    "I am pleased to provide my feedback on the Quillwork application, which I have used daily for several months. "
-    "Quillwork integrates seamlessly with my existing workflow and allows me to refine selected text in any "
-    "application with a single keyboard shortcut. The ability to store documents and web pages in a private, "
-    "on-device memory and to query them later has significantly improved the efficiency of my research and "
-    "reporting. I would recommend Quillwork to colleagues who value accuracy, privacy and productivity, and I look "
-    "forward to further improvements of the product.");
 
 // Asking an Ollama server for its models is quick or fails: a picker is waiting for the answer.
 constexpr std::chrono::milliseconds ollamaModelsTimeout{15'000};
@@ -70,6 +53,55 @@ std::optional<QStringList> decodeStringList(const QString& text)
     return list;
 }
 
+template <typename T> inline constexpr bool isOptional = false;
+template <typename T> inline constexpr bool isOptional<std::optional<T>> = true;
+
+// The form a value of type T is kept in, for the check against the table.
+template <typename T> bool keptAs(SettingForm form)
+{
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, QString>) {
+        return form == SettingForm::plain || form == SettingForm::token;
+    } else if constexpr (std::is_same_v<T, QStringList>) {
+        return form == SettingForm::jsonStringList;
+    } else if constexpr (isOptional<T>) {
+        return form == SettingForm::optional;
+    } else {
+        return form == SettingForm::rawValue;
+    }
+}
+
+template <typename T> T decode(const QVariant& stored, const SettingDefinition& definition)
+{
+    if constexpr (std::is_same_v<T, bool>) {
+        return stored.toBool();
+    } else if constexpr (std::is_same_v<T, QString>) {
+        return stored.toString();
+    } else if constexpr (std::is_same_v<T, QStringList>) {
+        return decodeStringList(stored.toString()).value_or(QStringList());
+    } else if constexpr (isOptional<T>) {
+        return stored.isValid() ? T(decode<typename T::value_type>(stored, definition)) : std::nullopt;
+    } else {
+        static_assert(std::is_enum_v<T>);
+        const std::optional<T> fallback = fromRawValue<T>(definition.defaultValue.toString());
+        Q_ASSERT(fallback);
+        return fromRawValue<T>(stored.toString()).value_or(*fallback);
+    }
+}
+
+// An invalid QVariant stands for "no key".
+template <typename T> QVariant encode(const T& value)
+{
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, QString>) {
+        return value;
+    } else if constexpr (std::is_same_v<T, QStringList>) {
+        return encodeStringList(value);
+    } else if constexpr (isOptional<T>) {
+        return value ? encode(*value) : QVariant();
+    } else {
+        return rawValue(value);
+    }
+}
+
 } // namespace
 
 AppSettings::AppSettings(QObject* parent)
@@ -79,277 +111,256 @@ AppSettings::AppSettings(QObject* parent)
 
 // Each access opens its own QSettings: QSettings is reentrant (not thread-safe), and Qt shares one cache per file
 // among them, so every instance, on any thread, sees every write at once.
-QVariant AppSettings::stored(const QString& key) const
+QVariant AppSettings::storedForm(SettingKey key) const
 {
-    const QSettings settings(m_filePath, QSettings::IniFormat);
-    return settings.value(key);
-}
-
-void AppSettings::store(const QString& key, const QVariant& value)
-{
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    settings.setValue(key, value);
-    settings.sync();
-    Q_EMIT changed();
-}
-
-void AppSettings::remove(const QString& key)
-{
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    settings.remove(key);
-    settings.sync();
-    Q_EMIT changed();
-}
-
-QString AppSettings::storedString(const QString& key, const QString& fallback) const
-{
-    const QVariant value = stored(key);
-    return value.isValid() ? value.toString() : fallback;
-}
-
-bool AppSettings::storedBool(const QString& key, bool fallback) const
-{
-    const QVariant value = stored(key);
-    return value.isValid() ? value.toBool() : fallback;
-}
-
-std::optional<QString> AppSettings::storedOptionalString(const QString& key) const
-{
-    const QVariant value = stored(key);
-    return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
-
-void AppSettings::storeOptionalString(const QString& key, const std::optional<QString>& value)
-{
-    if (value) {
-        store(key, *value);
-    } else {
-        remove(key);
+    const SettingDefinition& definition = settingDefinition(key);
+    if (definition.form == SettingForm::token) {
+        return TokenStore::instance().token(definition.name);
     }
+    const QVariant value = QSettings(m_filePath, QSettings::IniFormat).value(definition.name);
+    return value.isValid() ? value : definition.defaultValue;
 }
 
-template <typename Enum> Enum AppSettings::storedEnum(const QString& key, Enum fallback) const
+void AppSettings::write(SettingKey key, const QVariant& storedForm)
 {
-    const QVariant value = stored(key);
-    return value.isValid() ? fromRawValue<Enum>(value.toString()).value_or(fallback) : fallback;
+    const SettingDefinition& definition = settingDefinition(key);
+    if (definition.form == SettingForm::token) {
+        TokenStore::instance().setToken(definition.name, storedForm.toString());
+    } else {
+        QSettings settings(m_filePath, QSettings::IniFormat);
+        if (storedForm.isValid()) {
+            settings.setValue(definition.name, storedForm);
+        } else {
+            settings.remove(definition.name);
+        }
+        settings.sync();
+    }
+    Q_EMIT changed(key);
+}
+
+template <typename T> T AppSettings::value(SettingKey key) const
+{
+    Q_ASSERT(keptAs<T>(settingDefinition(key).form));
+    return decode<T>(storedForm(key), settingDefinition(key));
+}
+
+template <typename T> void AppSettings::setValue(SettingKey key, const T& newValue)
+{
+    if (value<T>(key) != newValue) {
+        write(key, encode(newValue));
+    }
 }
 
 bool AppSettings::playSounds() const
 {
-    return storedBool(QStringLiteral("playSounds"), true);
+    return value<bool>(SettingKey::playSounds);
 }
 void AppSettings::setPlaySounds(bool value)
 {
-    store(QStringLiteral("playSounds"), value);
+    setValue(SettingKey::playSounds, value);
 }
 
 bool AppSettings::showNotifications() const
 {
-    return storedBool(QStringLiteral("showNotifications"), true);
+    return value<bool>(SettingKey::showNotifications);
 }
 void AppSettings::setShowNotifications(bool value)
 {
-    store(QStringLiteral("showNotifications"), value);
+    setValue(SettingKey::showNotifications, value);
 }
 
 bool AppSettings::submitAndClose() const
 {
-    return storedBool(QStringLiteral("submitAndClose"), true);
+    return value<bool>(SettingKey::submitAndClose);
 }
 void AppSettings::setSubmitAndClose(bool value)
 {
-    store(QStringLiteral("submitAndClose"), value);
+    setValue(SettingKey::submitAndClose, value);
 }
 
 QString AppSettings::openAIToken() const
 {
-    return TokenStore::instance().token(QStringLiteral("openAIToken"));
+    return value<QString>(SettingKey::openAIToken);
 }
 void AppSettings::setOpenAIToken(const QString& value)
 {
-    TokenStore::instance().setToken(QStringLiteral("openAIToken"), value);
-    Q_EMIT changed();
+    setValue(SettingKey::openAIToken, value);
 }
 
 QString AppSettings::googleGeminiToken() const
 {
-    return TokenStore::instance().token(QStringLiteral("googleGeminiToken"));
+    return value<QString>(SettingKey::googleGeminiToken);
 }
 void AppSettings::setGoogleGeminiToken(const QString& value)
 {
-    TokenStore::instance().setToken(QStringLiteral("googleGeminiToken"), value);
-    Q_EMIT changed();
+    setValue(SettingKey::googleGeminiToken, value);
 }
 
 bool AppSettings::ollamaEnabled() const
 {
-    return storedBool(QStringLiteral("ollamaEnabled"), false);
+    return value<bool>(SettingKey::ollamaEnabled);
 }
 void AppSettings::setOllamaEnabled(bool value)
 {
-    store(QStringLiteral("ollamaEnabled"), value);
+    setValue(SettingKey::ollamaEnabled, value);
 }
 
 QString AppSettings::ollamaURL() const
 {
-    return storedString(QStringLiteral("ollamaURL"), localOllamaURL);
-}
-QString AppSettings::defaultOllamaURL()
-{
-    return localOllamaURL;
+    return value<QString>(SettingKey::ollamaURL);
 }
 void AppSettings::setOllamaURL(const QString& value)
 {
-    store(QStringLiteral("ollamaURL"), value);
+    setValue(SettingKey::ollamaURL, value);
+}
+
+QString AppSettings::defaultOllamaURL()
+{
+    return settingDefinition(SettingKey::ollamaURL).defaultValue.toString();
 }
 
 QString AppSettings::ollamaModel() const
 {
-    return storedString(QStringLiteral("ollamaModel"), QString());
+    return value<QString>(SettingKey::ollamaModel);
 }
 void AppSettings::setOllamaModel(const QString& value)
 {
-    store(QStringLiteral("ollamaModel"), value);
+    setValue(SettingKey::ollamaModel, value);
 }
 
 QString AppSettings::userId() const
 {
-    return storedString(QStringLiteral("userId"), QString());
+    return value<QString>(SettingKey::userId);
 }
 void AppSettings::setUserId(const QString& value)
 {
-    store(QStringLiteral("userId"), value);
+    setValue(SettingKey::userId, value);
 }
 
 Model AppSettings::model() const
 {
-    return storedEnum(QStringLiteral("model"), Model::gpt35Turbo);
+    return value<Model>(SettingKey::model);
 }
 void AppSettings::setModel(Model value)
 {
-    store(QStringLiteral("model"), rawValue(value));
+    setValue(SettingKey::model, value);
 }
 
 EmbeddingsModel AppSettings::embeddingModel() const
 {
-    return storedEnum(QStringLiteral("embeddingModel"), EmbeddingsModel::native);
+    return value<EmbeddingsModel>(SettingKey::embeddingModel);
 }
 void AppSettings::setEmbeddingModel(EmbeddingsModel value)
 {
-    store(QStringLiteral("embeddingModel"), rawValue(value));
+    setValue(SettingKey::embeddingModel, value);
 }
 
 AudioModel AppSettings::audioModel() const
 {
-    return storedEnum(QStringLiteral("audioModel"), AudioModel::apple);
+    return value<AudioModel>(SettingKey::audioModel);
 }
 void AppSettings::setAudioModel(AudioModel value)
 {
-    store(QStringLiteral("audioModel"), rawValue(value));
+    setValue(SettingKey::audioModel, value);
 }
 
 VisionModel AppSettings::visionModel() const
 {
-    return storedEnum(QStringLiteral("visionModel"), VisionModel::apple);
+    return value<VisionModel>(SettingKey::visionModel);
 }
 void AppSettings::setVisionModel(VisionModel value)
 {
-    store(QStringLiteral("visionModel"), rawValue(value));
+    setValue(SettingKey::visionModel, value);
 }
 
 Temperature AppSettings::temperature() const
 {
-    return storedEnum(QStringLiteral("temperature"), Temperature::mediumHigh);
+    return value<Temperature>(SettingKey::temperature);
 }
 void AppSettings::setTemperature(Temperature value)
 {
-    store(QStringLiteral("temperature"), rawValue(value));
+    setValue(SettingKey::temperature, value);
 }
 
 QString AppSettings::customPrompt() const
 {
-    return storedString(QStringLiteral("customPrompt"), defaultCustomPrompt);
+    return value<QString>(SettingKey::customPrompt);
 }
 void AppSettings::setCustomPrompt(const QString& value)
 {
-    store(QStringLiteral("customPrompt"), value);
+    setValue(SettingKey::customPrompt, value);
 }
 
 std::optional<QString> AppSettings::lastUsedMenuPrompt() const
 {
-    return storedOptionalString(QStringLiteral("lastUsedMenuPrompt"));
+    return value<std::optional<QString>>(SettingKey::lastUsedMenuPrompt);
 }
 void AppSettings::setLastUsedMenuPrompt(const std::optional<QString>& value)
 {
-    storeOptionalString(QStringLiteral("lastUsedMenuPrompt"), value);
+    setValue(SettingKey::lastUsedMenuPrompt, value);
 }
 
 std::optional<QString> AppSettings::lastUsedMenuPromptName() const
 {
-    return storedOptionalString(QStringLiteral("lastUsedMenuPromptName"));
+    return value<std::optional<QString>>(SettingKey::lastUsedMenuPromptName);
 }
 void AppSettings::setLastUsedMenuPromptName(const std::optional<QString>& value)
 {
-    storeOptionalString(QStringLiteral("lastUsedMenuPromptName"), value);
+    setValue(SettingKey::lastUsedMenuPromptName, value);
 }
 
 std::optional<bool> AppSettings::lastUsedMenuPromptCreativity() const
 {
-    const QVariant value = stored(QStringLiteral("lastUsedMenuPromptCreativity"));
-    return value.isValid() ? std::optional<bool>(value.toBool()) : std::nullopt;
+    return value<std::optional<bool>>(SettingKey::lastUsedMenuPromptCreativity);
 }
 void AppSettings::setLastUsedMenuPromptCreativity(std::optional<bool> value)
 {
-    if (value) {
-        store(QStringLiteral("lastUsedMenuPromptCreativity"), *value);
-    } else {
-        remove(QStringLiteral("lastUsedMenuPromptCreativity"));
-    }
+    setValue(SettingKey::lastUsedMenuPromptCreativity, value);
 }
 
 std::optional<QString> AppSettings::lastUsedPrompt() const
 {
-    return storedOptionalString(QStringLiteral("lastUsedPrompt"));
+    return value<std::optional<QString>>(SettingKey::lastUsedPrompt);
 }
 void AppSettings::setLastUsedPrompt(const std::optional<QString>& value)
 {
-    storeOptionalString(QStringLiteral("lastUsedPrompt"), value);
+    setValue(SettingKey::lastUsedPrompt, value);
 }
 
 std::optional<QString> AppSettings::lastUsedPromptName() const
 {
-    return storedOptionalString(QStringLiteral("lastUsedPromptName"));
+    return value<std::optional<QString>>(SettingKey::lastUsedPromptName);
 }
 void AppSettings::setLastUsedPromptName(const std::optional<QString>& value)
 {
-    storeOptionalString(QStringLiteral("lastUsedPromptName"), value);
+    setValue(SettingKey::lastUsedPromptName, value);
 }
 
 QStringList AppSettings::qaRecent() const
 {
-    return decodeStringList(storedString(QStringLiteral("qaRecent"), QStringLiteral("[]"))).value_or(QStringList());
+    return value<QStringList>(SettingKey::qaRecent);
 }
 void AppSettings::setQaRecent(const QStringList& value)
 {
-    store(QStringLiteral("qaRecent"), encodeStringList(value));
+    setValue(SettingKey::qaRecent, value);
 }
 
 QString AppSettings::casualSample() const
 {
-    return storedString(QStringLiteral("casualSample"), defaultCasualSample);
+    return value<QString>(SettingKey::casualSample);
 }
 void AppSettings::setCasualSample(const QString& value)
 {
-    store(QStringLiteral("casualSample"), value);
+    setValue(SettingKey::casualSample, value);
 }
 
 QString AppSettings::professionalSample() const
 {
-    return storedString(QStringLiteral("professionalSample"), defaultProfessionalSample);
+    return value<QString>(SettingKey::professionalSample);
 }
 void AppSettings::setProfessionalSample(const QString& value)
 {
-    store(QStringLiteral("professionalSample"), value);
+    setValue(SettingKey::professionalSample, value);
 }
 
 bool AppSettings::hasKeys() const
@@ -497,7 +508,7 @@ void AppSettings::setLoading(bool loading)
         this,
         [this, loading] {
             m_isLoading = loading;
-            Q_EMIT changed();
+            Q_EMIT changed(SettingKey::isLoading);
         },
         Qt::QueuedConnection);
 }

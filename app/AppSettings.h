@@ -4,6 +4,7 @@
 #include "app/EmbeddingsModel.h"
 #include "app/Model.h"
 #include "app/Provider.h"
+#include "app/SettingKey.h"
 #include "app/Temperature.h"
 #include "app/VisionModel.h"
 
@@ -18,10 +19,11 @@ class QNetworkAccessManager;
 
 namespace quillwork {
 
-// The application's persisted configuration, one INI key per setting under the setting's own name, plus the
-// few operations hung on it. Every instance reads and writes the same stored values at once, so any object may
-// create its own; only the busy flag `isLoading` belongs to the instance. The API tokens live in TokenStore.
-// Readable from any thread; setters, showWindow() and setLoading() are called on the main thread.
+// The application's persisted configuration, one INI key per setting under the setting's own name (the table of
+// keys, defaults and storage forms is SettingsTable), plus the few operations hung on it. Every instance reads and
+// writes the same stored values at once, so any object may create its own; only the busy flag `isLoading` belongs to
+// the instance. The API tokens live in TokenStore. Readable from any thread; setters, showWindow() and setLoading() are
+// called on the main thread.
 class AppSettings final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppSettings)
@@ -101,23 +103,22 @@ public:
     void showWindow(const QString& id);
 
     bool isLoading() const;
-    // Sets the busy flag after the caller has returned, in call order, then emits changed().
+    // Sets the busy flag after the caller has returned, in call order, then emits changed(SettingKey::isLoading).
     void setLoading(bool loading);
 
 Q_SIGNALS:
-    // After this object wrote a setting (so every window that shares it shows the change at once) and after the
-    // busy flag changed.
-    void changed();
+    // After this object wrote a setting with a new value (so every window that shares it shows the change at
+    // once), and after the busy flag was set. A write of the value the setting already has neither writes nor
+    // emits.
+    void changed(quillwork::SettingKey key);
 
 private:
-    QVariant stored(const QString& key) const;
-    void store(const QString& key, const QVariant& value);
-    void remove(const QString& key);
-    QString storedString(const QString& key, const QString& fallback) const;
-    bool storedBool(const QString& key, bool fallback) const;
-    std::optional<QString> storedOptionalString(const QString& key) const;
-    void storeOptionalString(const QString& key, const std::optional<QString>& value);
-    template <typename Enum> Enum storedEnum(const QString& key, Enum fallback) const;
+    // The setting as its table row says it is stored, or its default while the store lacks it.
+    QVariant storedForm(SettingKey key) const;
+    // Stores the stored form (an invalid one removes the key) and announces the change.
+    void write(SettingKey key, const QVariant& storedForm);
+    template <typename T> T value(SettingKey key) const;
+    template <typename T> void setValue(SettingKey key, const T& newValue);
 
     QString m_filePath;
     bool m_isLoading = false;

@@ -1,4 +1,5 @@
 #include "app/AppSettings.h"
+#include "app/SettingsTable.h"
 #include "app/WindowOpener.h"
 #include "tests/support/TemporarySettings.h"
 
@@ -47,6 +48,10 @@ private Q_SLOTS:
     void unknownRawValuesReadTheDefault_data();
     void unknownRawValuesReadTheDefault();
     void optionalSettingsRemoveTheirKey();
+    void theTableListsEveryKeyInOrder();
+    void changedNamesTheKeyThatChanged();
+    void aWriteOfTheSameValueWritesAndAnnouncesNothing_data();
+    void aWriteOfTheSameValueWritesAndAnnouncesNothing();
     void instancesSeeEachOthersWritesAtOnce();
     void hasKeys_data();
     void hasKeys();
@@ -118,7 +123,7 @@ void AppSettingsTest::writesAreStoredUnderTheKeyNames()
     settings.setModel(Model::geminiPro);
     settings.setEmbeddingModel(EmbeddingsModel::openAISmall);
     settings.setAudioModel(AudioModel::openAIWhisper);
-    settings.setVisionModel(VisionModel::apple);
+    settings.setVisionModel(VisionModel::apple); // its default, so nothing is written
     settings.setTemperature(Temperature::low);
     settings.setCustomPrompt(QStringLiteral("Shout: "));
     settings.setLastUsedMenuPrompt(QStringLiteral("Fix: "));
@@ -131,13 +136,13 @@ void AppSettingsTest::writesAreStoredUnderTheKeyNames()
     settings.setProfessionalSample(QStringLiteral("Dear Sir"));
 
     const QSettings ini(m_store->iniFilePath(), QSettings::IniFormat);
-    QCOMPARE(ini.allKeys().size(), 21);
+    QCOMPARE(ini.allKeys().size(), 20);
+    QVERIFY(!ini.contains("visionModel"));
     QCOMPARE(ini.value("playSounds").toBool(), false);
     QCOMPARE(ini.value("ollamaURL").toString(), QStringLiteral("http://10.0.0.2:11434"));
     QCOMPARE(ini.value("model").toString(), QStringLiteral("models/gemini-1.0-pro"));
     QCOMPARE(ini.value("embeddingModel").toString(), QStringLiteral("text-embedding-3-small"));
     QCOMPARE(ini.value("audioModel").toString(), QStringLiteral("whisper-1"));
-    QCOMPARE(ini.value("visionModel").toString(), QStringLiteral("apple"));
     QCOMPARE(ini.value("temperature").toString(), QStringLiteral("0.1"));
     QCOMPARE(ini.value("qaRecent").toString(), QStringLiteral("[\"a\",\"b\"]"));
     QCOMPARE(ini.value("lastUsedMenuPromptCreativity").toBool(), false);
@@ -198,6 +203,102 @@ void AppSettingsTest::optionalSettingsRemoveTheirKey()
     // An empty text is a value, not an absence.
     settings.setLastUsedPrompt(QString());
     QCOMPARE(settings.lastUsedPrompt(), std::optional(QString()));
+}
+
+void AppSettingsTest::theTableListsEveryKeyInOrder()
+{
+    const QStringList names{"playSounds",
+                            "showNotifications",
+                            "submitAndClose",
+                            "openAIToken",
+                            "googleGeminiToken",
+                            "ollamaEnabled",
+                            "ollamaURL",
+                            "ollamaModel",
+                            "userId",
+                            "model",
+                            "embeddingModel",
+                            "audioModel",
+                            "visionModel",
+                            "temperature",
+                            "customPrompt",
+                            "lastUsedMenuPrompt",
+                            "lastUsedMenuPromptName",
+                            "lastUsedMenuPromptCreativity",
+                            "lastUsedPrompt",
+                            "lastUsedPromptName",
+                            "qaRecent",
+                            "casualSample",
+                            "professionalSample"};
+    QCOMPARE(persistedSettingCount, names.size());
+    for (int i = 0; i < persistedSettingCount; ++i) {
+        const auto key = static_cast<SettingKey>(i);
+        QCOMPARE(settingDefinition(key).key, key);
+        QCOMPARE(settingDefinition(key).name, names.at(i));
+    }
+}
+
+void AppSettingsTest::changedNamesTheKeyThatChanged()
+{
+    AppSettings settings;
+    const AppSettings other;
+    QSignalSpy changed(&settings, &AppSettings::changed);
+    QSignalSpy otherChanged(&other, &AppSettings::changed);
+    settings.setPlaySounds(false);
+    settings.setOpenAIToken(QStringLiteral("sk-1"));
+    settings.setLastUsedMenuPromptCreativity(true);
+    settings.setLastUsedMenuPromptCreativity(std::nullopt);
+    settings.setQaRecent({QStringLiteral("why?")});
+    settings.setTemperature(Temperature::low);
+    const QList<SettingKey> expected{SettingKey::playSounds,
+                                     SettingKey::openAIToken,
+                                     SettingKey::lastUsedMenuPromptCreativity,
+                                     SettingKey::lastUsedMenuPromptCreativity,
+                                     SettingKey::qaRecent,
+                                     SettingKey::temperature};
+    QCOMPARE(changed.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(changed.at(i).at(0).value<SettingKey>(), expected.at(i));
+    }
+    QCOMPARE(otherChanged.size(), 0); // an instance announces its own writes
+}
+
+void AppSettingsTest::aWriteOfTheSameValueWritesAndAnnouncesNothing_data()
+{
+    // What another build may have written, which reads as the value written again: an unchanged value leaves
+    // the stored text as it was.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Bool") << "showNotifications"
+                          << "0";
+    QTest::newRow("list") << "qaRecent"
+                          << "[ \"a\", \"b\" ]";
+    QTest::newRow("enumeration") << "model"
+                                 << "gpt-4";
+    QTest::newRow("optional") << "lastUsedMenuPromptCreativity"
+                              << "1";
+    QTest::newRow("absent: the default") << "playSounds" << QString();
+}
+
+void AppSettingsTest::aWriteOfTheSameValueWritesAndAnnouncesNothing()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    if (!stored.isNull()) {
+        QSettings(m_store->iniFilePath(), QSettings::IniFormat).setValue(key, stored);
+    }
+    AppSettings settings;
+    QSignalSpy changed(&settings, &AppSettings::changed);
+    settings.setShowNotifications(false);
+    settings.setQaRecent({QStringLiteral("a"), QStringLiteral("b")});
+    settings.setModel(Model::gpt4);
+    settings.setLastUsedMenuPromptCreativity(true);
+    settings.setPlaySounds(true);
+    settings.setOpenAIToken(QString());
+    // Every write but the one of the stored value and the two of a default.
+    QCOMPARE(changed.size(), stored.isNull() ? 4 : 3);
+    QCOMPARE(QSettings(m_store->iniFilePath(), QSettings::IniFormat).value(key).toString(), stored);
+    QVERIFY(!QSettings(m_store->iniFilePath(), QSettings::IniFormat).contains("playSounds"));
 }
 
 void AppSettingsTest::instancesSeeEachOthersWritesAtOnce()
@@ -422,6 +523,7 @@ void AppSettingsTest::setLoadingTakesEffectInCallOrder()
     QVERIFY(!settings.isLoading()); // after the caller has returned
     settings.setLoading(false);
     QTRY_COMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(1).at(0).value<SettingKey>(), SettingKey::isLoading);
     QVERIFY(!settings.isLoading());
     settings.setLoading(true);
     QTRY_VERIFY(settings.isLoading());
@@ -439,7 +541,7 @@ void AppSettingsTest::showWindowReachesTheOpenerAfterTheCaller()
     QTRY_COMPARE(opener.opened, (QStringList{"settings-window", "qa-window"}));
     WindowOpener::install(nullptr);
     settings.showWindow(QStringLiteral("qa-window")); // without a user interface nothing happens
-    QTest::qWait(10);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(opener.opened.size(), 2);
 }
 
