@@ -76,10 +76,40 @@ start_wm() {
 
 bus_answers() { dbus-send --session --dest=org.freedesktop.DBus --print-reply /org/freedesktop/DBus org.freedesktop.DBus.GetId; }
 
+# The bus starts only the services the test desktop needs (the accessibility bus, GTK's settings store). Others
+# that the machine may have, a keyring that asks for a new wallet in a window of its own or a second owner of the
+# global keys, would take the focus or the keys from the tests.
+write_bus_config() {
+    mkdir -p "$STATE/dbus-services"
+    rm -f "$STATE/dbus-services"/*.service
+    for service in org.a11y.Bus ca.desrt.dconf; do
+        if [ -f "/usr/share/dbus-1/services/$service.service" ]; then
+            ln -s "/usr/share/dbus-1/services/$service.service" "$STATE/dbus-services/"
+        fi
+    done
+    cat >"$STATE/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:path=$BUS</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$STATE/dbus-services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+}
+
 start_dbus() {
     if [ -S "$BUS" ] && bus_answers >/dev/null 2>&1; then log "session bus already up"; return; fi
     rm -f "$BUS"
-    spawn dbus dbus-daemon --session --nofork --nosyslog --address="unix:path=$BUS"
+    write_bus_config
+    spawn dbus dbus-daemon --config-file="$STATE/session.conf" --nofork --nosyslog
     wait_for 10 "session bus" bus_answers
     log "session bus started"
 }
