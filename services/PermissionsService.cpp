@@ -6,9 +6,11 @@
 
 namespace quillwork {
 
-PermissionsService::PermissionsService(AccessibilityTrust& trust, QObject* parent)
+PermissionsService::PermissionsService(AccessibilityTrust& trust, std::chrono::milliseconds checkInterval,
+                                       QObject* parent)
     : QObject(parent)
     , m_trust(trust)
+    , m_checkInterval(checkInterval)
     , m_isTrusted(trust.isTrusted())
 {}
 
@@ -23,7 +25,7 @@ void PermissionsService::requestAccessibility()
 
 void PermissionsService::scheduleTrustCheck()
 {
-    QTimer::singleShot(trustCheckInterval, this, &PermissionsService::checkTrust);
+    QTimer::singleShot(m_checkInterval, this, &PermissionsService::checkTrust);
 }
 
 void PermissionsService::checkTrust()

@@ -9,7 +9,8 @@
 namespace quillwork {
 
 // Whether Quillwork may read and write other applications' text, for the settings window's Accessibility row:
-// asks the desktop to allow it, and re-checks every second until it is allowed. Main thread only.
+// asks the desktop to allow it, and re-checks every second (the check interval) until it is allowed. Main thread
+// only.
 class PermissionsService final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PermissionsService)
@@ -19,13 +20,14 @@ public:
     static constexpr std::chrono::milliseconds trustCheckInterval{1000};
 
     // Starts with the desktop's current answer.
-    explicit PermissionsService(AccessibilityTrust& trust, QObject* parent = nullptr);
+    explicit PermissionsService(AccessibilityTrust& trust, std::chrono::milliseconds checkInterval = trustCheckInterval,
+                                QObject* parent = nullptr);
 
     bool isTrusted() const { return m_isTrusted; }
 
     // Asks the desktop to turn accessibility on and logs the answer; isTrusted follows at the next check.
     void requestAccessibility();
-    // Checks again in one second, and every second after that while not trusted.
+    // Checks again after the check interval, and again after each interval while not trusted.
     void scheduleTrustCheck();
     void checkTrust();
 
@@ -34,6 +36,7 @@ Q_SIGNALS:
 
 private:
     AccessibilityTrust& m_trust;
+    std::chrono::milliseconds m_checkInterval;
     bool m_isTrusted = false;
 };
 

@@ -50,7 +50,7 @@ void AccessibilityRow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     delete m_permissions;
-    m_permissions = new PermissionsService(m_trust, this);
+    m_permissions = new PermissionsService(m_trust, PermissionsService::trustCheckInterval, this);
     connect(m_permissions, &PermissionsService::isTrustedChanged, this, &AccessibilityRow::showTrust);
     showTrust(m_permissions->isTrusted());
     m_permissions->scheduleTrustCheck();

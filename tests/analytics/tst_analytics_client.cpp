@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTest>
+#include <QTimer>
 
 using namespace quillwork;
 using namespace std::chrono_literals;
@@ -17,6 +18,28 @@ const QString writeKey = QStringLiteral("0123456789abcdefABCDEF0123456789");
 QJsonArray batchOf(const quillwork::testing::RecordedRequest& request)
 {
     return request.jsonBody().value(QStringLiteral("batch")).toArray();
+}
+
+// Counts the requests the client makes at the moment it makes them, before any byte is on its way.
+class CountingNetwork final : public QNetworkAccessManager {
+public:
+    int requestsMade = 0;
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* body) override
+    {
+        ++requestsMade;
+        return QNetworkAccessManager::createRequest(operation, request, body);
+    }
+};
+
+// Runs the event loop until a timer of `span`, started now, has fired: every timer due before it has fired too.
+void letTimersRun(std::chrono::milliseconds span)
+{
+    QObject context;
+    bool fired = false;
+    QTimer::singleShot(span, Qt::PreciseTimer, &context, [&fired] { fired = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(fired, 60000);
 }
 
 } // namespace
@@ -35,7 +58,7 @@ private Q_SLOTS:
     void anUndeliveredBatchIsSentAgain();
 
 private:
-    QNetworkAccessManager m_network;
+    CountingNetwork m_network;
     FakeBackendServer m_server;
 };
 
@@ -66,18 +89,20 @@ void AnalyticsClientTest::withoutEndpointOrKeyNothingLeaves()
     client.screen(QStringLiteral("MenuBar"));
     client.track(QStringLiteral("copied"));
     client.track(QStringLiteral("error"));
+    const int before = m_network.requestsMade;
     client.flush();
-    QTest::qWait(200);
-    QCOMPARE(m_server.requests().size(), 0);
+    letTimersRun(200ms); // four flush intervals
+    QCOMPARE(m_network.requestsMade, before);
 }
 
 void AnalyticsClientTest::sendsABatchOfThree()
 {
     AnalyticsClient client(m_server.baseUrl(), writeKey, m_network);
+    const int before = m_network.requestsMade;
     client.screen(QStringLiteral("MenuBar"));
     client.track(QStringLiteral("copied"));
-    QTest::qWait(100);
-    QCOMPARE(m_server.requests().size(), 0); // two events wait
+    QCoreApplication::processEvents();
+    QCOMPARE(m_network.requestsMade, before); // two events wait
     client.track(QStringLiteral("error"));
     QTRY_COMPARE(m_server.requestsTo("/v1/batch").size(), 1);
     const auto request = m_server.requestsTo("/v1/batch").first();
@@ -116,7 +141,9 @@ void AnalyticsClientTest::flushesWhatWaitsOnTheInterval()
     client.screen(QStringLiteral("Settings"));
     QTRY_COMPARE(m_server.requestsTo("/v1/batch").size(), 1);
     QCOMPARE(batchOf(m_server.requestsTo("/v1/batch").first()).size(), 1);
-    QTest::qWait(700); // nothing waits: no empty batches
+    const int made = m_network.requestsMade;
+    letTimersRun(900ms); // three intervals: nothing waits, so no empty batches
+    QCOMPARE(m_network.requestsMade, made);
     QCOMPARE(m_server.requestsTo("/v1/batch").size(), 1);
 }
 

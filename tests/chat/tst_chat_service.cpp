@@ -551,9 +551,10 @@ void ChatServiceTest::secondOllamaRequestSilencesTheFirst()
     QTRY_COMPARE(second.finishedCount, 1);
     QCOMPARE(first.texts(), QStringList{"Hello"});
     QCOMPARE(second.texts(), QStringList{"Hello from the fake back-end."});
-    QTest::qWait(400); // the first answer's remaining pieces would have arrived by now
-    QCOMPARE(first.calls.size(), 1);
+    // Once the server has let go of every connection nothing more can come; what has come is delivered.
     QTRY_COMPARE(m_server->openConnectionCount(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(first.calls.size(), 1);
 }
 
 void ChatServiceTest::cancelStopsTheAnswerWithOneCall_data()
@@ -592,7 +593,7 @@ void ChatServiceTest::cancelStopsTheAnswerWithOneCall()
     QCOMPARE(caller.calls.last().error->kind, NetworkError::Kind::Cancelled);
     QCOMPARE(caller.finishedCount, 1);
     QTRY_COMPARE(m_server->openConnectionCount(), 0);
-    QTest::qWait(400);
+    QCoreApplication::processEvents();
     QCOMPARE(caller.calls.size(), callsBefore + 1);
     QCOMPARE(caller.finishedCount, 1);
 }
@@ -616,7 +617,7 @@ void ChatServiceTest::closedReceiverGetsNoLateCall()
     window.reset();
     QCOMPARE(finished, 1);
     QTRY_COMPARE(m_server->openConnectionCount(), 0);
-    QTest::qWait(400);
+    QCoreApplication::processEvents();
     QCOMPARE(received.size(), 1);
 }
 
@@ -629,7 +630,7 @@ void ChatServiceTest::withoutBackendOpensSettings()
     QTRY_COMPARE(caller.finishedCount, 1);
     QTRY_COMPARE(m_opener.opened, QStringList{"settings-window"});
     QCOMPARE(m_log, QStringList{"=> No keys found, show settings window."});
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     QVERIFY(caller.calls.isEmpty());
     QVERIFY(m_server->requests().isEmpty());
 }
@@ -641,7 +642,7 @@ void ChatServiceTest::emptyPromptDoesNothing()
     send(caller, Backend::OpenAI, false, QString());
     caller.task->cancel(); // a silent task stays silent, even when cancelled
     QCOMPARE(caller.finishedCount, 1);
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     QVERIFY(caller.calls.isEmpty());
     QVERIFY(m_server->requests().isEmpty());
     QVERIFY(m_log.isEmpty());

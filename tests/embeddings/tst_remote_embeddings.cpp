@@ -174,10 +174,9 @@ private Q_SLOTS:
         QFuture<std::optional<Embedding>> first = embeddings->encode(QStringLiteral("one"));
         QFuture<std::optional<Embedding>> second = embeddings->encode(QStringLiteral("two"));
         QTRY_COMPARE(m_server->requests().size(), 1);
-        QTest::qWait(300);
-        QCOMPARE(m_server->requests().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 2, 30000);
+        QVERIFY(first.isFinished()); // the second went out only after the first had timed out
         QVERIFY(!awaited(first));
-        QTRY_COMPARE(m_server->requests().size(), 2);
         QVERIFY(!awaited(second));
         QCOMPARE(m_logLines.size(), 2);
     }

@@ -6,7 +6,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -68,8 +67,7 @@ Fetched FakeBackendServerTest::fetch(const QByteArray& method, const QString& pa
         ++fetched.readyReadCount;
         fetched.body += reply->readAll();
     });
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!finished.wait(transferTimeoutMs + 2000))
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, transferTimeoutMs + 30000))
         qWarning("no answer");
     if (reply->isOpen())
         fetched.body += reply->readAll();
@@ -251,8 +249,7 @@ void FakeBackendServerTest::standaloneProgramPrintsItsPort()
 
     QNetworkReply* reply =
         m_network.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/api/tags").arg(port))));
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    QVERIFY(finished.wait());
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
     QVERIFY(reply->readAll().contains("llama2:latest"));
     reply->deleteLater();
     program.terminate();

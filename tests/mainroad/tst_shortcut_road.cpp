@@ -203,8 +203,8 @@ void TestShortcutRoad::withoutBackEndTheSettingsWindowOpens()
                                   QStringLiteral("SHORTCUT> \\\\ fail")};
     QCOMPARE(m_log.mid(m_log.size() - 3), expectedLog);
     QVERIFY(road.backEnd.requests().isEmpty());
-    QTest::qWait(100);
-    QCOMPARE(settingsChanged.size(), 0); // the busy flag was never touched
+    QCoreApplication::sendPostedEvents(); // the busy flag is set through a queued call
+    QCOMPARE(settingsChanged.size(), 0);  // the busy flag was never touched
     QCOMPARE(target.lastText(), QString());
 }
 
@@ -308,8 +308,10 @@ void TestShortcutRoad::secondPressWhileWaitingDoesNothing()
     pressKeys(QStringLiteral("super+alt+t"));
     QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 10000);
     QTRY_VERIFY(road.settings.isLoading());
+    QSignalSpy pressed(&road.shortcutRoad.shortcuts(), &GlobalShortcuts::activated);
     pressKeys(QStringLiteral("super+alt+t"));
-    QTest::qWait(1000);
+    QTRY_COMPARE(pressed.size(), 1); // the second press has been handled: it starts nothing
+    QCoreApplication::processEvents();
 
     QCOMPARE(chatRequests().size(), 1);
     QCOMPARE(m_log.filter(QStringLiteral("SHORTCUT> \\\\ clean text")).size(), 1);
@@ -348,8 +350,10 @@ void TestShortcutRoad::chatErrorLeavesTheSelection()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
     QCOMPARE(m_log.filter(QStringLiteral("Error in setting selection: ")).size(), 1);
     QTRY_VERIFY(!road.settings.isLoading());
-    QTest::qWait(200);
-    QCOMPARE(target.texts(), QStringList());
+    // The target reports each change of its text in order: a key typed now is reported after any earlier write.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}), 0);
+    QTRY_COMPARE(target.texts().size(), 1);
+    QCOMPARE(target.texts(), QStringList{QStringLiteral("x z y")}); // the selection was still there, unwritten
     QVERIFY(road.notificationDaemon.notifications().isEmpty());
 }
 
@@ -371,8 +375,10 @@ void TestShortcutRoad::editDuringASlowAnswerIsNotOverwritten()
     QTRY_COMPARE(target.lastText(), QStringLiteral("x planet y"));
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
-    QTest::qWait(200);
-    QCOMPARE(target.lastText(), QStringLiteral("x planet y"));
+    // A key typed now is reported after any write of the answer.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}), 0);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x planetz y"));
+    QCOMPARE(target.texts().at(target.texts().size() - 2), QStringLiteral("x planet y"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("The answer."));
     QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
     QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("clipboard")));

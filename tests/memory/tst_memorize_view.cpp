@@ -63,7 +63,7 @@ private:
             QVERIFY(view->findChild<QPushButton*>(QStringLiteral("rememberButton"))->isEnabled());
             QTest::keyClick(view->findChild<QLineEdit*>(QStringLiteral("urlField")), Qt::Key_Return,
                             Qt::ControlModifier);
-            QVERIFY(!finished.isEmpty() || finished.wait(30000));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
         }
 
         AppSettings settings;

@@ -90,7 +90,7 @@ private:
         view->findChild<QLineEdit*>(QStringLiteral("urlField"))->setText(url);
         QSignalSpy finished(view, &MemorizeView::saveFinished);
         QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("rememberButton")), Qt::LeftButton);
-        QVERIFY(finished.wait(60000));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
         m_lastError = view->errorMessage();
         m_lastSuccess = view->successMessage();
     }
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(view);
         QTRY_COMPARE(view->errorMessage(), std::optional<QString>(QStringLiteral("No relevant sources found.")));
         QVERIFY(!view->isLoading());
-        QTest::qWait(200);
+        QCoreApplication::processEvents();
         QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
     }
 
@@ -275,7 +275,9 @@ private Q_SLOTS:
         QTest::keyClick(view->searchField(), Qt::Key_Return);
         QTRY_COMPARE(view->answer(), std::optional<QString>(QStringLiteral("second")));
         QVERIFY(!closed.isEmpty());
-        QTest::qWait(3500);
+        // The first answer's connection is gone, so none of its pieces can come; what came is delivered.
+        QTRY_COMPARE(m_server.openConnectionCount(), 0);
+        QCoreApplication::processEvents();
         QCOMPARE(view->answer(), std::optional<QString>(QStringLiteral("second")));
     }
 

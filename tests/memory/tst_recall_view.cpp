@@ -91,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.view.errorMessage(), std::optional<QString>(QStringLiteral("No relevant sources found.")));
         QVERIFY(!fixture.view.isLoading());
         QCOMPARE(fixture.view.results(), std::nullopt);
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
         QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
     }
 

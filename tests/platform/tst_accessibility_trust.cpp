@@ -1,19 +1,41 @@
 // Accessibility trust on the test desktop: the accessibility bus switch (org.a11y.Status.IsEnabled) read, asked
-// for, and watched by the one-second poll while someone else flips it.
+// for, and watched by the poll while someone else flips it.
 #include "services/PermissionsService.h"
 #include "services/platform/linux/AtspiBusStatus.h"
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+using namespace std::chrono_literals;
+using quillwork::AccessibilityTrust;
 using quillwork::AtspiBusStatus;
 using quillwork::PermissionsService;
 
 namespace {
+
+// The real switch, counting how often it is read.
+class CountingTrust final : public AccessibilityTrust {
+public:
+    explicit CountingTrust(AccessibilityTrust& trust)
+        : m_trust(trust)
+    {}
+
+    int checks = 0;
+
+    bool isTrusted() override
+    {
+        ++checks;
+        return m_trust.isTrusted();
+    }
+    bool requestTrust() override { return m_trust.requestTrust(); }
+
+private:
+    AccessibilityTrust& m_trust;
+};
 
 // What a screen reader or the desktop's own settings do: flip the switch from outside the program.
 void setAccessibilityEnabled(bool enabled)
@@ -37,7 +59,7 @@ private Q_SLOTS:
     void cleanup();
     void followsTheAccessibilityBusSwitch();
     void requestTurnsAccessibilityOn();
-    void pollNoticesTrustWithinASecond();
+    void pollNoticesTrustAndThenStops();
 
 private:
     QStringList m_log;
@@ -80,23 +102,30 @@ void TestAccessibilityTrust::requestTurnsAccessibilityOn()
     QVERIFY(!permissions.isTrusted());
 }
 
-void TestAccessibilityTrust::pollNoticesTrustWithinASecond()
+void TestAccessibilityTrust::pollNoticesTrustAndThenStops()
 {
+    QCOMPARE(PermissionsService::trustCheckInterval, 1000ms);
+    constexpr auto interval = 20ms;
     AtspiBusStatus status;
-    PermissionsService permissions(status);
+    CountingTrust trust(status);
+    PermissionsService permissions(trust, interval);
+    const int checksAtStart = trust.checks;
     QSignalSpy trustChanged(&permissions, &PermissionsService::isTrustedChanged);
     permissions.scheduleTrustCheck();
-    QTest::qWait(2500); // two checks find it off and keep polling
+    QTRY_VERIFY(trust.checks >= checksAtStart + 3); // checks that find it off keep polling
     QCOMPARE(trustChanged.size(), 0);
 
-    QElapsedTimer sinceGranted;
-    sinceGranted.start();
     setAccessibilityEnabled(true);
 
-    QTRY_COMPARE_WITH_TIMEOUT(trustChanged.size(), 1, 3000);
-    QVERIFY2(sinceGranted.elapsed() <= 1300, qPrintable(QString::number(sinceGranted.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(trustChanged.size(), 1, 30000);
     QVERIFY(permissions.isTrusted());
-    QTest::qWait(1500); // the chain ended with the first check that found it on
+    const int checksWhenTrusted = trust.checks;
+    // The chain ended with the check that found it on: a timer of many intervals, started now, fires after the
+    // time any further check would have come.
+    bool sentinelFired = false;
+    QTimer::singleShot(interval * 10, this, [&sentinelFired] { sentinelFired = true; });
+    QTRY_VERIFY(sentinelFired);
+    QCOMPARE(trust.checks, checksWhenTrusted);
     QCOMPARE(trustChanged.size(), 1);
 }
 

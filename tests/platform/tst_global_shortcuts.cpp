@@ -29,6 +29,22 @@ void xdotool(const QStringList& arguments)
     QCOMPARE(process.exitCode(), 0);
 }
 
+// Presses one more shortcut, other than `pressedBefore`, and waits for it. The X server delivers the key events
+// in the order it made them, so whatever the keys pressed before have activated has come first. Returns what
+// came before it.
+QList<ShortcutName> activationsBeforeAMarker(QSignalSpy& activated, ShortcutName pressedBefore)
+{
+    const bool recall = pressedBefore != ShortcutName::recall;
+    const ShortcutName marker = recall ? ShortcutName::recall : ShortcutName::memorize;
+    xdotool({QStringLiteral("key"), recall ? QStringLiteral("super+alt+r") : QStringLiteral("super+alt+m")});
+    [&] { QTRY_VERIFY(!activated.isEmpty() && activated.constLast().constFirst().value<ShortcutName>() == marker); }();
+    QList<ShortcutName> before;
+    for (qsizetype i = 0; i + 1 < activated.size(); ++i) {
+        before.append(activated.at(i).constFirst().value<ShortcutName>());
+    }
+    return before;
+}
+
 // Another X client holding Super+Alt+<key> on the root window, as a second program with the same shortcut would.
 class OtherProgramsGrab final {
 public:
@@ -181,8 +197,7 @@ void TestGlobalShortcuts::keyPressActsOnRelease()
 
     QTRY_COMPARE(activated.size(), 1);
     QCOMPARE(activated.constFirst().constFirst().value<ShortcutName>(), expected);
-    QTest::qWait(100);
-    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activationsBeforeAMarker(activated, expected), QList{expected}); // once only
 }
 
 void TestGlobalShortcuts::releaseWithoutModifiersStillCounts()
@@ -219,8 +234,8 @@ void TestGlobalShortcuts::changedShortcutMovesTheGrab()
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+y")});
     xdotool({QStringLiteral("key"), QStringLiteral("super+alt+t")});
     QTRY_COMPARE(activated.size(), 2);
-    QTest::qWait(100);
-    QCOMPARE(activated.size(), 2);
+    QCOMPARE(activationsBeforeAMarker(activated, ShortcutName::cleanText),
+             (QList{ShortcutName::cleanText, ShortcutName::cleanText}));
 }
 
 void TestGlobalShortcuts::combinationHeldByAnotherProgramIsReported()

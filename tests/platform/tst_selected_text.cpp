@@ -17,10 +17,7 @@ namespace {
 // Waits with the event loop running, as the program does; the back-end's calls time out well before this.
 template <typename T> T await(QFuture<T> future)
 {
-    QDeadlineTimer deadline(10000);
-    while (!future.isFinished() && !deadline.hasExpired()) {
-        QTest::qWait(10);
-    }
+    QTest::qWaitFor([&future] { return future.isFinished(); }, 30000);
     return future.result();
 }
 
@@ -115,8 +112,10 @@ void TestSelectedText::textChangedMeanwhileIsNotOverwritten()
     QTRY_COMPARE(target.lastText(), QStringLiteral("hello planet"));
 
     QCOMPARE(await(backend.replaceSelection(*selection, QStringLiteral("world"))), WriteResult::selectionChanged);
-    QTest::qWait(200);
-    QCOMPARE(target.lastText(), QStringLiteral("hello planet"));
+    // The target reports each change of its text in order: a key typed now is reported after any earlier write.
+    QVERIFY(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}) == 0);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("hello planetz"));
+    QCOMPARE(target.texts().at(target.texts().size() - 2), QStringLiteral("hello planet"));
 }
 
 QTEST_GUILESS_MAIN(TestSelectedText)

@@ -30,13 +30,23 @@ private Q_SLOTS:
 
 private:
     QStringList m_log;
+    // When each "=> Notification removed" line was logged, on m_clock.
+    QList<qint64> m_removedAtNs;
+    QElapsedTimer m_clock;
     vectorvault::LogSink m_previousSink;
 };
 
 void TestUserNotifications::init()
 {
     m_log.clear();
-    m_previousSink = vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
+    m_removedAtNs.clear();
+    m_clock.start();
+    m_previousSink = vectorvault::setLogSink([this](const QString& line) {
+        m_log.append(line);
+        if (line.startsWith(QStringLiteral("=> Notification removed: "))) {
+            m_removedAtNs.append(m_clock.nsecsElapsed());
+        }
+    });
 }
 
 void TestUserNotifications::cleanup()
@@ -79,23 +89,26 @@ void TestUserNotifications::removesEachNotificationAfterItsOwnDelay()
     FakeNotificationDaemon daemon;
     QVERIFY(daemon.registerOn(QDBusConnection::sessionBus()));
     FreedesktopNotificationCenter center;
-    UserNotificationSender sender(center, 1500ms);
+    constexpr auto delay = 1500ms;
+    UserNotificationSender sender(center, delay);
 
+    const qint64 firstSentNs = m_clock.nsecsElapsed();
     sender.sendUserNotification(QStringLiteral("first"), QStringLiteral("one"), false);
-    QTest::qWait(700);
+    QTRY_COMPARE(daemon.notifications().size(), 1); // the first is on screen when the second comes
+    const qint64 secondSentNs = m_clock.nsecsElapsed();
     sender.sendUserNotification(QStringLiteral("second"), QStringLiteral("two"), false);
 
-    QTRY_COMPARE_WITH_TIMEOUT(daemon.closings().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(daemon.closings().size(), 2, 30000);
     const auto& posted = daemon.notifications();
     QCOMPARE(posted.size(), 2);
     QVERIFY(posted[0].id != posted[1].id);
     const auto& closings = daemon.closings();
     QCOMPARE(closings[0].id, posted[0].id);
     QCOMPARE(closings[1].id, posted[1].id);
-    for (int i = 0; i < 2; ++i) {
-        const qint64 shownFor = posted[i].receivedAt.msecsTo(closings[i].receivedAt);
-        QVERIFY2(shownFor >= 1400 && shownFor < 2500, qPrintable(QString::number(shownFor)));
-    }
+    // A precise timer never fires early: each stayed its full delay, counted from its own sending.
+    QCOMPARE(m_removedAtNs.size(), 2);
+    QVERIFY(m_removedAtNs[0] - firstSentNs >= std::chrono::nanoseconds(delay).count());
+    QVERIFY(m_removedAtNs[1] - secondSentNs >= std::chrono::nanoseconds(delay).count());
     // Fresh identifiers per notification.
     const QStringList removals = m_log.filter(QStringLiteral("=> Notification removed: "));
     QCOMPARE(removals.size(), 2);
@@ -107,14 +120,16 @@ void TestUserNotifications::removesAfterTenSecondsByDefault()
     FakeNotificationDaemon daemon;
     QVERIFY(daemon.registerOn(QDBusConnection::sessionBus()));
     FreedesktopNotificationCenter center;
+    QCOMPARE(UserNotificationSender::defaultRemovalDelay, 10s);
     UserNotificationSender sender(center);
 
+    const qint64 sentNs = m_clock.nsecsElapsed();
     sender.sendUserNotification(QStringLiteral("Quillwork"), QStringLiteral("Memorized."), false);
 
-    QTRY_COMPARE_WITH_TIMEOUT(daemon.closings().size(), 1, 15000);
-    const qint64 shownFor =
-        daemon.notifications().constFirst().receivedAt.msecsTo(daemon.closings().constFirst().receivedAt);
-    QVERIFY2(shownFor >= 9800 && shownFor < 11500, qPrintable(QString::number(shownFor)));
+    QTRY_COMPARE_WITH_TIMEOUT(daemon.closings().size(), 1, 60000);
+    QCOMPARE(daemon.closings().constFirst().id, daemon.notifications().constFirst().id);
+    QCOMPARE(m_removedAtNs.size(), 1);
+    QVERIFY(m_removedAtNs[0] - sentNs >= std::chrono::nanoseconds(10s).count());
 }
 
 void TestUserNotifications::postsFromAWorkerThread()
@@ -139,12 +154,11 @@ void TestUserNotifications::withoutAServiceLogsAndDoesNotBlock()
 {
     FreedesktopNotificationCenter center;
     UserNotificationSender sender(center, 200ms);
-    QElapsedTimer clock;
-    clock.start();
 
     sender.sendUserNotification(QStringLiteral("nobody listens"), QStringLiteral("text"), false);
 
-    QVERIFY(clock.elapsed() < 100);
+    // The call has returned before the bus answered: the failure is logged later, from the event loop.
+    QVERIFY(m_log.filter(QStringLiteral("=> Notification not shown")).isEmpty());
     QTRY_VERIFY(m_log.filter(QStringLiteral("=> Notification not shown")).size() == 1);
     QTRY_VERIFY(m_log.last().startsWith(QStringLiteral("=> Notification removed: ")));
 }

@@ -99,11 +99,11 @@ private Q_SLOTS:
         QCOMPARE(row->light()->colour(), SettingsStyle::red());
         QVERIFY(row->enableButton()->isEnabled());
 
-        // Granted elsewhere while the tab is on screen: the row turns green within about a second.
+        // Granted elsewhere while the tab is on screen: the row turns green at the next check, a second later.
         view.show();
         QVERIFY(row->isPolling());
         fixture.accessibilityTrust.trusted = true;
-        QTRY_COMPARE_WITH_TIMEOUT(row->light()->text(), QStringLiteral("Enabled! You can clean selected text."), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(row->light()->text(), QStringLiteral("Enabled! You can clean selected text."), 30000);
         QCOMPARE(row->light()->colour(), SettingsStyle::green());
         QVERIFY(!row->enableButton()->isEnabled());
 

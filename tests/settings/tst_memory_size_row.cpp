@@ -66,7 +66,7 @@ private Q_SLOTS:
 
         QSignalSpy wiped(&row, &MemorySizeRow::wiped);
         row.wipeButton()->click();
-        QVERIFY(wiped.wait());
+        QTRY_COMPARE_WITH_TIMEOUT(wiped.size(), 1, 30000);
         QCOMPARE(row.sizeText(), QStringLiteral("Memory size: <b>0 Bytes</b>"));
         QVERIFY(memory.index->indexItems().isEmpty());
         // The empty memory is on disk.
@@ -83,8 +83,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&adding] { return adding.isFinished(); }, 10000));
         MemorySizeRow row(memory.controller, memory.index, [](QWidget*) { return false; });
         const QString before = row.sizeText();
-        row.wipeButton()->click();
-        QTest::qWait(100);
+        QSignalSpy wiped(&row, &MemorySizeRow::wiped);
+        row.wipeButton()->click(); // answered at once, so nothing of a wipe is left to come
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(wiped.size(), 0);
         QCOMPARE(row.sizeText(), before);
         QCOMPARE(memory.index->indexItems().size(), 1);
     }
@@ -102,7 +104,7 @@ private Q_SLOTS:
 
         QSignalSpy wiped(&row, &MemorySizeRow::wiped);
         row.wipeButton()->click();
-        QVERIFY(wiped.wait());
+        QTRY_COMPARE_WITH_TIMEOUT(wiped.size(), 1, 30000);
         QVERIFY(row.failureText().startsWith(QStringLiteral("The memory was emptied, but saving it failed")));
         QFile::remove(memory.folder.path());
     }

@@ -3,7 +3,6 @@
 
 #include "app/AppSettings.h"
 
-#include <QElapsedTimer>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
@@ -81,7 +80,7 @@ private Q_SLOTS:
         QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
 
         test.testConnection();
-        QVERIFY(ended.wait());
+        QTRY_COMPARE(ended.size(), 1);
         QVERIFY(test.ollamaReachable());
         QCOMPARE(test.ollamaModels(), std::optional<QStringList>(QStringList{QStringLiteral("llama2:latest")}));
         QCOMPARE(ollama.prompts, QStringList{QStringLiteral("Repeat this text: test successful ")});
@@ -118,7 +117,7 @@ private Q_SLOTS:
         OllamaConnectionTest test(settings, ollama.backend(), 10ms);
         QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
         test.testConnection();
-        QVERIFY(ended.wait());
+        QTRY_COMPARE(ended.size(), 1);
         const QString transcript = test.ollamaTest();
 
         ollama.reachable = false;
@@ -157,24 +156,23 @@ private Q_SLOTS:
 
     void thePauseKeepsTheEventLoopRunning()
     {
+        QCOMPARE(OllamaConnectionTest::defaultPause, 2000ms);
         testing::TemporarySettings temporary;
         AppSettings settings;
         ScriptedOllama ollama;
-        OllamaConnectionTest test(settings, ollama.backend(), 2000ms);
+        // A pause longer than the test: the run stays in it throughout.
+        OllamaConnectionTest test(settings, ollama.backend(), 1h);
         QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
-        QElapsedTimer clock;
-        clock.start();
         test.testConnection();
-        // testConnection returns at once, and the window keeps handling events during the pause.
-        QVERIFY(clock.elapsed() < 1500);
+        // testConnection has returned with the run in its pause, and the window keeps handling events meanwhile.
+        QVERIFY(test.ollamaModels());
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
-        ticker.start(100);
-        QVERIFY(ended.wait(5000));
-        QVERIFY(clock.elapsed() >= 1900);
-        QVERIFY(ticks >= 3);
-        QCOMPARE(ollama.prompts.size(), 1);
+        ticker.start(10);
+        QTRY_VERIFY(ticks >= 3);
+        QCOMPARE(ended.size(), 0);
+        QVERIFY(ollama.prompts.isEmpty()); // the chat waits for the end of the pause
     }
 
     void aSecondRunCancelsTheFirstChat()
@@ -185,14 +183,14 @@ private Q_SLOTS:
         OllamaConnectionTest test(settings, ollama.backend(), 10ms);
         QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
         test.testConnection();
-        QVERIFY(ended.wait());
+        QTRY_COMPARE(ended.size(), 1);
         ollama.lastCallback(QStringLiteral("test"), std::nullopt);
         QVERIFY(test.ollamaTested());
 
         test.testConnection();
         // The light goes back to "Testing..." at once; the transcript starts from a fresh head.
         QVERIFY(!test.ollamaTested());
-        QVERIFY(ended.wait());
+        QTRY_COMPARE(ended.size(), 2);
         QCOMPARE(ollama.cancelledChats, 1);
         QCOMPARE(ollama.prompts.size(), 2);
         QVERIFY(test.ollamaTest().endsWith(QStringLiteral("Output: ")));
@@ -212,7 +210,7 @@ private Q_SLOTS:
         OllamaConnectionTest test(settings, ollama.backend(), 200ms);
         QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
         test.testConnection();
-        QTest::qWait(50);
+        QVERIFY(test.ollamaModels()); // the first run is in its pause
         test.testConnection();
         QTRY_COMPARE(ended.size(), 2);
         QCOMPARE(ollama.prompts.size(), 1);
@@ -224,9 +222,11 @@ private Q_SLOTS:
         AppSettings settings;
         ScriptedOllama ollama;
         OllamaConnectionTest test(settings, ollama.backend(), 100ms);
+        QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
         test.testConnection();
+        QVERIFY(test.ollamaModels()); // the run is in its pause
         test.stopPendingRuns();
-        QTest::qWait(300);
+        QTRY_COMPARE(ended.size(), 1);
         QVERIFY(ollama.prompts.isEmpty());
     }
 };

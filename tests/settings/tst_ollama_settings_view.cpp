@@ -104,7 +104,7 @@ private Q_SLOTS:
         tab.server.models = installed;
         QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
         tab.view.show();
-        QVERIFY(ended.wait());
+        QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(tab.view.reachabilityLight()->text(), QStringLiteral("Ollama connected!"));
         QTEST(rowsOf(tab.view.modelPicker()), "rows");
         QTEST(rowEnabled(tab.view.modelPicker(), 0), "enabled");
@@ -120,8 +120,9 @@ private Q_SLOTS:
         tab.server.models = QStringList{QStringLiteral("mistral:7b"), QStringLiteral("llama2:latest")};
         QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
         tab.view.show();
-        QVERIFY(ended.wait());
+        QTRY_COMPARE(ended.size(), 1);
         const int chats = tab.server.chats;
+        QSignalSpy runStarts(&tab.test, &OllamaConnectionTest::changed);
 
         tab.view.modelPicker()->setCurrentIndex(1);
         Q_EMIT tab.view.modelPicker()->activated(1);
@@ -133,7 +134,7 @@ private Q_SLOTS:
         tab.view.urlField()->selectAll();
         QTest::keyClicks(tab.view.urlField(), QStringLiteral("http://gpu-box:11434"));
         QCOMPARE(AppSettings().ollamaURL(), QStringLiteral("http://gpu-box:11434"));
-        QTest::qWait(50);
+        QCOMPARE(runStarts.size(), 0); // a run announces its start at once
         QCOMPARE(tab.server.chats, chats);
 
         // The reset puts the default into the setting and the field.
@@ -154,7 +155,7 @@ private Q_SLOTS:
         tab.server.models = QStringList();
         QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
         tab.view.show();
-        QVERIFY(ended.wait());
+        QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(tab.server.chats, 1);
 
         tab.server.answer(QStringLiteral("test successful"), std::nullopt);
@@ -163,12 +164,12 @@ private Q_SLOTS:
 
         tab.view.testChatButton()->click();
         QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Testing..."));
-        QVERIFY(ended.wait());
+        QTRY_COMPARE(ended.size(), 2);
         QCOMPARE(tab.server.chats, 2);
 
         tab.view.hide();
         tab.view.show();
-        QVERIFY(ended.wait());
+        QTRY_COMPARE(ended.size(), 3);
         QCOMPARE(tab.server.chats, 3);
     }
 
@@ -179,7 +180,7 @@ private Q_SLOTS:
         tab.server.models = QStringList();
         QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
         tab.view.show();
-        QVERIFY(ended.wait());
+        QTRY_COMPARE(ended.size(), 1);
         const int height = tab.view.transcript()->height();
         tab.server.answer(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"), std::nullopt);
         QCOMPARE(tab.view.transcript()->height(), height);

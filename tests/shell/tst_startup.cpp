@@ -11,9 +11,11 @@
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quillwork;
@@ -84,6 +86,10 @@ void StartupTest::init()
 void StartupTest::cleanup()
 {
     m_analytics.reset();
+    // A batch still on its way would be recorded in the next test: every request is answered first.
+    QTRY_VERIFY_WITH_TIMEOUT(std::ranges::all_of(m_network.findChildren<QNetworkReply*>(),
+                                                 [](const QNetworkReply* reply) { return reply->isFinished(); }),
+                             30000);
     m_center.reset();
     m_daemon.reset();
     m_store.reset();
@@ -219,8 +225,10 @@ void StartupTest::menuOutcomesAreReportedAndCleared()
     QCOMPARE(analyticsEvents().last().value("event").toString(), event);
 
     if (shownText.isEmpty()) {
-        QTest::qWait(300);
-        QCOMPARE(m_daemon->notifications().size(), 0);
+        // Messages on one bus connection arrive in order: a notification of the outcome would come before this.
+        m_center->add({QStringLiteral("marker"), QStringLiteral("marker"), QString(), false});
+        QTRY_COMPARE(m_daemon->notifications().size(), 1);
+        QCOMPARE(m_daemon->notifications().first().summary, QStringLiteral("marker"));
         return;
     }
     QTRY_COMPARE(m_daemon->notifications().size(), 1);

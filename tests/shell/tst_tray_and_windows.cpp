@@ -152,7 +152,8 @@ void TrayAndWindowsTest::theIconShowsTheBusySymbolWhileEitherFlagIsSet()
     // Another settings instance's flag is not the application's.
     AppSettings other;
     other.setLoading(true);
-    QTest::qWait(20);
+    QTRY_VERIFY(other.isLoading());
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!tray.showsBusySymbol());
 }
 

@@ -6,6 +6,7 @@
 #include "vectorvault/metrics/CosineSimilarity.h"
 #include "vectorvault/stores/BinaryStore.h"
 
+#include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
@@ -28,6 +29,7 @@ public:
     }
     QList<Item> read(const QString& file) const override
     {
+        m_readersAtTheGate.ref();
         m_gate.tryAcquire(1, 30000);
         return m_store.read(file);
     }
@@ -36,10 +38,13 @@ public:
         return m_store.storedIndexFiles(directory);
     }
     void open() const { m_gate.release(1000); }
+    // Reads that have come to the gate, let through or not.
+    int readersAtTheGate() const { return m_readersAtTheGate.loadAcquire(); }
 
 private:
     BinaryStore m_store;
     mutable QSemaphore m_gate;
+    mutable QAtomicInt m_readersAtTheGate;
 };
 
 QList<Item> records(int count, qsizetype length, const QString& prefix = QStringLiteral("old"))
@@ -191,8 +196,7 @@ private Q_SLOTS:
         provider->setFailing(true);
         auto restored = index->restore(folder.path());
         QVERIFY(finishes(restored));
-        QTest::qWait(50);
-        QCOMPARE(index->indexItems(), records(3, 16));
+        QTRY_COMPARE(index->indexItems(), records(3, 16));
         auto saved = index->persist(folder.path());
         QVERIFY(finishes(saved));
         QCOMPARE(BinaryStore().read(saved.result()), records(3, 16));
@@ -234,7 +238,8 @@ private Q_SLOTS:
         auto restored = index->restore(folder.path());
         QVERIFY(finishes(index->insert(QStringLiteral("new"), QStringLiteral("new text"), {})));
         auto saved = index->persist(folder.path());
-        QTest::qWait(50);
+        QTRY_COMPARE(gated->readersAtTheGate(), 1); // the restore is held
+        QCoreApplication::processEvents();
         QVERIFY(!saved.isFinished());
         gated->open();
         QVERIFY(finishes(saved));

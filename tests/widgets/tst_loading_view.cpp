@@ -1,13 +1,14 @@
 #include "widgets/InfoView.h"
 #include "widgets/LoadingView.h"
 
-#include <QElapsedTimer>
 #include <QException>
 #include <QLabel>
 #include <QPromise>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using quillwork::InfoView;
@@ -56,6 +57,15 @@ QString shownText(const LoadingView<QString>& view)
     return shown ? shown->text() : QString();
 }
 
+// Runs the event loop until a timer of twice the pause, started now, has fired: a pause started before has ended.
+void letThePauseEnd()
+{
+    QObject context;
+    bool fired = false;
+    QTimer::singleShot(LoadingView<QString>::pauseMs * 2, Qt::PreciseTimer, &context, [&fired] { fired = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(fired, 60000);
+}
+
 } // namespace
 
 class tst_LoadingView final : public QObject {
@@ -66,11 +76,13 @@ private Q_SLOTS:
     {
         LoadingView<QString> view([] { return QtFuture::makeReadyFuture(QStringLiteral("ready")); }, label);
         QCOMPARE(view.state(), State::loading);
-        QElapsedTimer clock;
-        clock.start();
+        // A timer of half the pause, started first, fires before the pause ends.
+        std::optional<State> halfway;
+        QTimer::singleShot(LoadingView<QString>::pauseMs / 2, Qt::PreciseTimer, &view,
+                           [&view, &halfway] { halfway = view.state(); });
         view.show();
         QTRY_COMPARE(view.state(), State::loaded);
-        QVERIFY2(clock.elapsed() >= LoadingView<QString>::pauseMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(halfway, std::optional(State::loading));
         QCOMPARE(shownText(view), QStringLiteral("ready"));
     }
 
@@ -100,11 +112,10 @@ private Q_SLOTS:
         ControlledOperation controlled;
         LoadingView<QString> view(controlled.operation(), label);
         view.show();
-        QTest::qWait(100);
         view.hide();
         QCOMPARE(view.state(), State::failed);
         controlled.succeed(0, QStringLiteral("late"));
-        QTest::qWait(LoadingView<QString>::pauseMs);
+        letThePauseEnd();
         QCOMPARE(view.state(), State::failed);
     }
 
@@ -113,7 +124,7 @@ private Q_SLOTS:
         ControlledOperation controlled;
         LoadingView<QString> view(controlled.operation(), label);
         view.show();
-        QTest::qWait(LoadingView<QString>::pauseMs + 50);
+        letThePauseEnd();
         QCOMPARE(view.state(), State::loading);
         view.hide();
         controlled.succeed(0, QStringLiteral("stored"));

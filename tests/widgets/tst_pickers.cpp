@@ -87,7 +87,7 @@ private Q_SLOTS:
         AudioPickerView audio(settings);
         QCOMPARE(labels(audio), (QStringList{info(AudioModel::openAIWhisper).name, info(AudioModel::apple).name}));
         chat.show();
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(); // a window is opened through a queued call
         QVERIFY(m_opener.opened.isEmpty());
     }
 
