@@ -17,7 +17,8 @@ namespace {
 // Waits with the event loop running, as the program does; the back-end's calls time out well before this.
 template <typename T> T await(QFuture<T> future)
 {
-    QTest::qWaitFor([&future] { return future.isFinished(); }, 30000);
+    if (!QTest::qWaitFor([&future] { return future.isFinished(); }, 30000))
+        qFatal("the accessibility call did not finish");
     return future.result();
 }
 
