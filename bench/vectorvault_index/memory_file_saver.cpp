@@ -4,6 +4,7 @@
 //                                      file) and prints "ok <records> <leftovers removed>", or fails
 
 #include "vectorvault/VectorvaultError.h"
+#include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/stores/AtomicFile.h"
 #include "vectorvault/stores/BinaryStore.h"
 #include "vectorvault/stores/StoredFile.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     if (arguments.size() != 3) {
         return 2;
     }
+    setLogSink([](const QString&) {}); // standard output carries the verdict only
     const QString folder = arguments.at(1);
     const QString name = QStringLiteral("Quillwork");
     const BinaryStore store;
