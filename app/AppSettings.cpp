@@ -365,7 +365,8 @@ void AppSettings::setProfessionalSample(const QString& value)
 
 bool AppSettings::hasKeys() const
 {
-    return hasCredentials(Provider::openai) || hasCredentials(Provider::google) || hasCredentials(Provider::ollama);
+    // Ollama first: it needs no token, so its answer does not open the keyring.
+    return hasCredentials(Provider::ollama) || hasCredentials(Provider::openai) || hasCredentials(Provider::google);
 }
 
 bool AppSettings::hasCredentials(Provider provider) const

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Log.h"
+#include "app/Model.h"
 #include "app/TokenStore.h"
 #include "services/SystemTextService.h"
 #include "services/UserNotificationSender.h"
@@ -59,8 +60,12 @@ void CleanTextAction::cleanSelectedText()
         return;
     }
     m_running = true;
-    // Tokens kept in the keyring are known once it has answered.
-    TokenStore::instance().whenSettled(this, [this] { run(); });
+    // Tokens kept in the keyring are known once it has answered; the other back-ends need none.
+    if (carriesToken(info(m_settings.model()).provider)) {
+        TokenStore::instance().whenSettled(this, [this] { run(); });
+    } else {
+        run();
+    }
 }
 
 void CleanTextAction::run()

@@ -17,4 +17,9 @@ QString rawValue(Provider provider)
     Q_UNREACHABLE();
 }
 
+bool carriesToken(Provider provider)
+{
+    return provider == Provider::openai || provider == Provider::google;
+}
+
 } // namespace quillwork

@@ -30,8 +30,7 @@ QPointer<ChatTask> ChatService::send(const QString& prompt, Model model, bool st
                                      ChatTask::OnUpdate onUpdate)
 {
     auto* task = new ChatTask(receiver, std::move(onUpdate), this);
-    // Tokens kept in the keyring are known once it has answered.
-    TokenStore::instance().whenSettled(task, [this, task, prompt, model, stream] {
+    const auto start = [this, task, prompt, model, stream] {
         if (task->isFinished())
             return; // cancelled while the keyring was asked
         if (!m_settings.hasKeys()) {
@@ -42,7 +41,12 @@ QPointer<ChatTask> ChatService::send(const QString& prompt, Model model, bool st
             task->finishSilently();
         else
             query(task, model, prompt, stream);
-    });
+    };
+    // Tokens kept in the keyring are known once it has answered; the other back-ends need none.
+    if (carriesToken(info(model).provider))
+        TokenStore::instance().whenSettled(task, start);
+    else
+        start();
     return task;
 }
 
