@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 #include "app/SettingsTable.h"
 #include "app/WindowOpener.h"
+#include "tests/support/RecordingWindowOpener.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QSettings>
@@ -13,12 +14,6 @@ using namespace quillwork;
 using quillwork::testing::TemporarySettings;
 
 namespace {
-
-class RecordingOpener final : public WindowOpener {
-public:
-    void openWindow(const QString& id) override { opened.append(id); }
-    QStringList opened;
-};
 
 QStringList storedKeys(const TemporarySettings& store)
 {
@@ -532,7 +527,7 @@ void AppSettingsTest::setLoadingTakesEffectInCallOrder()
 
 void AppSettingsTest::showWindowReachesTheOpenerAfterTheCaller()
 {
-    RecordingOpener opener;
+    testing::RecordingWindowOpener opener;
     WindowOpener::install(&opener);
     AppSettings settings;
     settings.showWindow(QStringLiteral("settings-window"));

@@ -1,4 +1,5 @@
 #include "services/chat/ChatService.h"
+#include "tests/support/RecordingWindowOpener.h"
 
 #include "app/AppSettings.h"
 #include "app/WindowOpener.h"
@@ -55,12 +56,6 @@ struct Caller {
         return int(
             std::count_if(calls.cbegin(), calls.cend(), [](const Call& call) { return call.error.has_value(); }));
     }
-};
-
-class RecordingWindowOpener final : public WindowOpener {
-public:
-    void openWindow(const QString& id) override { opened.append(id); }
-    QStringList opened;
 };
 
 Model modelOf(Backend backend)
@@ -134,7 +129,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<ChatService> m_service;
-    RecordingWindowOpener m_opener;
+    testing::RecordingWindowOpener m_opener;
     QStringList m_log;
 };
 

@@ -13,6 +13,7 @@
 #include "tests/mainroad/TargetProgram.h"
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/FakeNotificationDaemon.h"
+#include "tests/support/RecordingWindowOpener.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 
@@ -28,12 +29,6 @@ using namespace quillwork;
 using namespace quillwork::testing;
 
 namespace {
-
-class RecordingWindowOpener final : public WindowOpener {
-public:
-    void openWindow(const QString& id) override { opened.append(id); }
-    QStringList opened;
-};
 
 void pressKeys(const QString& keys)
 {

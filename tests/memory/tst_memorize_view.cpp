@@ -1,11 +1,11 @@
 #include "CannedHttpServer.h"
-#include "RecordingNotificationCenter.h"
 #include "WordCountEmbeddings.h"
 
 #include "app/AppSettings.h"
 #include "memory/SimilarityIndexController.h"
 #include "memory/ui/MemorizeView.h"
 #include "services/UserNotificationSender.h"
+#include "tests/support/RecordingNotificationCenter.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/index/SimilarityIndex.h"
@@ -70,7 +70,7 @@ private:
         QNetworkAccessManager network;
         std::shared_ptr<WordCountEmbeddings> embeddings = std::make_shared<WordCountEmbeddings>();
         SimilarityIndexController memory;
-        RecordingNotificationCenter center;
+        testing::RecordingNotificationCenter center;
         UserNotificationSender notifications;
         QWidget window;
         MemorizeView* view = nullptr;

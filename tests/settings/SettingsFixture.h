@@ -5,65 +5,20 @@
 #include "app/LaunchAtLogin.h"
 #include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"
-#include "services/platform/AccessibilityTrust.h"
-#include "services/platform/GlobalShortcutBackend.h"
-#include "services/platform/UserNotificationCenterProtocol.h"
 #include "services/version/VersionChecker.h"
 #include "settings/SettingsEnvironment.h"
+#include "tests/support/FakeAccessibilityTrust.h"
+#include "tests/support/FakeShortcutBackend.h"
+#include "tests/support/RecordingNotificationCenter.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QNetworkAccessManager>
-#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace quillwork::testing {
-
-// A desktop that grabs every combination, except those another program is said to hold.
-class TestShortcutBackend final : public GlobalShortcutBackend {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TestShortcutBackend)
-
-public:
-    using GlobalShortcutBackend::GlobalShortcutBackend;
-
-    bool available = true;
-    QSet<QKeyCombination> heldElsewhere;
-
-    bool isAvailable() const override { return available; }
-    GrabResult grab(QKeyCombination combination) override
-    {
-        return heldElsewhere.contains(combination) ? GrabResult::taken : GrabResult::grabbed;
-    }
-    void ungrab(QKeyCombination) override {}
-};
-
-// The desktop's accessibility switch: off until asked for, unless the desktop has no accessibility service.
-class TestAccessibilityTrust final : public AccessibilityTrust {
-public:
-    bool trusted = false;
-    bool serviceAvailable = true;
-    int requests = 0;
-
-    bool isTrusted() override { return trusted; }
-    bool requestTrust() override
-    {
-        ++requests;
-        trusted = trusted || serviceAvailable;
-        return trusted;
-    }
-};
-
-// Keeps what the settings window posts.
-class RecordingNotificationCenter final : public UserNotificationCenterProtocol {
-public:
-    QList<UserNotificationRequest> added;
-
-    void add(const UserNotificationRequest& request) override { added.append(request); }
-    void removeDeliveredNotifications(const QStringList&) override {}
-};
 
 // Everything the settings window takes from its host, over a temporary settings store and config folder.
 class SettingsFixture final {
@@ -83,9 +38,9 @@ public:
     QTemporaryDir m_config;
     AppSettings appSettings;
     QSettings shortcutSettings;
-    TestShortcutBackend shortcutBackend;
+    FakeShortcutBackend shortcutBackend;
     GlobalShortcuts shortcuts;
-    TestAccessibilityTrust accessibilityTrust;
+    FakeAccessibilityTrust accessibilityTrust;
     RecordingNotificationCenter notificationCenter;
     UserNotificationSender notifications;
     QNetworkAccessManager network;

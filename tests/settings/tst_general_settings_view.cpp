@@ -178,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(!other.playSounds());
         QVERIFY(!other.showNotifications());
         // Turning notifications off posts nothing.
-        QVERIFY(fixture.notificationCenter.added.isEmpty());
+        QVERIFY(fixture.notificationCenter.shown.isEmpty());
     }
 
     void enableNotificationsPostsATestNotification()
@@ -191,8 +191,8 @@ private Q_SLOTS:
         // Posted on every press, with sound, whatever the two settings say.
         view.enableNotificationsButton()->click();
         view.enableNotificationsButton()->click();
-        QCOMPARE(fixture.notificationCenter.added.size(), 2);
-        for (const UserNotificationRequest& posted : std::as_const(fixture.notificationCenter.added)) {
+        QCOMPARE(fixture.notificationCenter.shown.size(), 2);
+        for (const UserNotificationRequest& posted : std::as_const(fixture.notificationCenter.shown)) {
             QCOMPARE(posted.title, QStringLiteral("Quillwork"));
             QCOMPARE(posted.message, QStringLiteral("Notifications enabled."));
             QVERIFY(posted.playsSound);

@@ -1,5 +1,6 @@
 #include "app/AppSettings.h"
 #include "app/WindowOpener.h"
+#include "tests/support/RecordingWindowOpener.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "widgets/CataloguePickerView.h"
@@ -14,12 +15,6 @@
 using namespace quillwork;
 
 namespace {
-
-class RecordingWindowOpener final : public WindowOpener {
-public:
-    void openWindow(const QString& id) override { opened.append(id); }
-    QStringList opened;
-};
 
 QStringList labels(const PickerView& picker)
 {
@@ -37,7 +32,7 @@ class tst_Pickers final : public QObject {
 
 private:
     std::unique_ptr<testing::TemporarySettings> m_store;
-    RecordingWindowOpener m_opener;
+    testing::RecordingWindowOpener m_opener;
     QStringList m_log;
 
 private Q_SLOTS:
