@@ -16,6 +16,7 @@
 #include "settings/MemorySizeRow.h"
 #include "settings/OllamaTestBackend.h"
 #include "settings/SettingsView.h"
+#include "widgets/symbols/ApplicationIcon.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(buildSettings::applicationId));
+    QApplication::setWindowIcon(applicationIcon());
     // A tray program: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

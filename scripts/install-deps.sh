@@ -6,7 +6,7 @@ set -euo pipefail
 
 BUILD_PKGS=(
   g++ clang cmake ninja-build pkg-config git ca-certificates
-  qt6-base-dev qt6-multimedia-dev qtkeychain-qt6-dev
+  qt6-base-dev qt6-multimedia-dev qtkeychain-qt6-dev libqt6svg6
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxtst-dev libatspi2.0-dev libglib2.0-dev
   libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
   libcmark-gfm-dev libcmark-gfm-extensions-dev libpoppler-cpp-dev liblzma-dev libicu-dev

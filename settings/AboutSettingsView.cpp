@@ -1,9 +1,9 @@
 #include "settings/AboutSettingsView.h"
 
 #include "services/version/VersionChecker.h"
-#include "settings/SettingsIcons.h"
 #include "settings/SettingsStyle.h"
 #include "widgets/LoadingView.h"
+#include "widgets/symbols/SettingsIcons.h"
 
 #include <QApplication>
 #include <QClipboard>

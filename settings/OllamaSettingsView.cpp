@@ -3,10 +3,10 @@
 #include "app/AppSettings.h"
 #include "settings/LinesTextEdit.h"
 #include "settings/OllamaConnectionTest.h"
-#include "settings/SettingsIcons.h"
 #include "settings/SettingsStyle.h"
 #include "settings/StatusLight.h"
 #include "settings/TintedPanel.h"
+#include "widgets/symbols/SettingsIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>

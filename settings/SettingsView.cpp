@@ -8,8 +8,8 @@
 #include "settings/OllamaConnectionTest.h"
 #include "settings/OllamaSettingsView.h"
 #include "settings/PromptsSettingsView.h"
-#include "settings/SettingsIcons.h"
 #include "settings/TokensSettingsView.h"
+#include "widgets/symbols/SettingsIcons.h"
 
 #include <QEvent>
 #include <QTabBar>

@@ -1,6 +1,6 @@
 #include "widgets/InfoView.h"
 
-#include "widgets/SymbolImage.h"
+#include "widgets/symbols/SymbolImage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "app/Log.h"
 #include "app/QuillworkApp.h"
 #include "app/WindowOpener.h"
-#include "app/ui/TrayIconArt.h"
+#include "widgets/symbols/TrayIconArt.h"
 
 #include <QCoreApplication>
 #include <QCursor>

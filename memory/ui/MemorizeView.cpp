@@ -9,7 +9,7 @@
 #include "widgets/CustomTextEditor.h"
 #include "widgets/InfoView.h"
 #include "widgets/Spinner.h"
-#include "widgets/SymbolImage.h"
+#include "widgets/symbols/SymbolImage.h"
 
 #include <QApplication>
 #include <QCheckBox>

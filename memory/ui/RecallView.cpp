@@ -8,7 +8,7 @@
 #include "widgets/CataloguePickerView.h"
 #include "widgets/InfoView.h"
 #include "widgets/MarkdownView.h"
-#include "widgets/SymbolImage.h"
+#include "widgets/symbols/SymbolImage.h"
 
 #include <QApplication>
 #include <QFrame>

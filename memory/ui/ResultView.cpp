@@ -3,7 +3,7 @@
 #include "services/text/TextUtilities.h"
 #include "services/web/WebLinks.h"
 #include "widgets/CustomTextEditor.h"
-#include "widgets/SymbolImage.h"
+#include "widgets/symbols/SymbolImage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

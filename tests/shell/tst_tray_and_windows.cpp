@@ -1,11 +1,11 @@
 // The tray icon in the test desktop's tray host and the windows it opens, through the real program's objects.
 #include "app/ui/PlaceholderView.h"
 #include "app/ui/QuillworkProgram.h"
-#include "app/ui/TrayIconArt.h"
 #include "services/AnalyticsClient.h"
 #include "services/platform/NullNotificationCenter.h"
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/TemporarySettings.h"
+#include "widgets/symbols/TrayIconArt.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -1,8 +1,9 @@
-#include "app/ui/TrayIconArt.h"
+#include "widgets/symbols/TrayIconArt.h"
+
+#include "widgets/symbols/SymbolCanvas.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace quillwork {
 
@@ -26,15 +27,11 @@ QPainterPath sparkle(QPointF centre, qreal radius)
 // Light shapes with a dark outline read on light and dark panels alike.
 QIcon draw(const QPainterPath& shapes, const QColor& fill)
 {
-    QPixmap pixmap(canvas, canvas);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(40, 40, 40), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(fill);
-    painter.drawPath(shapes);
-    painter.end();
-    return QIcon(pixmap);
+    return QIcon(paintedSymbol(canvas, 1.0, canvas, [&shapes, &fill](QPainter& painter) {
+        painter.setPen(QPen(QColor(40, 40, 40), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(fill);
+        painter.drawPath(shapes);
+    }));
 }
 
 } // namespace

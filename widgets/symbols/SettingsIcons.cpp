@@ -1,26 +1,19 @@
-#include "settings/SettingsIcons.h"
+#include "widgets/symbols/SettingsIcons.h"
 
-#include <QGuiApplication>
+#include "widgets/symbols/ApplicationIcon.h"
+#include "widgets/symbols/SymbolCanvas.h"
+
 #include <QPainter>
 #include <QPainterPath>
-
-#include <functional>
 
 namespace quillwork::SettingsIcons {
 
 namespace {
 
-// Draws on a unit square of 16 × 16 scaled to the wanted size.
+// Draws on a grid of 16 × 16 scaled to the wanted size.
 QPixmap drawn(int size, qreal pixelRatio, const std::function<void(QPainter&)>& draw)
 {
-    QPixmap pixmap(QSize(size, size) * pixelRatio);
-    pixmap.setDevicePixelRatio(pixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 16.0, size / 16.0);
-    draw(painter);
-    return pixmap;
+    return paintedSymbol(size, pixelRatio, 16, draw);
 }
 
 QPen strokePen(const QColor& colour, qreal width = 1.4)
@@ -32,27 +25,7 @@ QPen strokePen(const QColor& colour, qreal width = 1.4)
 
 QPixmap logo(int size, qreal pixelRatio)
 {
-    const QIcon icon = QGuiApplication::windowIcon();
-    if (!icon.isNull())
-        return icon.pixmap(QSize(size, size), pixelRatio);
-    return drawn(size, pixelRatio, [](QPainter& painter) {
-        QLinearGradient gradient(0, 0, 16, 16);
-        gradient.setColorAt(0, QColor(0x6a, 0x5a, 0xcd));
-        gradient.setColorAt(1, QColor(0x1e, 0x90, 0xff));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient);
-        painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3.5, 3.5);
-        // A quill: a feather stroke ending in a nib.
-        QPainterPath feather;
-        feather.moveTo(4, 12);
-        feather.cubicTo(5, 7, 8, 4, 12.5, 3);
-        feather.cubicTo(12, 7, 9, 10, 5.5, 11);
-        feather.closeSubpath();
-        painter.setBrush(Qt::white);
-        painter.drawPath(feather);
-        painter.setPen(strokePen(Qt::white, 1.0));
-        painter.drawLine(QPointF(4, 12), QPointF(3, 13.5));
-    });
+    return applicationIcon().pixmap(QSize(size, size), pixelRatio);
 }
 
 QIcon tab(const QColor& colour)

@@ -9,7 +9,7 @@ namespace quillwork::SettingsIcons {
 // The small symbols of the settings window, drawn by the program so that they look the same under any icon theme
 // (or none). `size` is in device-independent pixels.
 
-// The product logo: the application's icon, or a drawn mark when none is set.
+// The product logo: the application's icon.
 QPixmap logo(int size, qreal pixelRatio);
 // A tray with an arrow into it, beside every tab title.
 QIcon tab(const QColor& colour);

@@ -1,9 +1,10 @@
-#include "widgets/SymbolImage.h"
+#include "widgets/symbols/SymbolImage.h"
+
+#include "widgets/symbols/SymbolCanvas.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <functional>
 #include <map>
@@ -94,18 +95,11 @@ QIcon symbolImage(const QString& name, const QColor& tint, int size)
         return {};
     }
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 16.0, size / 16.0);
-    QPen pen(tint, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    found->second(painter);
-    painter.end();
-    return QIcon(pixmap);
+    return QIcon(paintedSymbol(size, ratio, 16, [&tint, &found](QPainter& painter) {
+        painter.setPen(QPen(tint, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        found->second(painter);
+    }));
 }
 
 } // namespace quillwork
