@@ -1,5 +1,5 @@
-#include "CannedHttpServer.h"
 #include "WordCountEmbeddings.h"
+#include "tests/support/FakeBackendServer.h"
 
 #include "app/AppSettings.h"
 #include "memory/SimilarityIndexController.h"
@@ -24,7 +24,7 @@
 
 using namespace quillwork;
 
-Q_DECLARE_METATYPE(CannedHttpServer::Response)
+Q_DECLARE_METATYPE(quillwork::testing::FakePage)
 
 class tst_MemorizeView final : public QObject {
     Q_OBJECT
@@ -126,9 +126,9 @@ private Q_SLOTS:
 
     void memorizesTextAndPageThenCloses()
     {
-        CannedHttpServer server;
-        server.answer(QStringLiteral("/story"),
-                      {200, "text/html", "<nav>menu</nav><article><p>The article</p> text.</article>"});
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/story", {200, "text/html", "<nav>menu</nav><article><p>The article</p> text.</article>"});
         Fixture fixture(m_folder->path());
         fixture.settings.setSubmitAndClose(true);
         fixture.window.show();
@@ -153,8 +153,9 @@ private Q_SLOTS:
 
     void addressAloneStoresThePage()
     {
-        CannedHttpServer server;
-        server.answer(QStringLiteral("/p"), {200, "text/html", "<div class='content'>Only the page.</div>"});
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/p", {200, "text/html", "<div class='content'>Only the page.</div>"});
         Fixture fixture(m_folder->path());
         fixture.settings.setSubmitAndClose(false);
         fixture.window.show();
@@ -219,27 +220,28 @@ private Q_SLOTS:
     void pageThatCannotBeFetchedIsAnErrorAndKeepsTheFields_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<CannedHttpServer::Response>("page");
+        QTest::addColumn<quillwork::testing::FakePage>("page");
         QTest::addColumn<QString>("reason");
-        const CannedHttpServer::Response missing{404, "text/html", "<p>gone</p>"};
+        const quillwork::testing::FakePage missing{404, "text/html", "<p>gone</p>"};
         QTest::newRow("address alone, not found") << QString() << missing << QStringLiteral("HTTP 404");
         QTest::newRow("text and address, not found")
             << QStringLiteral("My note.") << missing << QStringLiteral("HTTP 404");
         QTest::newRow("unknown character set")
-            << QStringLiteral("My note.") << CannedHttpServer::Response{200, "text/html; charset=x-unheard-of", "a"}
+            << QStringLiteral("My note.") << quillwork::testing::FakePage{200, "text/html; charset=x-unheard-of", "a"}
             << QStringLiteral("x-unheard-of");
         QTest::newRow("too deep to read")
             << QStringLiteral("My note.")
-            << CannedHttpServer::Response{200, "text/html", QByteArray("<div>").repeated(40'000)}
+            << quillwork::testing::FakePage{200, "text/html", QByteArray("<div>").repeated(40'000)}
             << QStringLiteral("levels deep");
     }
     void pageThatCannotBeFetchedIsAnErrorAndKeepsTheFields()
     {
         QFETCH(QString, text);
-        QFETCH(CannedHttpServer::Response, page);
+        QFETCH(quillwork::testing::FakePage, page);
         QFETCH(QString, reason);
-        CannedHttpServer server;
-        server.answer(QStringLiteral("/p"), page);
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/p", page);
         Fixture fixture(m_folder->path());
         fixture.settings.setSubmitAndClose(true);
         fixture.window.show();
@@ -259,9 +261,9 @@ private Q_SLOTS:
     // Text typed while a save runs would be cleared with the saved text: the fields take no typing meanwhile.
     void fieldsAreReadOnlyWhileSaving()
     {
-        CannedHttpServer server;
-        server.answer(QStringLiteral("/slow"),
-                      CannedHttpServer::Response{200, "text/plain", "Slow page.", false, {}, 30});
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/slow", quillwork::testing::FakePage{200, "text/plain", "Slow page.", {}, 30});
         Fixture fixture(m_folder->path());
         fixture.settings.setSubmitAndClose(false);
         fixture.window.show();

@@ -1,13 +1,12 @@
-#include "CannedHttpServer.h"
-
 #include "services/web/UrlContents.h"
+#include "tests/support/FakeBackendServer.h"
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QTest>
 
-using Response = CannedHttpServer::Response;
+using Response = quillwork::testing::FakePage;
 Q_DECLARE_METATYPE(Response)
 
 class tst_UrlContents final : public QObject {
@@ -67,8 +66,9 @@ private Q_SLOTS:
         QFETCH(Response, response);
         QFETCH(QVariant, text);
         QFETCH(QString, logLine);
-        CannedHttpServer server;
-        server.answer(QStringLiteral("/page"), response);
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/page", response);
         const std::optional<QString> result = fetch(server.url(QStringLiteral("/page")));
         QCOMPARE(result.has_value(), text.isValid());
         if (result) {
@@ -102,16 +102,19 @@ private Q_SLOTS:
 
     void largePageIsDropped()
     {
-        CannedHttpServer server;
-        server.answer(QStringLiteral("/big"), Response{200, "text/plain", QByteArray(4096, 'a')});
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/big", Response{200, "text/plain", QByteArray(4096, 'a')});
         QCOMPARE(fetch(server.url(QStringLiteral("/big")), {10'000, 1000}), std::nullopt);
         QVERIFY(m_log.value(0).contains(QStringLiteral("larger than 1000 bytes")));
     }
 
     void stalledServerTimesOut()
     {
-        CannedHttpServer server;
-        server.answer(QStringLiteral("/slow"), Response{200, "text/plain", "late", true});
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/slow", Response{200, "text/plain", "late"});
+        server.stall("/slow");
         QCOMPARE(fetch(server.url(QStringLiteral("/slow")), {300, 1000}), std::nullopt);
         QVERIFY(m_log.value(0).startsWith(QStringLiteral("Error(getUrlContents,fetching):")));
     }
@@ -125,8 +128,9 @@ private Q_SLOTS:
     // A page that keeps sending a byte now and then is given up at the overall time-out.
     void tricklingPageIsGivenUp()
     {
-        CannedHttpServer server;
-        server.answer(QStringLiteral("/trickle"), Response{200, "text/plain", QByteArray(100, 'a'), false, {}, 100});
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/trickle", Response{200, "text/plain", QByteArray(100, 'a'), {}, 100});
         QCOMPARE(fetch(server.url(QStringLiteral("/trickle")), {2000, 1000, 800}), std::nullopt);
         QVERIFY2(m_log.value(0).contains(QStringLiteral("took longer than 800 ms")), qPrintable(m_log.value(0)));
     }
@@ -144,23 +148,24 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(bool, followed);
-        CannedHttpServer server;
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
         const QByteArray inside = server.url(QStringLiteral("/inside")).toEncoded();
-        server.answer(QStringLiteral("/inside"), Response{200, "text/plain", "private data"});
+        server.setPage("/inside", Response{200, "text/plain", "private data"});
         const QUrl address(
-            QString(typed).replace(QStringLiteral("LOCAL"), server.url(QString()).toString(QUrl::StripTrailingSlash)));
+            QString(typed).replace(QStringLiteral("LOCAL"), server.baseUrl().toString(QUrl::StripTrailingSlash)));
         const QString key = typed.startsWith(QLatin1String("LOCAL")) ? QStringLiteral("/page") : address.toString();
-        server.answer(key, Response{302, "text/plain", "moved", false, inside});
+        server.setPage(key.toUtf8(), Response{302, "text/plain", "moved", inside});
         QNetworkAccessManager network;
-        network.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
-                                       quint16(server.url(QString()).port())));
+        network.setProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), quint16(server.baseUrl().port())));
         QFuture<quillwork::FetchedPage> page = quillwork::fetchPage(network, address);
         QTRY_VERIFY_WITH_TIMEOUT(page.isFinished(), 10000);
         QCOMPARE(page.result().text.has_value(), followed);
         if (followed) {
             QCOMPARE(*page.result().text, QStringLiteral("private data"));
         } else {
-            QCOMPARE(server.requestCount(), 1);
+            QCOMPARE(server.requests().size(), 1);
             QVERIFY(page.result().failure.contains(QStringLiteral("redirected to")));
             QVERIFY(m_log.value(0).startsWith(QStringLiteral("Error(getUrlContents,redirect):")));
         }
@@ -169,7 +174,8 @@ private Q_SLOTS:
     // Query strings can carry keys: log lines show the address without them.
     void logLinesLeaveOutQueries()
     {
-        CannedHttpServer server;
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
         fetch(QUrl(server.url(QStringLiteral("/missing")).toString() + QStringLiteral("?key=secret")));
         QVERIFY(!m_log.join(QLatin1Char('\n')).contains(QStringLiteral("secret")));
     }

@@ -1,6 +1,5 @@
-#include "CannedHttpServer.h"
-
 #include "services/version/VersionChecker.h"
+#include "tests/support/FakeBackendServer.h"
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QNetworkAccessManager>
@@ -8,7 +7,7 @@
 #include <QTest>
 
 using quillwork::VersionChecker;
-using Response = CannedHttpServer::Response;
+using Response = quillwork::testing::FakePage;
 Q_DECLARE_METATYPE(Response)
 
 class tst_VersionChecker final : public QObject {
@@ -47,9 +46,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, site);
         QFETCH(QString, latest);
         QFETCH(bool, update);
-        CannedHttpServer server;
-        server.answer(QStringLiteral("/downloads/current"), Response{200, "text/plain", site});
-        VersionChecker checker(m_network, server.url(QString()), buildVersion);
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/downloads/current", Response{200, "text/plain", site});
+        VersionChecker checker(m_network, server.baseUrl(), buildVersion);
         QSignalSpy changed(&checker, &VersionChecker::changed);
         check(checker);
         QCOMPARE(changed.size(), 1);
@@ -59,11 +59,12 @@ private Q_SLOTS:
 
     void failedCheckChangesNothing()
     {
-        CannedHttpServer server;
-        server.answer(QStringLiteral("/downloads/current"), Response{200, "text/plain", "58"});
-        VersionChecker checker(m_network, server.url(QString()), QStringLiteral("57"));
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/downloads/current", Response{200, "text/plain", "58"});
+        VersionChecker checker(m_network, server.baseUrl(), QStringLiteral("57"));
         check(checker);
-        server.answer(QStringLiteral("/downloads/current"), Response{500, "text/plain", "59"});
+        server.setPage("/downloads/current", Response{500, "text/plain", "59"});
         QSignalSpy changed(&checker, &VersionChecker::changed);
         check(checker);
         QCOMPARE(changed.size(), 0);
@@ -74,10 +75,11 @@ private Q_SLOTS:
     // Without a product site nothing leaves the machine.
     void noSiteNoRequest()
     {
-        CannedHttpServer server;
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
         VersionChecker checker(m_network, QUrl(), QStringLiteral("57"));
         check(checker);
-        QCOMPARE(server.requestCount(), 0);
+        QCOMPARE(server.requests().size(), 0);
         QCOMPARE(checker.latestVersion(), std::nullopt);
         QVERIFY(!checker.isUpdateAvailable());
     }

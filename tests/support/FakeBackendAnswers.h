@@ -11,9 +11,10 @@ namespace quillwork::testing {
 // A page served as it stands, whatever the method; it takes the place of a built-in route on the same path.
 struct FakePage {
     int status = 200;
-    QByteArray contentType = "text/html; charset=utf-8";
+    QByteArray contentType = "text/html; charset=utf-8"; // empty: no Content-Type header
     QByteArray body;
     QByteArray location = {}; // a Location header, for redirects
+    int trickleMs = 0;        // when set, the body goes out one byte at a time with this pause between bytes
 };
 
 // What the fake back-end answers, the same for every back-end that has the kind of answer.

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace quillwork::testing {
 
 FakeBackendServer::FakeBackendServer(QObject* parent)
@@ -76,7 +78,12 @@ void FakeBackendServer::setVersionText(const QByteArray& text)
 void FakeBackendServer::setPage(const QByteArray& path, const QByteArray& body, const QByteArray& contentType,
                                 int status)
 {
-    m_answers.pages.insert(path, FakePage{status, contentType, body});
+    setPage(path, FakePage{status, contentType, body});
+}
+
+void FakeBackendServer::setPage(const QByteArray& path, const FakePage& page)
+{
+    m_answers.pages.insert(path, page);
 }
 
 void FakeBackendServer::setRedirect(const QByteArray& path, const QUrl& target, int status)
@@ -164,14 +171,20 @@ void FakeBackendServer::acceptConnections()
     }
 }
 
-void FakeBackendServer::answer(FakeHttpConnection* connection, const RecordedRequest& request)
+void FakeBackendServer::answer(FakeHttpConnection* connection, const RecordedRequest& received)
 {
+    // Asked as a proxy for one of its own addresses, it answers as itself; any other address is a path of its own.
+    RecordedRequest request = received;
+    if (const QByteArray own = baseUrl().toEncoded(); request.path.startsWith(own + '/'))
+        request.path = request.path.mid(own.size());
     if (request.path.startsWith("/_fake/")) {
         connection->respond(controlAnswer(request), {});
         return;
     }
     m_requests.append(request);
-    const RouteBehaviour behaviour = m_behaviours.value(request.path);
+    RouteBehaviour behaviour = m_behaviours.value(request.path);
+    if (const auto page = m_answers.pages.constFind(request.path); page != m_answers.pages.cend())
+        behaviour.pieceDelayMs = std::max(behaviour.pieceDelayMs, page->trickleMs);
     const FakeResponse response = behaviour.httpStatus != 0
                                       ? FakeResponse::error(behaviour.httpStatus, behaviour.errorBody)
                                       : routeAnswer(request);
@@ -204,6 +217,12 @@ FakeResponse FakeBackendServer::routeAnswer(const RecordedRequest& request) cons
     if (page != m_answers.pages.cend()) {
         FakeResponse response = FakeResponse::text(page->body, page->contentType, page->status);
         response.location = page->location;
+        if (page->trickleMs > 0) {
+            response.pieces.clear();
+            for (const char byte : page->body)
+                response.pieces.append(QByteArray(1, byte));
+            response.streamed = true;
+        }
         return response;
     }
     const QByteArray& path = request.path;

@@ -36,7 +36,10 @@ class FakeHttpConnection;
 //   Site     GET  /downloads/current       the version text (text/plain)
 //   Analytics POST /v1/batch               {"success": true}
 //   Pages    any method on a path given to setPage: that page, in place of any built-in route there (also
-//            a redirect given to setRedirect)
+//            a redirect given to setRedirect); the page's type, if any, in its Content-Type header
+//
+// As a proxy it answers a request for one of its own addresses as itself, and takes any other whole address
+// ("http://203.0.113.7/page") as a path.
 //   Anything else: 404 with a JSON error.
 //
 // Control routes (not recorded), for the standalone program:
@@ -71,6 +74,7 @@ public:
     void setVersionText(const QByteArray& text);
     void setPage(const QByteArray& path, const QByteArray& body,
                  const QByteArray& contentType = "text/html; charset=utf-8", int status = 200);
+    void setPage(const QByteArray& path, const FakePage& page);
     // Answers any method on the path with a redirect to the target.
     void setRedirect(const QByteArray& path, const QUrl& target, int status = 307);
 

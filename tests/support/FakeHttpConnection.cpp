@@ -81,7 +81,10 @@ void FakeHttpConnection::respond(const FakeResponse& response, const RouteBehavi
     if (m_behaviour.stall)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(m_response.status) + ' ' + reasonPhrase(m_response.status) +
-                      "\r\nContent-Type: " + m_response.contentType + "\r\nConnection: close\r\n";
+                      "\r\nConnection: close\r\n";
+    // A page may come without a type, as some servers send them.
+    if (!m_response.contentType.isEmpty())
+        head += "Content-Type: " + m_response.contentType + "\r\n";
     // Streams too are sent with their length, not chunked: Qt reports a connection closed before the end of a
     // chunked body as a normal end when the close comes right after a whole chunk, and a cut must be an error.
     if (m_response.streamed)
