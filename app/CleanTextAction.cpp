@@ -25,6 +25,9 @@ const QString selectionChangedMessage =
                    "clipboard.");
 const QString writeFailedMessage =
     QStringLiteral("The application did not take the cleaned text. The cleaned text is on the clipboard.");
+const QString readOnlyMessage = QStringLiteral(
+    "The selected text cannot be typed over here (a terminal or a read-only text). The cleaned text is on the "
+    "clipboard.");
 
 } // namespace
 
@@ -88,7 +91,8 @@ void CleanTextAction::run()
 
 void CleanTextAction::useSelection(const std::optional<QString>& selectedText)
 {
-    if (!selectedText) {
+    // An empty selection has nothing to clean: the instruction alone would go to the model.
+    if (!selectedText || selectedText->isEmpty()) {
         logLine(QStringLiteral("SHORTCUT> cannot get selected text"));
         // Told whatever "showNotifications" says: the shortcut gave no other sign that it failed.
         m_notifications.sendUserNotification(errorTitle, noSelectionMessage, m_settings.playSounds());
@@ -144,23 +148,48 @@ void CleanTextAction::applySelectionResult(const std::optional<QString>& answer,
 
 void CleanTextAction::reportWriteBack(SelectedTextBackend::WriteResult result, const QString& answer)
 {
+    using WriteResult = SelectedTextBackend::WriteResult;
     switch (result) {
-    case SelectedTextBackend::WriteResult::replaced:
+    case WriteResult::replaced:
+    case WriteResult::pasted:
         logLine(QStringLiteral("SHORTCUT OUTPUT> \\\\ ") + contentSize(answer));
+        logLine(result == WriteResult::replaced ? QStringLiteral("=> cleanText, replaced in place")
+                                                : QStringLiteral("=> cleanText, pasted over the selection"));
         break;
-    case SelectedTextBackend::WriteResult::selectionChanged:
-    case SelectedTextBackend::WriteResult::failed: {
+    case WriteResult::selectionChanged:
+    case WriteResult::failed:
+    case WriteResult::readOnly:
         // Never overwrite what the user did meanwhile, and never lose the answer.
-        const bool changed = result == SelectedTextBackend::WriteResult::selectionChanged;
-        logLine(changed ? QStringLiteral("SHORTCUT OUTPUT> selection changed meanwhile, answer put on the clipboard")
-                        : QStringLiteral("SHORTCUT OUTPUT> cannot write the answer, put on the clipboard"));
+        logLine(QStringLiteral("SHORTCUT OUTPUT> answer put on the clipboard: ") + reasonFor(result));
         QGuiApplication::clipboard()->setText(answer);
-        m_notifications.sendUserNotification(onClipboardTitle, changed ? selectionChangedMessage : writeFailedMessage,
-                                             m_settings.playSounds());
+        m_notifications.sendUserNotification(onClipboardTitle, clipboardMessageFor(result), m_settings.playSounds());
         break;
-    }
     }
     finish();
+}
+
+QString CleanTextAction::reasonFor(SelectedTextBackend::WriteResult result)
+{
+    switch (result) {
+    case SelectedTextBackend::WriteResult::selectionChanged:
+        return QStringLiteral("selection changed meanwhile");
+    case SelectedTextBackend::WriteResult::readOnly:
+        return QStringLiteral("the application takes no typed text");
+    default:
+        return QStringLiteral("cannot write the answer");
+    }
+}
+
+QString CleanTextAction::clipboardMessageFor(SelectedTextBackend::WriteResult result)
+{
+    switch (result) {
+    case SelectedTextBackend::WriteResult::selectionChanged:
+        return selectionChangedMessage;
+    case SelectedTextBackend::WriteResult::readOnly:
+        return readOnlyMessage;
+    default:
+        return writeFailedMessage;
+    }
 }
 
 void CleanTextAction::beepWhenWanted()

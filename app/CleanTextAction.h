@@ -48,6 +48,8 @@ private:
     void applySelectionResult(const std::optional<QString>& answer, const std::optional<NetworkError>& error);
     void endWithoutAnswer();
     void reportWriteBack(SelectedTextBackend::WriteResult result, const QString& answer);
+    static QString reasonFor(SelectedTextBackend::WriteResult result);
+    static QString clipboardMessageFor(SelectedTextBackend::WriteResult result);
     void beepWhenWanted();
     void finish();
 

@@ -13,15 +13,17 @@ namespace quillwork {
 class SelectedTextBackend {
 public:
     enum class WriteResult {
-        replaced,
+        replaced,         // written into the element
+        pasted,           // pasted over the selection with the paste key
         selectionChanged, // the range no longer holds the text that was read (edited, moved, closed): nothing written
-        failed            // the element does not take the text
+        failed,           // the element does not take the text
+        readOnly          // the application takes no typed text (a terminal, a read-only text): nothing written
     };
 
     virtual ~SelectedTextBackend() = default;
 
     // The focused element of the active window of another application and its selection; none when there is no
-    // such element or it has no selection.
+    // such element or it has no selection. An empty selection is none: there is nothing to send.
     virtual QFuture<std::optional<TextSelection>> readSelection() = 0;
     // Puts the replacement in place of the selection that was read, when that range still holds the same text.
     virtual QFuture<WriteResult> replaceSelection(const TextSelection& selection, const QString& replacement) = 0;

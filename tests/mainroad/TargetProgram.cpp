@@ -23,8 +23,9 @@ QString TargetProgram::gtkProgram()
 #endif
 }
 
-TargetProgram::TargetProgram(const QString& program, const QStringList& arguments)
+TargetProgram::TargetProgram(const QString& program, const QStringList& arguments, const QStringList& extraEnvironment)
 {
+    m_process.setEnvironment(QProcess::systemEnvironment() + extraEnvironment);
     m_process.setProgram(program);
     m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

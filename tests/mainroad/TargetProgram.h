@@ -13,7 +13,8 @@ public:
     // Empty when the build had no GTK 3.
     static QString gtkProgram();
 
-    TargetProgram(const QString& program, const QStringList& arguments);
+    // extraEnvironment: "NAME=value" entries added to this process's environment for the program.
+    TargetProgram(const QString& program, const QStringList& arguments, const QStringList& extraEnvironment = {});
     ~TargetProgram();
     TargetProgram(const TargetProgram&) = delete;
     TargetProgram& operator=(const TargetProgram&) = delete;

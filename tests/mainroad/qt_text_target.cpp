@@ -1,12 +1,19 @@
 // The application the user works in, for end-to-end tests: a window with one focused text field holding a text and
 // a selection. It prints "ready" once the field has the focus, and "text: <text>" on every change.
 //
-//   qt_text_target [--multiline] [--focus-button] <text> <selection start> <selection end>
+//   qt_text_target [--multiline] [--read-only] [--in-tabs] [--focus-button] [--own-clipboard]
+//                  <text> <selection start> <selection end>
+//
+// --in-tabs puts the field on the page of a tab widget, whose page tab is FOCUSED beside the field;
+// --own-clipboard puts a text, an HTML text and a format of its own on the clipboard and keeps serving them.
 #include <QApplication>
+#include <QClipboard>
 #include <QCommandLineParser>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +26,9 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("multiline"), QStringLiteral("A plain-text editor instead of a line edit.")});
     parser.addOption({QStringLiteral("focus-button"), QStringLiteral("Focus a button, not the text field.")});
+    parser.addOption({QStringLiteral("read-only"), QStringLiteral("The field cannot be typed into.")});
+    parser.addOption({QStringLiteral("in-tabs"), QStringLiteral("The field sits on a tab page.")});
+    parser.addOption({QStringLiteral("own-clipboard"), QStringLiteral("Own the clipboard with three formats.")});
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The field's text."));
     parser.addPositionalArgument(QStringLiteral("start"), QStringLiteral("Selection start."));
     parser.addPositionalArgument(QStringLiteral("end"), QStringLiteral("Selection end."));
@@ -39,6 +49,7 @@ int main(int argc, char* argv[])
     QWidget* field = nullptr;
     if (parser.isSet(QStringLiteral("multiline"))) {
         auto* editor = new QPlainTextEdit(text, &window);
+        editor->setReadOnly(parser.isSet(QStringLiteral("read-only")));
         QTextCursor cursor = editor->textCursor();
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
@@ -48,12 +59,29 @@ int main(int argc, char* argv[])
         field = editor;
     } else {
         auto* lineEdit = new QLineEdit(text, &window);
+        lineEdit->setReadOnly(parser.isSet(QStringLiteral("read-only")));
         lineEdit->setSelection(start, end - start);
         QObject::connect(lineEdit, &QLineEdit::textChanged, &application,
                          [&out](const QString& changed) { out << "text: " << changed << Qt::endl; });
         field = lineEdit;
     }
-    layout->addWidget(field);
+    if (parser.isSet(QStringLiteral("in-tabs"))) {
+        // On a page of its own, the field lies deeper than the page tab.
+        auto* tabs = new QTabWidget(&window);
+        auto* page = new QWidget(tabs);
+        (new QVBoxLayout(page))->addWidget(field);
+        tabs->addTab(page, QStringLiteral("Page"));
+        layout->addWidget(tabs);
+    } else {
+        layout->addWidget(field);
+    }
+    if (parser.isSet(QStringLiteral("own-clipboard"))) {
+        auto* content = new QMimeData;
+        content->setText(QStringLiteral("the user's own text"));
+        content->setHtml(QStringLiteral("<b>the user's</b> own text"));
+        content->setData(QStringLiteral("application/x-quillwork-test"), QByteArray("\x01\x02 bytes", 8));
+        QApplication::clipboard()->setMimeData(content);
+    }
     layout->addWidget(button);
     window.resize(500, 200);
     window.show();

@@ -7,7 +7,7 @@
 #include "app/ShortcutRoad.h"
 #include "app/WindowOpener.h"
 #include "services/chat/ChatService.h"
-#include "services/platform/linux/AtspiSelectedTextBackend.h"
+#include "services/platform/linux/DesktopSelectedTextBackend.h"
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
 #include "services/platform/linux/XcbGlobalShortcutBackend.h"
 #include "tests/mainroad/TargetProgram.h"
@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSignalSpy>
@@ -54,6 +55,9 @@ private Q_SLOTS:
     void withoutBackEndTheSettingsWindowOpens();
     void cleansTheSelectionInPlace_data();
     void cleansTheSelectionInPlace();
+    void pastesOverTheSelectionWhereNothingIsExposed();
+    void withoutTypingTheAnswerIsLeftOnTheClipboard_data();
+    void withoutTypingTheAnswerIsLeftOnTheClipboard();
     void markerInTheSelectionTakesTheInstruction();
     void secondPressWhileWaitingDoesNothing();
     void ollamaAnswerIsWrittenOnceWhole();
@@ -80,7 +84,7 @@ private:
         ChatService chat{network, settings,
                          ServiceEndpoints{backEnd.baseUrl(), backEnd.baseUrl(), std::chrono::seconds(20)}};
         XcbGlobalShortcutBackend shortcutBackend;
-        AtspiSelectedTextBackend selectedText;
+        DesktopSelectedTextBackend selectedText;
         int beeps = 0;
         ShortcutRoad shortcutRoad{settings, shortcutBackend,    selectedText, notificationCenter,
                                   chat,     [this] { ++beeps; }};
@@ -232,6 +236,9 @@ void TestShortcutRoad::cleansTheSelectionInPlace_data()
     QTest::addRow("Qt line edit") << TargetProgram::qtProgram() << QStringList{"x teh quick brown fox y", "2", "21"};
     QTest::addRow("Qt text edit") << TargetProgram::qtProgram()
                                   << QStringList{"--multiline", "x teh quick brown fox y", "2", "21"};
+    // The page tab is FOCUSED too, and nearer the window than the field.
+    QTest::addRow("Qt field on a tab page")
+        << TargetProgram::qtProgram() << QStringList{"--in-tabs", "x teh quick brown fox y", "2", "21"};
     if (!TargetProgram::gtkProgram().isEmpty()) {
         QTest::addRow("GTK entry") << TargetProgram::gtkProgram() << QStringList{"x teh quick brown fox y", "2", "21"};
     }
@@ -270,6 +277,75 @@ void TestShortcutRoad::cleansTheSelectionInPlace()
     QVERIFY(m_log.contains(QStringLiteral("SHORTCUT INPUT> \\\\ <19 characters>")));
     QVERIFY(m_log.contains(QStringLiteral("=> cleanText,Querying... gpt-3.5-turbo")));
     QVERIFY(m_log.contains(QStringLiteral("SHORTCUT OUTPUT> \\\\ <20 characters>")));
+}
+
+void TestShortcutRoad::pastesOverTheSelectionWhereNothingIsExposed()
+{
+    if (TargetProgram::gtkProgram().isEmpty()) {
+        QSKIP("built without GTK 3");
+    }
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("The quick brown fox.")});
+    // Another program owns the clipboard with formats of its own; the field's program is not on the
+    // accessibility bus, and holds the selection as the X selection only.
+    TargetProgram clipboardOwner(TargetProgram::qtProgram(), {"--own-clipboard", "unrelated", "0", "0"});
+    QVERIFY(clipboardOwner.waitUntilReady());
+    TargetProgram target(TargetProgram::gtkProgram(), {"x teh quick brown fox y", "2", "21"}, {"NO_AT_BRIDGE=1"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x The quick brown fox. y"));
+    QCOMPARE(chatRequests().size(), 1);
+    QCOMPARE(
+        chatRequests().constFirst().jsonBody()[QStringLiteral("messages")][0][QStringLiteral("content")].toString(),
+        CleanTextAction::instruction + QStringLiteral("teh quick brown fox"));
+    QVERIFY(m_log.contains(QStringLiteral("=> cleanText, pasted over the selection")));
+    QVERIFY(road.notificationDaemon.notifications().isEmpty());
+    // The clipboard holds again what the user had put there, every format of it.
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(clipboard);
+    QCOMPARE(clipboard->text(), QStringLiteral("the user's own text"));
+    QCOMPARE(clipboard->html(), QStringLiteral("<b>the user's</b> own text"));
+    QCOMPARE(clipboard->data(QStringLiteral("application/x-quillwork-test")), QByteArray("\x01\x02 bytes", 8));
+}
+
+void TestShortcutRoad::withoutTypingTheAnswerIsLeftOnTheClipboard_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("targetArguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addRow("read-only text") << TargetProgram::qtProgram()
+                                    << QStringList{"--multiline", "--read-only", "x teh y", "2", "5"} << QStringList();
+    if (!TargetProgram::gtkProgram().isEmpty()) {
+        // A terminal by its window class, seen only through the X selection: Ctrl+V is no paste there.
+        QTest::addRow("terminal") << TargetProgram::gtkProgram() << QStringList{"--class=xterm", "x teh y", "2", "5"}
+                                  << QStringList{"NO_AT_BRIDGE=1"};
+    }
+}
+
+void TestShortcutRoad::withoutTypingTheAnswerIsLeftOnTheClipboard()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, targetArguments);
+    QFETCH(QStringList, environment);
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("the")});
+    TargetProgram target(program, targetArguments, environment);
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QCOMPARE(chatRequests().size(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the"));
+    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("cannot be typed over")));
+    QTest::qWait(200);
+    QCOMPARE(target.texts(), QStringList());
 }
 
 void TestShortcutRoad::markerInTheSelectionTakesTheInstruction()

@@ -46,6 +46,11 @@ void TestSelectedText::readsAndReplacesTheSelection_data()
                                   << "wrold"
                                   << "world"
                                   << "hello world and more";
+    // The page tab is FOCUSED too, nearer the window than the field; the text is the deepest FOCUSED object.
+    QTest::addRow("Qt field on a tab page")
+        << TargetProgram::qtProgram() << QStringList{"--in-tabs", "hello wrold and more", "6", "11"} << "wrold"
+        << "world"
+        << "hello world and more";
     // Qt counts in UTF-16 units: the emoji before the selection takes two.
     QTest::addRow("Qt text edit, beyond the BMP")
         << TargetProgram::qtProgram() << QStringList{"--multiline", "a \U0001F600 teh cat", "5", "8"} << "teh"

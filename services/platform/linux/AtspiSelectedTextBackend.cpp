@@ -1,5 +1,8 @@
 #include "services/platform/linux/AtspiSelectedTextBackend.h"
 
+#include "services/platform/linux/AtspiTextUnits.h"
+
+#include <QDeadlineTimer>
 #include <QtConcurrent>
 
 // libatspi's headers pull in GLib, whose headers use "signals" as a name: Qt's keyword macros are off here.
@@ -9,16 +12,23 @@
 
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace quillwork {
 
 namespace {
 
-// Each AT-SPI call waits at most this long for the other application; a hung application costs one short wait.
-constexpr int callTimeoutMs = 800;
+// Each AT-SPI call waits at most this long for the other application: long enough for a busy application on a
+// loaded machine (libatspi's 800 ms were often too short there), short enough that a hung one costs one wait.
+constexpr int callTimeoutMs = 2000;
 // A walk through a huge tree (an office document, a web page) gives up rather than keep the user waiting.
 constexpr int maxWalkedNodes = 4000;
+constexpr int maxWalkMs = 2000;
+// Deeper than any real widget tree; a cycle in a broken tree ends here.
+constexpr int maxDepth = 64;
+// FOCUSED objects considered from one window: a handful in practice.
+constexpr guint maxFocusedMatches = 32;
 
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -50,9 +60,9 @@ private:
 
 class AtspiElement final : public AccessibleElement {
 public:
-    AtspiElement(AtspiAccessible* accessible, bool isQt, std::weak_ptr<QThreadPool> thread)
+    AtspiElement(AtspiAccessible* accessible, AtspiTextUnits units, std::weak_ptr<QThreadPool> thread)
         : m_accessible(accessible)
-        , m_isQt(isQt)
+        , m_units(units)
         , m_thread(std::move(thread))
     {
         g_object_ref(m_accessible);
@@ -66,33 +76,47 @@ public:
     }
 
     AtspiAccessible* accessible() const { return m_accessible; }
-    // Qt counts text lengths in UTF-16 units; GTK in characters (offsets) and UTF-8 bytes (insertions).
-    bool isQt() const { return m_isQt; }
+    const AtspiTextUnits& units() const { return m_units; }
 
 private:
     AtspiAccessible* m_accessible;
-    bool m_isQt;
+    AtspiTextUnits m_units;
     std::weak_ptr<QThreadPool> m_thread;
 };
 
-// libatspi keeps one connection per process. It is set up once: its bus is hooked into GLib's default main
-// context, which Qt's main thread runs, and moved at once to a context that nobody iterates, so that nothing of
-// AT-SPI is dispatched on the main thread; the synchronous calls read their replies themselves. Setting it up
-// again from a later thread would re-hook a connection that another thread may be using.
+// libatspi keeps one connection per process. It is set up once, on the main thread before its event loop
+// dispatches anything of it: atspi_init hooks the bus into GLib's default main context, which Qt's main thread
+// runs, and it is moved at once to a context that nobody iterates, so that nothing of AT-SPI is dispatched on the
+// main thread; the synchronous calls on the AT-SPI thread read their replies themselves. Set up from that thread
+// instead, the main thread could dispatch the new connection in between and take a reply meant for a call, which
+// then waited for it until the time-out and failed.
 void prepareAtspi()
 {
     static std::once_flag prepared;
     std::call_once(prepared, [] {
         atspi_init();
-        atspi_set_timeout(callTimeoutMs, callTimeoutMs * 3);
+        // No grace period for applications we see for the first time (all of them, right after our start): a reply
+        // that does not come costs one short wait, never seconds.
+        atspi_set_timeout(callTimeoutMs, callTimeoutMs);
         atspi_set_main_context(g_main_context_new());
     });
+}
+
+bool hasState(AtspiStateSet* states, AtspiStateType state)
+{
+    return states && atspi_state_set_contains(states, state);
 }
 
 bool hasState(AtspiAccessible* accessible, AtspiStateType state)
 {
     const GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
-    return states && atspi_state_set_contains(states.get(), state);
+    return hasState(states.get(), state);
+}
+
+bool hasText(AtspiAccessible* accessible)
+{
+    const GObjectPtr<AtspiText> text(atspi_accessible_get_text_iface(accessible));
+    return text != nullptr;
 }
 
 std::vector<GObjectPtr<AtspiAccessible>> childrenOf(AtspiAccessible* accessible)
@@ -108,11 +132,37 @@ std::vector<GObjectPtr<AtspiAccessible>> childrenOf(AtspiAccessible* accessible)
     return children;
 }
 
-GObjectPtr<AtspiAccessible> focusedThroughCollection(AtspiAccessible* window)
+// Several objects are FOCUSED at once (a page tab, a panel, a filler beside the text): the text is the deepest
+// FOCUSED object with a Text interface.
+struct FocusedCandidate {
+    GObjectPtr<AtspiAccessible> accessible;
+    int depth = -1;
+};
+
+void keepDeeper(FocusedCandidate& best, GObjectPtr<AtspiAccessible> candidate, int depth)
+{
+    if (depth > best.depth && hasText(candidate.get())) {
+        best = FocusedCandidate{std::move(candidate), depth};
+    }
+}
+
+int depthBelow(AtspiAccessible* accessible, AtspiAccessible* window)
+{
+    int depth = 0;
+    GObjectPtr<AtspiAccessible> node(ATSPI_ACCESSIBLE(g_object_ref(accessible)));
+    while (node && node.get() != window && depth < maxDepth) {
+        CallError error;
+        node.reset(atspi_accessible_get_parent(node.get(), error.out()));
+        ++depth;
+    }
+    return depth;
+}
+
+std::optional<FocusedCandidate> focusedThroughCollection(AtspiAccessible* window)
 {
     const GObjectPtr<AtspiCollection> collection(atspi_accessible_get_collection_iface(window));
     if (!collection) {
-        return nullptr;
+        return std::nullopt;
     }
     const GObjectPtr<AtspiStateSet> focused(atspi_state_set_new(nullptr));
     atspi_state_set_add(focused.get(), ATSPI_STATE_FOCUSED);
@@ -120,49 +170,69 @@ GObjectPtr<AtspiAccessible> focusedThroughCollection(AtspiAccessible* window)
         atspi_match_rule_new(focused.get(), ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_NONE, nullptr,
                              ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE, FALSE));
     CallError error;
+    // No count limit: the first match is often not the text (LibreOffice's panel).
     GArray* matches = atspi_collection_get_matches(collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL,
-                                                   1, TRUE, error.out());
+                                                   0, TRUE, error.out());
     if (!matches) {
-        return nullptr;
+        return std::nullopt;
     }
-    GObjectPtr<AtspiAccessible> found;
+    FocusedCandidate best;
     for (guint i = 0; i < matches->len; ++i) {
         GObjectPtr<AtspiAccessible> match(g_array_index(matches, AtspiAccessible*, i));
-        if (!found) {
-            found = std::move(match);
+        if (i < maxFocusedMatches) {
+            const int depth = depthBelow(match.get(), window);
+            keepDeeper(best, std::move(match), depth);
         }
     }
     g_array_free(matches, TRUE);
-    return found;
+    return best;
 }
 
 // Toolkits without the Collection interface (Qt) are walked.
-GObjectPtr<AtspiAccessible> focusedThroughWalk(AtspiAccessible* window)
+FocusedCandidate focusedThroughWalk(AtspiAccessible* window)
 {
-    std::deque<GObjectPtr<AtspiAccessible>> pending;
+    std::deque<FocusedCandidate> pending;
     for (auto& child : childrenOf(window)) {
-        pending.push_back(std::move(child));
+        pending.push_back(FocusedCandidate{std::move(child), 1});
     }
-    for (int walked = 0; !pending.empty() && walked < maxWalkedNodes; ++walked) {
-        GObjectPtr<AtspiAccessible> node = std::move(pending.front());
+    FocusedCandidate best;
+    const QDeadlineTimer deadline(maxWalkMs);
+    for (int walked = 0; !pending.empty() && walked < maxWalkedNodes && !deadline.hasExpired(); ++walked) {
+        FocusedCandidate node = std::move(pending.front());
         pending.pop_front();
-        if (hasState(node.get(), ATSPI_STATE_FOCUSED)) {
-            return node;
+        if (node.depth < maxDepth) {
+            for (auto& child : childrenOf(node.accessible.get())) {
+                pending.push_back(FocusedCandidate{std::move(child), node.depth + 1});
+            }
         }
-        for (auto& child : childrenOf(node.get())) {
-            pending.push_back(std::move(child));
+        if (hasState(node.accessible.get(), ATSPI_STATE_FOCUSED)) {
+            keepDeeper(best, std::move(node.accessible), node.depth);
         }
     }
-    return nullptr;
+    return best;
 }
 
-struct FocusedElement {
+struct FocusedText {
     GObjectPtr<AtspiAccessible> accessible;
-    bool isQt = false;
+    AtspiTextUnits units;
 };
 
-// The focused element in the active window of another application than this one.
-std::optional<FocusedElement> findFocusedElement()
+std::string nameOf(AtspiAccessible* accessible)
+{
+    CallError error;
+    const std::unique_ptr<gchar, GFree> name(atspi_accessible_get_name(accessible, error.out()));
+    return name ? std::string(name.get()) : std::string();
+}
+
+std::string toolkitOf(AtspiAccessible* application)
+{
+    CallError error;
+    const std::unique_ptr<gchar, GFree> toolkit(atspi_accessible_get_toolkit_name(application, error.out()));
+    return toolkit ? std::string(toolkit.get()) : std::string();
+}
+
+// The focused text in the active window of another application than this one (of that process, when given).
+std::optional<FocusedText> findFocusedText(guint wantedProcess)
 {
     const GObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
     if (!desktop) {
@@ -172,24 +242,23 @@ std::optional<FocusedElement> findFocusedElement()
     for (const auto& application : childrenOf(desktop.get())) {
         CallError error;
         const guint process = atspi_accessible_get_process_id(application.get(), error.out());
-        if (error.failed() || process == ownProcess) {
+        if (error.failed() || process == ownProcess || (wantedProcess != 0 && process != wantedProcess)) {
             continue;
         }
         for (const auto& window : childrenOf(application.get())) {
             if (!hasState(window.get(), ATSPI_STATE_ACTIVE)) {
                 continue;
             }
-            GObjectPtr<AtspiAccessible> focused = focusedThroughCollection(window.get());
-            if (!focused) {
+            FocusedCandidate focused = focusedThroughCollection(window.get()).value_or(FocusedCandidate{});
+            if (!focused.accessible) {
                 focused = focusedThroughWalk(window.get());
             }
-            if (!focused) {
+            if (!focused.accessible) {
                 return std::nullopt;
             }
-            const std::unique_ptr<gchar, GFree> toolkit(
-                atspi_accessible_get_toolkit_name(application.get(), error.out()));
-            const bool isQt = toolkit && QByteArray(toolkit.get()).startsWith("Qt");
-            return FocusedElement{std::move(focused), isQt};
+            const AtspiTextUnits units =
+                AtspiTextUnits::forApplication(toolkitOf(application.get()), nameOf(application.get()));
+            return FocusedText{std::move(focused.accessible), units};
         }
     }
     return std::nullopt;
@@ -205,90 +274,125 @@ std::optional<QString> textBetween(AtspiText* text, int start, int end)
     return QString::fromUtf8(utf8.get());
 }
 
-// A length in the element's own offset units.
-int offsetLength(const QString& text, bool isQt)
+// A terminal or a read-only field shows text that the user cannot type over.
+bool takesNoTyping(AtspiAccessible* accessible)
 {
-    return isQt ? int(text.size()) : int(text.toUcs4().size());
+    CallError error;
+    if (atspi_accessible_get_role(accessible, error.out()) == ATSPI_ROLE_TERMINAL) {
+        return true;
+    }
+    const GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
+    return hasState(states.get(), ATSPI_STATE_READ_ONLY) || !hasState(states.get(), ATSPI_STATE_EDITABLE);
 }
 
-std::optional<TextSelection> readSelectionNow(const std::weak_ptr<QThreadPool>& thread)
+AtspiFocus readFocusNow(guint process, const std::weak_ptr<QThreadPool>& thread)
 {
-    prepareAtspi();
-    std::optional<FocusedElement> focused = findFocusedElement();
+    AtspiFocus focus;
+    std::optional<FocusedText> focused = findFocusedText(process);
     if (!focused) {
-        return std::nullopt;
+        return focus;
     }
     const GObjectPtr<AtspiText> text(atspi_accessible_get_text_iface(focused->accessible.get()));
     if (!text) {
-        return std::nullopt;
+        return focus;
     }
+    focus.readOnly = takesNoTyping(focused->accessible.get());
+    focus.trustsSelectionOffsets = focused->units.trustsSelectionOffsets();
     CallError error;
-    // A caret without a selection is no selection; an empty range that the element reports is one.
-    if (atspi_text_get_n_selections(text.get(), error.out()) < 1 || error.failed()) {
-        return std::nullopt;
+    const int selections = atspi_text_get_n_selections(text.get(), error.out());
+    if (error.failed()) {
+        return focus;
+    }
+    if (selections < 1) {
+        focus.textWithoutSelection = focus.trustsSelectionOffsets;
+        return focus;
     }
     const std::unique_ptr<AtspiRange, GFree> range(atspi_text_get_selection(text.get(), 0, error.out()));
     if (error.failed() || !range) {
-        return std::nullopt;
+        return focus;
     }
     const int start = std::min(range->start_offset, range->end_offset);
     const int end = std::max(range->start_offset, range->end_offset);
-    std::optional<QString> selected = textBetween(text.get(), start, end);
-    if (!selected) {
-        return std::nullopt;
+    const std::optional<QString> exposed = textBetween(text.get(), start, end);
+    if (!exposed) {
+        return focus;
     }
-    auto element = std::make_shared<AtspiElement>(focused->accessible.get(), focused->isQt, thread);
-    return TextSelection{std::move(element), start, end, *selected};
+    const QString selected = focused->units.userText(*exposed);
+    // An empty range is no selection to clean; a text of another length than its range was read with offsets the
+    // application itself gets wrong (Chromium after a character beyond the Basic Multilingual Plane).
+    if (selected.isEmpty() || focused->units.offsetLength(selected) != end - start) {
+        return focus;
+    }
+    const GObjectPtr<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(focused->accessible.get()));
+    TextSelection::Road road = TextSelection::Road::inPlace;
+    if (focus.readOnly) {
+        road = TextSelection::Road::clipboard;
+    } else if (!editable || !focused->units.editsTakeEffect()) {
+        road = TextSelection::Road::paste;
+    }
+    auto element = std::make_shared<AtspiElement>(focused->accessible.get(), focused->units, thread);
+    focus.selection = TextSelection{std::move(element), start, end, selected, road};
+    return focus;
 }
 
-bool insertText(AtspiEditableText* editable, int position, const QString& text, bool isQt)
+std::optional<QString> userTextBetween(AtspiText* text, int start, int end, const AtspiTextUnits& units)
+{
+    std::optional<QString> exposed = textBetween(text, start, end);
+    if (!exposed) {
+        return std::nullopt;
+    }
+    return units.userText(*exposed);
+}
+
+bool insertText(AtspiEditableText* editable, int position, const QString& text, const AtspiTextUnits& units)
 {
     if (text.isEmpty()) {
         return true;
     }
     const QByteArray utf8 = text.toUtf8();
     CallError error;
-    const bool inserted = atspi_editable_text_insert_text(editable, position, utf8.constData(),
-                                                          isQt ? int(text.size()) : int(utf8.size()), error.out());
+    const bool inserted =
+        atspi_editable_text_insert_text(editable, position, utf8.constData(), units.insertLength(text), error.out());
     return inserted && !error.failed();
 }
 
 SelectedTextBackend::WriteResult replaceSelectionNow(const TextSelection& selection, const QString& replacement)
 {
     using WriteResult = SelectedTextBackend::WriteResult;
-    prepareAtspi();
     const auto* element = dynamic_cast<const AtspiElement*>(selection.element.get());
     if (!element) {
         return WriteResult::failed;
     }
     AtspiAccessible* accessible = element->accessible();
+    const AtspiTextUnits& units = element->units();
     if (hasState(accessible, ATSPI_STATE_DEFUNCT)) {
         return WriteResult::selectionChanged;
     }
     const GObjectPtr<AtspiText> text(atspi_accessible_get_text_iface(accessible));
-    if (!text || textBetween(text.get(), selection.start, selection.end) != selection.text) {
+    if (!text || userTextBetween(text.get(), selection.start, selection.end, units) != selection.text) {
         return WriteResult::selectionChanged;
+    }
+    if (takesNoTyping(accessible)) {
+        return WriteResult::readOnly;
     }
     const GObjectPtr<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(accessible));
     if (!editable) {
         return WriteResult::failed;
     }
-    if (selection.end > selection.start) {
-        CallError error;
-        if (!atspi_editable_text_delete_text(editable.get(), selection.start, selection.end, error.out()) ||
-            error.failed()) {
-            return WriteResult::failed;
-        }
+    CallError error;
+    if (!atspi_editable_text_delete_text(editable.get(), selection.start, selection.end, error.out()) ||
+        error.failed()) {
+        return WriteResult::failed;
     }
-    if (!insertText(editable.get(), selection.start, replacement, element->isQt())) {
+    if (!insertText(editable.get(), selection.start, replacement, units)) {
         // Give the user's own text back rather than leave a hole.
-        insertText(editable.get(), selection.start, selection.text, element->isQt());
+        insertText(editable.get(), selection.start, selection.text, units);
         return WriteResult::failed;
     }
     // Some elements accept the calls and change nothing: only what reads back counts.
-    const int replacedEnd = selection.start + offsetLength(replacement, element->isQt());
-    return textBetween(text.get(), selection.start, replacedEnd) == replacement ? WriteResult::replaced
-                                                                                : WriteResult::failed;
+    const int replacedEnd = selection.start + units.offsetLength(replacement);
+    return userTextBetween(text.get(), selection.start, replacedEnd, units) == replacement ? WriteResult::replaced
+                                                                                           : WriteResult::failed;
 }
 
 } // namespace
@@ -297,8 +401,9 @@ AtspiSelectedTextBackend::AtspiSelectedTextBackend()
     : m_thread(std::make_shared<QThreadPool>())
 {
     m_thread->setMaxThreadCount(1);
-    // libatspi keeps its connection on the thread that made it: the thread stays for the program's life.
+    // libatspi keeps its object caches on the thread that uses them: the thread stays for the program's life.
     m_thread->setExpiryTimeout(-1);
+    prepareAtspi();
 }
 
 AtspiSelectedTextBackend::~AtspiSelectedTextBackend()
@@ -306,9 +411,15 @@ AtspiSelectedTextBackend::~AtspiSelectedTextBackend()
     m_thread->waitForDone();
 }
 
+QFuture<AtspiFocus> AtspiSelectedTextBackend::readFocus(quint32 process)
+{
+    return QtConcurrent::run(m_thread.get(),
+                             [process, thread = std::weak_ptr(m_thread)] { return readFocusNow(process, thread); });
+}
+
 QFuture<std::optional<TextSelection>> AtspiSelectedTextBackend::readSelection()
 {
-    return QtConcurrent::run(m_thread.get(), [thread = std::weak_ptr(m_thread)] { return readSelectionNow(thread); });
+    return readFocus().then([](const AtspiFocus& focus) { return focus.selection; });
 }
 
 QFuture<SelectedTextBackend::WriteResult> AtspiSelectedTextBackend::replaceSelection(const TextSelection& selection,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/platform/SelectedTextBackend.h"
+#include "services/platform/linux/AtspiFocus.h"
 
 #include <QThreadPool>
 
@@ -18,6 +19,9 @@ public:
     AtspiSelectedTextBackend(const AtspiSelectedTextBackend&) = delete;
     AtspiSelectedTextBackend& operator=(const AtspiSelectedTextBackend&) = delete;
 
+    // The focused text of the active window and what it holds, also when there is no selection to clean. With a
+    // process id, only that process's application is asked: the others may answer slowly or not at all.
+    QFuture<AtspiFocus> readFocus(quint32 process = 0);
     QFuture<std::optional<TextSelection>> readSelection() override;
     QFuture<WriteResult> replaceSelection(const TextSelection& selection, const QString& replacement) override;
 

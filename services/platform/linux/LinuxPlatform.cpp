@@ -4,7 +4,7 @@
 #include "services/platform/NullGlobalShortcutBackend.h"
 #include "services/platform/NullNotificationCenter.h"
 #include "services/platform/linux/AtspiBusStatus.h"
-#include "services/platform/linux/AtspiSelectedTextBackend.h"
+#include "services/platform/linux/DesktopSelectedTextBackend.h"
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
 #include "services/platform/linux/XcbGlobalShortcutBackend.h"
 
@@ -27,7 +27,7 @@ LinuxPlatform::LinuxPlatform()
     } else {
         m_globalShortcutBackend = std::make_unique<NullGlobalShortcutBackend>();
     }
-    m_selectedText = std::make_unique<AtspiSelectedTextBackend>();
+    m_selectedText = std::make_unique<DesktopSelectedTextBackend>();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;

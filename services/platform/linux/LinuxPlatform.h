@@ -10,8 +10,9 @@
 namespace quillwork {
 
 // The platform back-ends of a Linux desktop session, chosen at start: X11 key grabs when Qt runs on X11 (or
-// XWayland), freedesktop notifications when there is a session bus, AT-SPI for selected text and accessibility
-// trust; the null back-end of an interface where its service is missing. Create after the application object.
+// XWayland), freedesktop notifications when there is a session bus, AT-SPI for selected text (with the X11
+// selection-and-paste road) and accessibility trust; the null back-end of an interface where its service is missing.
+// Create after the application object.
 class LinuxPlatform final {
 public:
     LinuxPlatform();

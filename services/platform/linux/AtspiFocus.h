@@ -1,0 +1,21 @@
+#pragma once
+
+#include "services/platform/TextSelection.h"
+
+#include <optional>
+
+namespace quillwork {
+
+// What the accessibility bus tells of the focused text of the active window of another application.
+struct AtspiFocus {
+    // A selection that is not empty and whose text matches the range the element reports for it.
+    std::optional<TextSelection> selection;
+    // A focused text was found and, trustworthily, holds no selection (a caret): nothing is selected there.
+    bool textWithoutSelection = false;
+    // The focused text takes no typing: a terminal or a read-only field.
+    bool readOnly = false;
+    // False where the application's selection range can be off: another witness of the selection wins then.
+    bool trustsSelectionOffsets = true;
+};
+
+} // namespace quillwork

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "services/platform/AccessibleElement.h"
+#include "services/platform/TextSelection.h"
+
+#include <optional>
+
+namespace quillwork {
+
+// Where a selection was found on the desktop: the window that had the focus and, when the accessibility bus
+// exposed it, the selection in its focused text.
+class WindowSelectionElement final : public AccessibleElement {
+public:
+    WindowSelectionElement(quint32 window, std::optional<TextSelection> accessibleSelection)
+        : m_window(window)
+        , m_accessibleSelection(std::move(accessibleSelection))
+    {}
+
+    quint32 window() const { return m_window; }
+    const std::optional<TextSelection>& accessibleSelection() const { return m_accessibleSelection; }
+
+private:
+    quint32 m_window;
+    std::optional<TextSelection> m_accessibleSelection;
+};
+
+} // namespace quillwork
