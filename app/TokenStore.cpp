@@ -149,6 +149,7 @@ void TokenStore::askKeyring(qsizetype keyIndex)
 {
     if (keyIndex == tokenKeys().size()) {
         m_keyringRead = true;
+        Q_EMIT keyringRead();
         settle();
         return;
     }

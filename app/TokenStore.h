@@ -56,6 +56,8 @@ public:
 
 Q_SIGNALS:
     void placeChanged(quillwork::TokenStore::Place place);
+    // Every token the keyring holds has been read into the store.
+    void keyringRead();
 
 private:
     TokenStore();

@@ -69,10 +69,11 @@ TokensSettingsView::TokensSettingsView(AppSettings& appSettings, QWidget* parent
         refresh();
     });
     connect(&TokenStore::instance(), &TokenStore::placeChanged, this, [this] {
-        // The keyring answers after start-up: the tokens it holds arrive with it.
         showStoragePlace();
         refresh();
     });
+    // The keyring is opened when the tokens are first read, here or elsewhere: what it holds arrives later.
+    connect(&TokenStore::instance(), &TokenStore::keyringRead, this, &TokensSettingsView::refresh);
 }
 
 TokensSettingsView::ProviderRows TokensSettingsView::addProvider(QWidget* panel, const QString& title, int spaceAbove,
