@@ -32,6 +32,34 @@ void GlobalShortcuts::start()
                                "session."));
         return;
     }
+    if (grabsNow()) {
+        for (const ShortcutName name : allShortcutNames) {
+            grab(name);
+        }
+    }
+}
+
+bool GlobalShortcuts::grabsNow() const
+{
+    return m_started && m_suspensions == 0 && m_backend.isAvailable();
+}
+
+void GlobalShortcuts::suspend()
+{
+    if (m_suspensions++ > 0) {
+        return;
+    }
+    for (const ShortcutName name : allShortcutNames) {
+        ungrab(name);
+    }
+}
+
+void GlobalShortcuts::resume()
+{
+    Q_ASSERT(m_suspensions > 0);
+    if (--m_suspensions > 0 || !grabsNow()) {
+        return;
+    }
     for (const ShortcutName name : allShortcutNames) {
         grab(name);
     }
@@ -69,7 +97,7 @@ void GlobalShortcuts::setShortcut(ShortcutName name, const QKeySequence& sequenc
     m_settings.setValue(settingsKey(name), sequence.isEmpty()
                                                ? QString()
                                                : QKeySequence(sequence[0]).toString(QKeySequence::PortableText));
-    if (m_started && m_backend.isAvailable()) {
+    if (grabsNow()) {
         grab(name);
     }
     Q_EMIT shortcutChanged(name);
@@ -79,7 +107,7 @@ void GlobalShortcuts::reset(ShortcutName name)
 {
     ungrab(name);
     m_settings.remove(settingsKey(name));
-    if (m_started && m_backend.isAvailable()) {
+    if (grabsNow()) {
         grab(name);
     }
     Q_EMIT shortcutChanged(name);

@@ -36,6 +36,12 @@ public:
     void setShortcut(ShortcutName name, const QKeySequence& sequence);
     // Back to the default combination.
     void reset(ShortcutName name);
+    // While suspended, no combination is grabbed, so that a shortcut recorder receives the keys it records; each
+    // suspend() takes one resume(). Storing a combination meanwhile grabs it on the last resume().
+    void suspend();
+    void resume();
+    bool isSuspended() const { return m_suspensions > 0; }
+
     // Linux notation for labels: "Super+Alt+T"; empty without a shortcut.
     QString displayText(ShortcutName name) const;
     // What a menu item shows beside its text; empty when the name has no shortcut.
@@ -55,10 +61,12 @@ private:
     void ungrab(ShortcutName name);
     void onReleased(QKeyCombination combination);
     void setTaken(ShortcutName name, bool taken);
+    bool grabsNow() const;
 
     GlobalShortcutBackend& m_backend;
     QSettings& m_settings;
     bool m_started = false;
+    int m_suspensions = 0;
     QSet<ShortcutName> m_grabbed;
     QSet<ShortcutName> m_taken;
 };

@@ -25,6 +25,34 @@ ShortcutRecorder::ShortcutRecorder(GlobalShortcuts& shortcuts, ShortcutName name
     });
 }
 
+ShortcutRecorder::~ShortcutRecorder()
+{
+    holdShortcuts(false);
+}
+
+void ShortcutRecorder::focusInEvent(QFocusEvent* event)
+{
+    holdShortcuts(true);
+    QKeySequenceEdit::focusInEvent(event);
+}
+
+void ShortcutRecorder::focusOutEvent(QFocusEvent* event)
+{
+    QKeySequenceEdit::focusOutEvent(event);
+    holdShortcuts(false);
+}
+
+void ShortcutRecorder::holdShortcuts(bool hold)
+{
+    if (hold == m_holdingShortcuts)
+        return;
+    m_holdingShortcuts = hold;
+    if (hold)
+        m_shortcuts.suspend();
+    else
+        m_shortcuts.resume();
+}
+
 QString ShortcutRecorder::shownText() const
 {
     const auto* field = findChild<QLineEdit*>();

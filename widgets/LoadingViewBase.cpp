@@ -34,7 +34,17 @@ void LoadingViewBase::hideEvent(QHideEvent* event)
     if (m_current && !m_current->pauseEnded) {
         m_pause.stop();
         m_current->cancelled = true;
-        showFailed(tr("The operation was cancelled."));
+        m_state = State::failed;
+        Q_EMIT stateChanged(m_state);
+        // The box is made once control is back in the event loop: this hide may come from the window's destructor,
+        // where a new child would crash; a view destroyed meanwhile drops the call.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_state == State::failed && !m_current)
+                    showFailed(tr("The operation was cancelled."));
+            },
+            Qt::QueuedConnection);
     }
     m_current.reset();
 }

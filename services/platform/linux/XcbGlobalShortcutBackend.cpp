@@ -136,7 +136,9 @@ GlobalShortcutBackend::GrabResult XcbGlobalShortcutBackend::grab(QKeyCombination
     QList<xcb_void_cookie_t> cookies;
     for (const quint8 keycode : keycodes) {
         for (const quint16 variant : lockVariants) {
-            cookies.append(xcb_grab_key_checked(m_connection, 1, m_root, modifierMask | variant, keycode,
+            // owner_events off: with it on, a combination pressed while one of our own windows has the focus
+            // would be reported to that window instead of the root, and the shortcut would not act.
+            cookies.append(xcb_grab_key_checked(m_connection, 0, m_root, modifierMask | variant, keycode,
                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
     }

@@ -1,0 +1,195 @@
+// The global shortcuts while one of Quillwork's own windows has the focus, on the test desktop: real key presses
+// (xdotool) reach the X11 grabs of the program's shortcut road and open the windows of the window registry, built
+// as the composition root builds them. Only a shortcut recorder that has the focus holds them back.
+#include "app/AppDelegate.h"
+#include "app/AppSettings.h"
+#include "app/LaunchAtLogin.h"
+#include "app/ShortcutRoad.h"
+#include "app/ui/QuillworkProgram.h"
+#include "memory/ui/MemoryFeature.h"
+#include "services/AnalyticsClient.h"
+#include "services/chat/ChatService.h"
+#include "services/platform/NullNotificationCenter.h"
+#include "services/platform/linux/LinuxPlatform.h"
+#include "services/version/VersionChecker.h"
+#include "settings/GeneralSettingsView.h"
+#include "settings/MemorySizeRow.h"
+#include "settings/OllamaTestBackend.h"
+#include "settings/SettingsView.h"
+#include "settings/ShortcutRecorder.h"
+#include "settings/ShortcutRows.h"
+#include "tests/support/FakeBackendServer.h"
+#include "tests/support/TemporarySettings.h"
+#include "vectorvault/VectorvaultLog.h"
+
+#include <QApplication>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quillwork;
+using namespace std::chrono_literals;
+
+namespace {
+
+void pressKeys(const QString& keys)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}), 0);
+}
+
+} // namespace
+
+class ShortcutsFromOwnWindowsTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void aShortcutActsWhileOurWindowHasTheFocus_data();
+    void aShortcutActsWhileOurWindowHasTheFocus();
+    void aRecorderWithTheFocusHoldsTheShortcutsBack();
+
+private:
+    // The program's objects as the composition root wires them, with the fake back-end's addresses.
+    struct Program {
+        explicit Program(const ShortcutsFromOwnWindowsTest& test)
+            : endpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), 10s}
+            , analytics(QUrl(), QString(), network)
+            , chat(network, chatSettings, endpoints)
+            , memory(network, chat, notificationCenter, endpoints, test.m_data->path())
+            , versionChecker(network, QUrl())
+            , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"), QStringLiteral("/usr/bin/quillwork"))
+            , notifications(notificationCenter)
+        {
+            SceneViews views = SceneViews::placeholders();
+            views.memorize = memory.memorizeView();
+            views.recall = memory.recallView();
+            views.settings = [this] {
+                AppSettings& appSettings = program->app().appSettings();
+                return new SettingsView(SettingsEnvironment{
+                    appSettings, road->shortcuts(), platform.accessibilityTrust(), notifications, versionChecker,
+                    &memory.memory(), launchAtLogin, QUrl(), ollamaTestBackend(network, appSettings, chat, 10s),
+                    &MemorySizeRow::askToWipe, [](const QString&) {}});
+            };
+            program = std::make_unique<QuillworkProgram>(
+                analytics, notificationCenter, [](const AppDelegate::AuthorizationCompletion& done) { done(true, {}); },
+                views);
+            road = std::make_unique<ShortcutRoad>(program->app().appSettings(), platform.globalShortcutBackend(),
+                                                  platform.selectedText(), notificationCenter, chat, [] {});
+            road->start();
+            program->start();
+            memory.loadAtLaunch();
+        }
+
+        QWidget* open(const QString& id)
+        {
+            program->windows().openWindow(id);
+            QWidget* window = program->windows().window(id);
+            return QTest::qWaitForWindowActive(window) ? window : nullptr;
+        }
+
+        ServiceEndpoints endpoints;
+        QNetworkAccessManager network;
+        AnalyticsClient analytics;
+        NullNotificationCenter notificationCenter;
+        LinuxPlatform platform;
+        AppSettings chatSettings;
+        ChatService chat;
+        MemoryFeature memory;
+        VersionChecker versionChecker;
+        const LaunchAtLogin launchAtLogin;
+        UserNotificationSender notifications;
+        // The windows go before the shortcuts their recorders hold, as in the composition root.
+        std::unique_ptr<ShortcutRoad> road;
+        std::unique_ptr<QuillworkProgram> program;
+    };
+
+    testing::FakeBackendServer m_server;
+    std::unique_ptr<testing::TemporarySettings> m_store;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<Program> m_program;
+};
+
+void ShortcutsFromOwnWindowsTest::initTestCase()
+{
+    QVERIFY(m_server.listen());
+}
+
+void ShortcutsFromOwnWindowsTest::init()
+{
+    vectorvault::setLogSink([](const QString&) {});
+    m_store = std::make_unique<testing::TemporarySettings>();
+    // A usable chat back-end: no window sends the user to the settings on its own.
+    AppSettings().setOpenAIToken(QStringLiteral("sk-test"));
+    m_data = std::make_unique<QTemporaryDir>();
+    m_program = std::make_unique<Program>(*this);
+}
+
+void ShortcutsFromOwnWindowsTest::cleanup()
+{
+    m_program.reset();
+    m_data.reset();
+    m_store.reset();
+    vectorvault::setLogSink({});
+}
+
+void ShortcutsFromOwnWindowsTest::aShortcutActsWhileOurWindowHasTheFocus_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("memorize from recall") << "search-window"
+                                          << "super+alt+m"
+                                          << "content-window";
+    QTest::newRow("recall from memorize") << "content-window"
+                                          << "super+alt+r"
+                                          << "search-window";
+    QTest::newRow("memorize from the settings") << "settings-window"
+                                                << "super+alt+m"
+                                                << "content-window";
+}
+
+void ShortcutsFromOwnWindowsTest::aShortcutActsWhileOurWindowHasTheFocus()
+{
+    QFETCH(QString, focused);
+    QFETCH(QString, keys);
+    QFETCH(QString, opened);
+    QWidget* window = m_program->open(focused);
+    QVERIFY(window);
+    pressKeys(keys);
+    QTRY_VERIFY(m_program->program->windows().window(opened));
+    QVERIFY(QTest::qWaitForWindowActive(m_program->program->windows().window(opened)));
+}
+
+void ShortcutsFromOwnWindowsTest::aRecorderWithTheFocusHoldsTheShortcutsBack()
+{
+    QWidget* window = m_program->open(QStringLiteral("settings-window"));
+    QVERIFY(window);
+    auto* view = window->findChild<SettingsView*>();
+    QCOMPARE(view->tabs()->currentWidget(), view->generalTab());
+    // Opening the window leaves the recorders alone: the shortcuts act from it.
+    QVERIFY(!qobject_cast<ShortcutRecorder*>(QApplication::focusWidget()));
+
+    ShortcutRecorder* recorder = view->generalTab()->findChild<ShortcutRows*>()->recorder(ShortcutName::recall);
+    QTest::mouseClick(recorder, Qt::LeftButton);
+    QTRY_VERIFY(recorder->hasFocus());
+    // A combination pressed now goes to the recorder, which takes it for recall; no window opens.
+    pressKeys(QStringLiteral("super+alt+k"));
+    QTRY_COMPARE(recorder->shownText(), QStringLiteral("Super+Alt+K"));
+    QVERIFY(!m_program->program->windows().window(QStringLiteral("search-window")));
+
+    // Once the recorder has let go of the focus, the new combination acts.
+    view->tabs()->setFocus();
+    QTRY_VERIFY(!m_program->road->shortcuts().isSuspended());
+    QCOMPARE(m_program->road->shortcuts().displayText(ShortcutName::recall), QStringLiteral("Super+Alt+K"));
+    pressKeys(QStringLiteral("super+alt+k"));
+    QTRY_VERIFY(m_program->program->windows().window(QStringLiteral("search-window")));
+}
+
+QTEST_MAIN(ShortcutsFromOwnWindowsTest)
+#include "tst_shortcuts_from_own_windows.moc"
