@@ -1,7 +1,9 @@
 #include "widgets/InfoView.h"
 
+#include "widgets/TextContrast.h"
 #include "widgets/symbols/SymbolImage.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +11,12 @@
 #include <QVBoxLayout>
 
 namespace quillwork {
+
+namespace {
+
+constexpr double tintOpacity = 0.3;
+
+} // namespace
 
 InfoView::InfoView(std::optional<QString> title, std::optional<QString> text, InfoLevels level, QWidget* parent)
     : QFrame(parent)
@@ -28,15 +36,11 @@ InfoView::InfoView(std::optional<QString> title, std::optional<QString> text, In
 
     auto* column = new QVBoxLayout;
     column->setSpacing(5);
-    QPalette white = palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    white.setColor(QPalette::Text, Qt::white);
     if (m_title) {
         auto* titleLabel = new QLabel(*m_title, this);
         titleLabel->setObjectName(QStringLiteral("infoTitle"));
         titleLabel->setTextFormat(Qt::PlainText);
         titleLabel->setWordWrap(true);
-        titleLabel->setPalette(white);
         QFont headline = titleLabel->font();
         headline.setBold(true);
         titleLabel->setFont(headline);
@@ -48,13 +52,41 @@ InfoView::InfoView(std::optional<QString> title, std::optional<QString> text, In
         textLabel->setObjectName(QStringLiteral("infoText"));
         textLabel->setTextFormat(Qt::PlainText);
         textLabel->setWordWrap(true);
-        textLabel->setPalette(white);
         textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(textLabel);
     }
     column->addStretch();
     row->addLayout(column, 1);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    colourText();
+}
+
+QColor InfoView::boxColour() const
+{
+    return blended(palette().color(QPalette::Window), tint(m_level), tintOpacity);
+}
+
+QColor InfoView::textColour() const
+{
+    return readableTextColour(boxColour(), palette().color(QPalette::WindowText));
+}
+
+void InfoView::colourText()
+{
+    const QColor colour = textColour();
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        QPalette text = label->palette();
+        text.setColor(QPalette::WindowText, colour);
+        text.setColor(QPalette::Text, colour);
+        label->setPalette(text);
+    }
+}
+
+void InfoView::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colourText();
 }
 
 void InfoView::paintEvent(QPaintEvent* event)
@@ -62,11 +94,10 @@ void InfoView::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor background = tint(m_level);
-    background.setAlphaF(0.3F);
+    // Painted opaque, so that the colour the text was chosen for is the colour on screen whatever lies behind.
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(box, background);
+    painter.fillPath(box, boxColour());
 }
 
 } // namespace quillwork

@@ -12,7 +12,8 @@ class QLabel;
 namespace quillwork {
 
 // The coloured message box of the windows: the level's icon on the left, an optional title in bold and an
-// optional text on the right, white on a rounded background of the level's tint.
+// optional text on the right, on a rounded background of the level's tint. The text takes the colour that reads on
+// that background in the current palette, light or dark.
 class InfoView final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InfoView)
@@ -24,11 +25,17 @@ public:
     std::optional<QString> title() const { return m_title; }
     std::optional<QString> text() const { return m_text; }
     InfoLevels level() const { return m_level; }
+    // The box's colour on screen: the level's tint laid over the window's background.
+    QColor boxColour() const;
+    QColor textColour() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void colourText();
+
     std::optional<QString> m_title;
     std::optional<QString> m_text;
     InfoLevels m_level;

@@ -274,8 +274,11 @@ void MemorizeView::fetchPageThenMemorize(const QString& typedText, const QString
 
 void MemorizeView::memorize(const QString& textToStore, const QString& address)
 {
+    // Blanks alone, or a page that gave nothing, would store nothing: saying so keeps the window (and the text) open.
     if (textToStore.isEmpty()) {
-        endSave(false);
+        fail(address.isEmpty() ? tr("There is nothing to remember: the text is only blank space. Type a text or a "
+                                    "web address.")
+                               : tr("There is nothing to remember: no text came from %1.").arg(address));
         return;
     }
     refresh();

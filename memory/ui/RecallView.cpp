@@ -8,6 +8,7 @@
 #include "widgets/CataloguePickerView.h"
 #include "widgets/InfoView.h"
 #include "widgets/MarkdownView.h"
+#include "widgets/NoChatModelNotice.h"
 #include "widgets/symbols/SymbolImage.h"
 
 #include <QApplication>
@@ -83,18 +84,18 @@ void RecallView::buildLayout()
     m_errorSlot = new QVBoxLayout;
     contentColumn->addLayout(m_errorSlot);
 
-    auto* answerCard = new QFrame(content);
-    answerCard->setObjectName(QStringLiteral("answerCard"));
-    answerCard->setStyleSheet(QStringLiteral("#answerCard { background: rgba(51,51,51,0.3); border-radius: 4px; }"));
-    auto* cardLayout = new QVBoxLayout(answerCard);
+    m_answerCard = new QFrame(content);
+    m_answerCard->setObjectName(QStringLiteral("answerCard"));
+    m_answerCard->setStyleSheet(QStringLiteral("#answerCard { background: rgba(51,51,51,0.3); border-radius: 4px; }"));
+    auto* cardLayout = new QVBoxLayout(m_answerCard);
     cardLayout->setContentsMargins(32, 16, 32, 16);
-    m_answerView = new MarkdownView(answerCard);
+    m_answerView = new MarkdownView(m_answerCard);
     QFont answerFont = m_answerView->font();
     answerFont.setPixelSize(16);
     m_answerView->setFont(answerFont);
     m_answerView->setStyleSheet(QStringLiteral("background: transparent;"));
     cardLayout->addWidget(m_answerView);
-    contentColumn->addWidget(answerCard);
+    contentColumn->addWidget(m_answerCard);
 
     m_sources = new QWidget(content);
     auto* sourcesColumn = new QVBoxLayout(m_sources);
@@ -150,6 +151,7 @@ void RecallView::startSearch()
     m_answering = false;
     m_showResults = false;
     m_errorMessage.reset();
+    m_noChatModel = false;
     m_answer.reset();
     m_results.reset();
     refresh();
@@ -179,6 +181,14 @@ void RecallView::answerFrom(const QList<SimilarityIndex::SearchResult>& hits)
     std::copy_if(hits.cbegin(), hits.cend(), std::back_inserter(listed),
                  [](const SimilarityIndex::SearchResult& hit) { return hit.score > sourceThreshold; });
     m_results = listed;
+    // Without a usable chat model no answer would ever come: the window says what to set up instead of waiting.
+    if (!m_settings.isAvailable(m_settings.model())) {
+        logLine(QStringLiteral("-> Recall without a usable chat model"));
+        m_noChatModel = true;
+        m_showLoading = false;
+        refresh();
+        return;
+    }
     // The question as it reads now: an edit made while the memory was searched is what the model gets.
     const QString prompt = SimilarityIndex::answerPrompt(m_searchField->text(), hits);
     logLine(QStringLiteral("=> SearchView.performSearch(prompt): %1").arg(contentSize(prompt)));
@@ -256,7 +266,7 @@ void RecallView::setShowResults(bool show)
 
 bool RecallView::hasResultContent() const
 {
-    return m_answer || m_results || (m_errorMessage && !m_errorMessage->isEmpty());
+    return m_answer || m_results || m_noChatModel || (m_errorMessage && !m_errorMessage->isEmpty());
 }
 
 void RecallView::refresh()
@@ -282,6 +292,13 @@ void RecallView::refresh()
         m_errorBox->setObjectName(QStringLiteral("errorBox"));
         m_errorSlot->addWidget(m_errorBox);
     }
+    if (m_noChatModel && !m_noChatModelNotice) {
+        m_noChatModelNotice = new NoChatModelNotice(m_settings);
+        m_errorSlot->addWidget(m_noChatModelNotice);
+    } else if (!m_noChatModel) {
+        delete m_noChatModelNotice;
+    }
+    m_answerCard->setVisible(!m_noChatModel);
     m_answerView->showMarkdown(m_answer.value_or(QStringLiteral("...")));
 
     m_sources->setVisible(m_results.has_value());

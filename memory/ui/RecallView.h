@@ -23,6 +23,7 @@ class ChatService;
 class ChatTask;
 class InfoView;
 class MarkdownView;
+class NoChatModelNotice;
 class SimilarityIndexController;
 struct NetworkError;
 
@@ -48,6 +49,8 @@ public:
     std::optional<QString> answer() const { return m_answer; }
     std::optional<QString> errorMessage() const { return m_errorMessage; }
     std::optional<QList<vectorvault::SimilarityIndex::SearchResult>> results() const { return m_results; }
+    // The last search found sources but no chat model was usable to answer from them.
+    bool showsNoChatModel() const { return m_noChatModel; }
     bool showsResults() const { return m_showResults; }
     void setShowResults(bool show);
 
@@ -73,6 +76,7 @@ private:
     bool m_showResults = false;
     std::optional<QString> m_answer;
     std::optional<QString> m_errorMessage;
+    bool m_noChatModel = false;
     std::optional<QList<vectorvault::SimilarityIndex::SearchResult>> m_results;
     QPointer<ChatTask> m_queryTask;
     // Each search has its own number: what arrives for an older one is dropped.
@@ -87,6 +91,8 @@ private:
     QVBoxLayout* m_errorSlot = nullptr;
     QPointer<InfoView> m_errorBox;
     QPointer<InfoView> m_noticeBox;
+    QPointer<NoChatModelNotice> m_noChatModelNotice;
+    QWidget* m_answerCard = nullptr;
     MarkdownView* m_answerView = nullptr;
     QWidget* m_sources = nullptr;
     QPushButton* m_sourcesButton = nullptr;

@@ -172,16 +172,22 @@ private Q_SLOTS:
         QCOMPARE(fixture.view->successMessage(), std::nullopt);
     }
 
-    void blanksAloneStoreNothingAndSayNothing()
+    // Blanks alone store nothing; the window says so and stays open with the text, even when it closes after a save.
+    void blanksAloneStoreNothingAndSaySo()
     {
         Fixture fixture(m_folder->path());
+        fixture.settings.setSubmitAndClose(true);
         fixture.window.show();
         fixture.type(QStringLiteral("   \n "), QString());
         fixture.submit();
         QCOMPARE(fixture.storedTexts(), QStringList());
         QCOMPARE(fixture.view->successMessage(), std::nullopt);
-        QCOMPARE(fixture.view->errorMessage(), std::nullopt);
+        QCOMPARE(fixture.view->errorMessage(),
+                 std::optional<QString>(QStringLiteral(
+                     "There is nothing to remember: the text is only blank space. Type a text or a web address.")));
         QCOMPARE(fixture.center.shown.size(), 0);
+        QVERIFY(fixture.window.isVisible());
+        QCOMPARE(fixture.view->text(), QStringLiteral("   \n "));
     }
 
     void failedEmbeddingIsAnErrorAndKeepsTheText()

@@ -16,6 +16,7 @@
 #include "vectorvault/stores/BinaryStore.h"
 #include "widgets/CustomTextEditor.h"
 #include "widgets/InfoView.h"
+#include "widgets/NoChatModelNotice.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,6 +195,16 @@ private Q_SLOTS:
         QCOMPARE(view->results()->first().text, item.text);
         QTRY_VERIFY(!view->isLoading());
         QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
+        // No chat model is set up: instead of an answer that never comes, the window says so and offers the
+        // settings.
+        QVERIFY(view->showsNoChatModel());
+        QTRY_VERIFY(view->findChild<NoChatModelNotice*>() && view->findChild<NoChatModelNotice*>()->isVisible());
+
+        // Blanks alone store nothing, and the window says so.
+        memorize(program, QStringLiteral(" \t \n "));
+        QCOMPARE(m_lastError, std::optional<QString>(QStringLiteral("There is nothing to remember: the text is only "
+                                                                    "blank space. Type a text or a web address.")));
+        QCOMPARE(memoryFile().size(), 1);
     }
 
     void embeddingFailureStoresNothing()

@@ -1,12 +1,14 @@
 #include "WordCountEmbeddings.h"
 
 #include "app/AppSettings.h"
+#include "app/WindowOpener.h"
 #include "memory/SimilarityIndexController.h"
 #include "memory/ui/RecallView.h"
 #include "services/chat/ChatService.h"
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
+#include "widgets/NoChatModelNotice.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -20,6 +22,16 @@ using namespace quillwork;
 using namespace std::chrono_literals;
 using quillwork::testing::FakeBackendServer;
 using vectorvault::SimilarityIndex;
+
+namespace {
+
+class RecordingOpener final : public WindowOpener {
+public:
+    void openWindow(const QString& id) override { opened.append(id); }
+    QStringList opened;
+};
+
+} // namespace
 
 class tst_RecallView final : public QObject {
     Q_OBJECT
@@ -157,6 +169,37 @@ private Q_SLOTS:
         QTRY_COMPARE(m_server.openConnectionCount(), 0);
         QCOMPARE(fixture.view.answer(), stoppedAt);
         QVERIFY(!stoppedAt->contains(QStringLiteral("piece 99.")));
+    }
+
+    // No token and no Ollama server: the sources are listed, and instead of an answer that never comes the window
+    // says what to set up and opens the settings on request.
+    void withoutAChatModelTheWindowSaysWhatToSetUp()
+    {
+        RecordingOpener opener;
+        WindowOpener::install(&opener);
+        Fixture fixture(*this);
+        fixture.settings.setOpenAIToken(QString());
+        fixture.remember(QStringLiteral("Red apples grow on the old tree."));
+        fixture.ask(QStringLiteral("Where do red apples grow?"));
+        QTRY_VERIFY(fixture.view.showsNoChatModel());
+        QVERIFY(!fixture.view.isLoading());
+        QCOMPARE(fixture.view.results()->size(), 1);
+        auto* notice = fixture.view.findChild<NoChatModelNotice*>();
+        QVERIFY(notice);
+        QVERIFY(!fixture.view.findChild<QWidget*>(QStringLiteral("answerCard"))->isVisibleTo(&fixture.view));
+        QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
+
+        notice->openSettingsButton()->click();
+        QTRY_COMPARE(opener.opened, QStringList{QStringLiteral("settings-window")});
+        WindowOpener::install(nullptr);
+
+        // A token set meanwhile: the next question gets its answer and the notice goes.
+        fixture.settings.setOpenAIToken(QStringLiteral("sk-test"));
+        m_server.setChatPieces({QStringLiteral("On the old tree.")});
+        fixture.ask(QStringLiteral("Where do red apples grow?"));
+        QTRY_COMPARE(fixture.view.answer(), std::optional<QString>(QStringLiteral("On the old tree.")));
+        QVERIFY(!fixture.view.showsNoChatModel());
+        QVERIFY(!fixture.view.findChild<NoChatModelNotice*>());
     }
 };
 

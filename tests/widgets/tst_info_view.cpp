@@ -1,12 +1,42 @@
 #include "widgets/InfoView.h"
+#include "widgets/TextContrast.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
 
+using quillwork::contrastRatio;
 using quillwork::InfoLevels;
 using quillwork::InfoView;
+using quillwork::minimumTextContrast;
 Q_DECLARE_METATYPE(InfoLevels)
+
+namespace {
+
+// A dark desktop theme of the usual kind: light text on dark grey, a saturated blue accent.
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    return dark;
+}
+
+double colourDistance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+} // namespace
 
 class tst_InfoView final : public QObject {
     Q_OBJECT
@@ -43,6 +73,78 @@ private Q_SLOTS:
         QCOMPARE(full.findChild<QLabel*>(QStringLiteral("infoTitle"))->text(), QStringLiteral("Error"));
         QCOMPARE(full.findChild<QLabel*>(QStringLiteral("infoText"))->text(),
                  QStringLiteral("No relevant sources found."));
+    }
+
+    // The ratio itself against published pairs: black on white, a colour on itself, and grey #777 on white, the
+    // usual example of a grey that just misses 4.5:1.
+    void contrastRatioOfKnownPairs_data()
+    {
+        QTest::addColumn<QColor>("first");
+        QTest::addColumn<QColor>("second");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("white on black, same ratio") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+        QTest::newRow("a colour on itself") << QColor(255, 149, 0) << QColor(255, 149, 0) << 1.0;
+        QTest::newRow("#777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+        QTest::newRow("white on green at 30% over a light window")
+            << QColor(Qt::white) << QColor(179, 229, 187) << 1.41;
+    }
+    void contrastRatioOfKnownPairs()
+    {
+        QFETCH(QColor, first);
+        QFETCH(QColor, second);
+        QFETCH(double, ratio);
+        QVERIFY2(std::abs(contrastRatio(first, second) - ratio) < 0.01,
+                 qPrintable(QString::number(contrastRatio(first, second))));
+    }
+
+    // Every level in a light and a dark palette: the box keeps the level's tint, and the title and the text read
+    // on the colour that is really on screen at 4.5:1 or better.
+    void textReadsOnTheTint_data()
+    {
+        QTest::addColumn<InfoLevels>("level");
+        QTest::addColumn<QPalette>("palette");
+        const QPalette light = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+        const QPalette dark = darkPalette();
+        for (const auto& [name, level] :
+             {std::pair{"info", InfoLevels::info}, std::pair{"error", InfoLevels::error},
+              std::pair{"warn", InfoLevels::warn}, std::pair{"success", InfoLevels::success}}) {
+            QTest::addRow("%s, light", name) << level << light;
+            QTest::addRow("%s, dark", name) << level << dark;
+        }
+    }
+    void textReadsOnTheTint()
+    {
+        QFETCH(InfoLevels, level);
+        QFETCH(QPalette, palette);
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(palette);
+        {
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            auto* view = new InfoView(QStringLiteral("Title"), QStringLiteral("Some text"), level);
+            layout->addWidget(view);
+            window.resize(300, 120);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+            const QImage shot = view->grab().toImage();
+            // Inside the box's padding, clear of the rounded corners, the icon and the text.
+            const QColor onScreen = shot.pixelColor(shot.width() - 12, shot.height() / 2);
+            const QColor windowColour = palette.color(QPalette::Window);
+            QVERIFY2(colourDistance(onScreen, quillwork::tint(level)) <
+                         colourDistance(windowColour, quillwork::tint(level)),
+                     qPrintable(onScreen.name()));
+            for (const char* label : {"infoTitle", "infoText"}) {
+                const QColor text =
+                    view->findChild<QLabel*>(QLatin1String(label))->palette().color(QPalette::WindowText);
+                QVERIFY2(contrastRatio(text, onScreen) >= minimumTextContrast,
+                         qPrintable(QStringLiteral("%1 on %2: %3")
+                                        .arg(text.name(), onScreen.name())
+                                        .arg(contrastRatio(text, onScreen))));
+            }
+        }
+        QApplication::setPalette(before);
     }
 
     // A long message wraps over as many lines as it needs instead of being cut.
