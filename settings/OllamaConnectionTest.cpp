@@ -28,47 +28,97 @@ OllamaConnectionTest::OllamaConnectionTest(AppSettings& appSettings, Backend bac
 
 OllamaConnectionTest::~OllamaConnectionTest() = default;
 
+namespace {
+
+// Why an address cannot be a server, in words that say what to change.
+QString addressProblem(const QString& address)
+{
+    if (address.trimmed().isEmpty())
+        return OllamaConnectionTest::tr("no address is set");
+    if (!address.contains(QLatin1String("://")))
+        return OllamaConnectionTest::tr("the address must start with http:// or https://");
+    return OllamaConnectionTest::tr("the address is not an http or https address with a host");
+}
+
+} // namespace
+
 void OllamaConnectionTest::testConnection()
 {
     const int run = ++m_lastRun;
     m_ollamaTested = false;
+    m_chatState = ChatState::waiting;
+    m_reachabilityProblem.reset();
     Q_EMIT changed();
 
     const QString address = m_appSettings.ollamaURL();
     // An address that is not an http(s) URL with a host cannot be a server: nothing is sent anywhere.
     if (!isServerAddress(address)) {
         logLine(QStringLiteral("-> Ollama address is not an http or https URL with a host"));
-        continueWhenReachable(run, false);
+        continueWhenReachable(run, address, addressProblem(address));
         return;
     }
-    m_backend.isReachable(OllamaClient::baseUrlFrom(address)).then(this, [this, run](bool reachable) {
-        continueWhenReachable(run, reachable);
-    });
+    m_backend.unreachableBecause(OllamaClient::baseUrlFrom(address))
+        .then(this, [this, run, address](const std::optional<QString>& problem) {
+            continueWhenReachable(run, address, problem);
+        });
 }
 
-void OllamaConnectionTest::continueWhenReachable(int run, bool reachable)
+void OllamaConnectionTest::continueWhenReachable(int run, const QString& address, const std::optional<QString>& problem)
 {
     if (!isCurrent(run))
         return;
-    m_ollamaReachable = reachable;
-    Q_EMIT changed();
-    if (!reachable) {
+    m_ollamaReachable = !problem;
+    if (problem) {
+        logLine(QStringLiteral("-> Ollama not reachable: ") + *problem);
+        m_reachabilityProblem = address.trimmed().isEmpty() ? tr("Not reachable: %1").arg(*problem)
+                                                            : tr("Not reachable at %1: %2").arg(address, *problem);
+        m_chatState = ChatState::notStarted;
+        Q_EMIT changed();
         Q_EMIT runEnded();
         return;
     }
-    m_backend.fetchModels().then(this, [this, run](const std::optional<QStringList>& models) {
-        if (!isCurrent(run))
-            return;
-        m_ollamaModels = models;
-        // The earlier chat is stopped first: its last words must not land after the new head.
-        const int chat = ++m_chats;
-        if (m_cancelQuery)
-            std::exchange(m_cancelQuery, {})();
-        m_ollamaTest = transcriptHead(m_appSettings.ollamaModel(), m_appSettings.ollamaURL());
-        Q_EMIT changed();
-        // The pause lets the lights and the model list show before the answer streams in; the window stays live.
-        QTimer::singleShot(m_pause, this, [this, run, chat] { startChat(run, chat); });
+    Q_EMIT changed();
+    m_backend.fetchModels().then(this, [this, run, address](const std::optional<QStringList>& models) {
+        continueWithModels(run, address, models);
     });
+}
+
+void OllamaConnectionTest::continueWithModels(int run, const QString& address, const std::optional<QStringList>& models)
+{
+    if (!isCurrent(run))
+        return;
+    m_ollamaModels = models;
+    // The earlier chat is stopped first: its last words must not land after the new head.
+    const int chat = ++m_chats;
+    if (m_cancelQuery)
+        std::exchange(m_cancelQuery, {})();
+    if (models && models->isEmpty()) {
+        endWithoutChat(tr("No model is installed on the Ollama server at %1. Install one (for example with "
+                          "\"ollama pull llama2\"), then press Test chat.")
+                           .arg(address));
+        return;
+    }
+    // A new user has not chosen yet: the server's first model is a working choice they can change in the picker.
+    if (m_appSettings.ollamaModel().isEmpty() && models) {
+        logLine(QStringLiteral("=> Ollama model: the server's first"));
+        m_appSettings.setOllamaModel(models->first());
+    }
+    if (m_appSettings.ollamaModel().isEmpty()) {
+        endWithoutChat(tr("No Ollama model is chosen, and the server at %1 did not list its models.").arg(address));
+        return;
+    }
+    m_ollamaTest = transcriptHead(m_appSettings.ollamaModel(), m_appSettings.ollamaURL());
+    Q_EMIT changed();
+    // The pause lets the lights and the model list show before the answer streams in; the window stays live.
+    QTimer::singleShot(m_pause, this, [this, run, chat] { startChat(run, chat); });
+}
+
+void OllamaConnectionTest::endWithoutChat(const QString& transcript)
+{
+    m_ollamaTest = transcript;
+    m_chatState = ChatState::notStarted;
+    Q_EMIT changed();
+    Q_EMIT runEnded();
 }
 
 // A run whose head a later run has replaced during the pause starts no chat of its own.
@@ -100,8 +150,10 @@ void OllamaConnectionTest::appendTestOutput(const std::optional<QString>& text, 
     if (text) {
         m_ollamaTest += *text;
         m_ollamaTested = true;
+        m_chatState = ChatState::answered;
     } else if (error) {
         m_ollamaTest = *error;
+        m_chatState = ChatState::failed;
     } else {
         return;
     }

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -15,7 +16,8 @@ class AppSettings;
 
 // The Ollama tab's live check of the configured server: does it answer, which models does it have, and does a
 // short streamed chat with the chosen model work. It reads the address and model from the settings and writes
-// only its own state, which the tab draws.
+// its own state, which the tab draws; when no model is chosen it takes the server's first one. Every run ends in a
+// state that says what happened: connected and tested, or what stands in the way.
 class OllamaConnectionTest final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OllamaConnectionTest)
@@ -29,10 +31,20 @@ public:
     // "Testing <model> chat at <address>...\nOutput: "
     static QString transcriptHead(const QString& model, const QString& address);
 
+    // Where a run's test chat stands.
+    enum class ChatState : std::uint8_t {
+        waiting, // the run has not reached its chat, or the chat has not answered yet
+        answered,
+        failed,    // the chat answered with an error (the transcript holds it)
+        notStarted // something the transcript or the reachability names stopped the run before its chat
+    };
+    Q_ENUM(ChatState)
+
     // What the test asks of the Ollama back-end.
     struct Backend {
-        // Whether the server at the address answers its root path with a success status; never fails.
-        std::function<QFuture<bool>(const QUrl& server)> isReachable;
+        // Why the server at the address does not answer its root path with a success status ("Connection
+        // refused"); nothing when it does. Never fails.
+        std::function<QFuture<std::optional<QString>>(const QUrl& server)> unreachableBecause;
         // The installed models of the configured server, nothing after a failure.
         std::function<QFuture<std::optional<QStringList>>()> fetchModels;
         // Starts a streamed chat with the configured Ollama model; `onUpdate` gets the pieces or the error, and is
@@ -57,6 +69,10 @@ public:
     bool ollamaReachable() const { return m_ollamaReachable; }
     const QString& ollamaTest() const { return m_ollamaTest; }
     bool ollamaTested() const { return m_ollamaTested; }
+    // "not reachable at <address>: <reason>" after a run that found no server; nothing while a run asks, or once
+    // the server answered.
+    const std::optional<QString>& reachabilityProblem() const { return m_reachabilityProblem; }
+    ChatState chatState() const { return m_chatState; }
 
 Q_SIGNALS:
     void changed();
@@ -64,7 +80,9 @@ Q_SIGNALS:
     void runEnded();
 
 private:
-    void continueWhenReachable(int run, bool reachable);
+    void continueWhenReachable(int run, const QString& address, const std::optional<QString>& problem);
+    void continueWithModels(int run, const QString& address, const std::optional<QStringList>& models);
+    void endWithoutChat(const QString& transcript);
     void startChat(int run, int chat);
     bool isCurrent(int run) const { return run > m_stoppedBefore; }
     void takeTestOutput(int chat, const std::optional<QString>& text, const std::optional<QString>& error);
@@ -77,6 +95,8 @@ private:
     bool m_ollamaReachable = false;
     QString m_ollamaTest;
     bool m_ollamaTested = false;
+    std::optional<QString> m_reachabilityProblem;
+    ChatState m_chatState = ChatState::waiting;
     int m_lastRun = 0;
     int m_stoppedBefore = 0;
     // Counts the chats started, so that what an earlier chat still says stays out of the new transcript.

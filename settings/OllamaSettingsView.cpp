@@ -63,6 +63,11 @@ OllamaSettingsView::OllamaSettingsView(AppSettings& appSettings, OllamaConnectio
     column->addWidget(panel);
     column->addStretch(1);
 
+    // A changed address is tested again once the typing pauses, not at every key.
+    m_retestAfterEdit.setSingleShot(true);
+    m_retestAfterEdit.setInterval(retestPauseMs);
+    connect(&m_retestAfterEdit, &QTimer::timeout, &m_connectionTest, &OllamaConnectionTest::testConnection);
+
     refresh();
     showModels();
     showTestState();
@@ -118,13 +123,17 @@ QWidget* OllamaSettingsView::form()
     auto* urlRow = new QHBoxLayout;
     m_url = new QLineEdit(block);
     m_url->setPlaceholderText(AppSettings::defaultOllamaURL());
-    connect(m_url, &QLineEdit::textEdited, this, [this](const QString& url) { m_appSettings.setOllamaURL(url); });
+    connect(m_url, &QLineEdit::textEdited, this, [this](const QString& url) {
+        m_appSettings.setOllamaURL(url);
+        m_retestAfterEdit.start();
+    });
     m_reset = new QToolButton(block);
     m_reset->setIcon(SettingsIcons::resetArrow(palette().color(QPalette::ButtonText), 14, devicePixelRatioF()));
     m_reset->setToolTip(tr("Back to %1").arg(AppSettings::defaultOllamaURL()));
     connect(m_reset, &QToolButton::clicked, this, [this] {
         m_appSettings.setOllamaURL(AppSettings::defaultOllamaURL());
         refresh();
+        m_retestAfterEdit.start();
     });
     urlRow->addWidget(m_url, 1);
     urlRow->addWidget(m_reset);
@@ -192,12 +201,24 @@ void OllamaSettingsView::showTestState()
 {
     if (m_connectionTest.ollamaReachable())
         m_reachability->setState(SettingsStyle::green(), tr("Ollama connected!"));
+    else if (const std::optional<QString>& problem = m_connectionTest.reachabilityProblem())
+        m_reachability->setState(SettingsStyle::red(), *problem);
     else
         m_reachability->setState(SettingsStyle::red(), tr("Connecting..."));
-    if (m_connectionTest.ollamaTested())
+    switch (m_connectionTest.chatState()) {
+    case OllamaConnectionTest::ChatState::answered:
         m_tested->setState(SettingsStyle::green(), tr("Ollama tested!"));
-    else
+        break;
+    case OllamaConnectionTest::ChatState::failed:
+        m_tested->setState(SettingsStyle::red(), tr("Test failed: the reason is below."));
+        break;
+    case OllamaConnectionTest::ChatState::notStarted:
+        m_tested->setState(palette().color(QPalette::PlaceholderText), tr("Not tested."));
+        break;
+    case OllamaConnectionTest::ChatState::waiting:
         m_tested->setState(SettingsStyle::orange(), tr("Testing..."));
+        break;
+    }
     m_transcript->showText(m_connectionTest.ollamaTest());
 }
 
@@ -210,6 +231,7 @@ void OllamaSettingsView::showEvent(QShowEvent* event)
 void OllamaSettingsView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    m_retestAfterEdit.stop();
     m_connectionTest.stopPendingRuns();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 class QCheckBox;
@@ -16,13 +17,16 @@ class OllamaConnectionTest;
 class StatusLight;
 
 // The "Ollama" tab: switch the Ollama back-end on, pick an installed model, set the server's address, and watch
-// the live connection test (two lights and a transcript), which runs each time the tab comes on screen and on
-// "Test chat".
+// the live connection test (two lights and a transcript), which runs each time the tab comes on screen, on
+// "Test chat" and when the typed address rests.
 class OllamaSettingsView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OllamaSettingsView)
 
 public:
+    // How long the address field must rest before the edited address is tested.
+    static constexpr int retestPauseMs = 800;
+
     OllamaSettingsView(AppSettings& appSettings, OllamaConnectionTest& connectionTest, QWidget* parent = nullptr);
 
     // Shows the stored settings.
@@ -57,6 +61,7 @@ private:
     StatusLight* m_reachability = nullptr;
     StatusLight* m_tested = nullptr;
     LinesTextEdit* m_transcript = nullptr;
+    QTimer m_retestAfterEdit;
 };
 
 } // namespace quillwork

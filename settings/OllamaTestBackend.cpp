@@ -13,19 +13,21 @@ namespace quillwork {
 
 namespace {
 
-QFuture<bool> isReachable(QNetworkAccessManager& network, const QUrl& server, std::chrono::milliseconds transferTimeout)
+QFuture<std::optional<QString>> unreachableBecause(QNetworkAccessManager& network, const QUrl& server,
+                                                   std::chrono::milliseconds transferTimeout)
 {
-    auto promise = std::make_shared<QPromise<bool>>();
-    QFuture<bool> future = promise->future();
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    QFuture<std::optional<QString>> future = promise->future();
     promise->start();
     HttpExchange* check = OllamaClient(network, server, transferTimeout).checkReachable(nullptr);
-    const auto answer = [promise, check](bool reachable) {
-        promise->addResult(reachable);
+    const auto answer = [promise, check](const std::optional<QString>& problem) {
+        promise->addResult(problem);
         promise->finish();
         check->deleteLater();
     };
-    QObject::connect(check, &HttpExchange::succeeded, check, [answer] { answer(true); });
-    QObject::connect(check, &HttpExchange::failed, check, [answer] { answer(false); });
+    QObject::connect(check, &HttpExchange::succeeded, check, [answer] { answer(std::nullopt); });
+    QObject::connect(check, &HttpExchange::failed, check,
+                     [answer](const NetworkError& error) { answer(error.message); });
     return future;
 }
 
@@ -34,9 +36,24 @@ QFuture<bool> isReachable(QNetworkAccessManager& network, const QUrl& server, st
 OllamaConnectionTest::Backend ollamaTestBackend(QNetworkAccessManager& network, AppSettings& appSettings,
                                                 ChatService& chatService, std::chrono::milliseconds transferTimeout)
 {
-    return {[&network, transferTimeout](const QUrl& server) { return isReachable(network, server, transferTimeout); },
+    return {[&network, transferTimeout](const QUrl& server) {
+                return unreachableBecause(network, server, transferTimeout);
+            },
             [&network, &appSettings] { return appSettings.fetchOllamaModels(network); },
-            [&chatService](const QString& prompt, QObject* receiver, OllamaConnectionTest::Backend::OnUpdate onUpdate) {
+            [&chatService, &appSettings](const QString& prompt, QObject* receiver,
+                                         OllamaConnectionTest::Backend::OnUpdate onUpdate) {
+                // The chat service answers nothing without a usable back-end (it would open this very window):
+                // the transcript says what to switch on instead of waiting for an answer.
+                if (!appSettings.hasKeys()) {
+                    QMetaObject::invokeMethod(
+                        receiver,
+                        [onUpdate = std::move(onUpdate)] {
+                            onUpdate(std::nullopt, OllamaConnectionTest::tr("Not tested: Ollama is switched off. Tick "
+                                                                            "\"Enable local Ollama models\" above."));
+                        },
+                        Qt::QueuedConnection);
+                    return std::function<void()>();
+                }
                 const QPointer<ChatTask> task =
                     chatService.send(prompt, Model::ollama, true, receiver,
                                      [onUpdate = std::move(onUpdate)](const std::optional<QString>& text,

@@ -34,6 +34,7 @@ StatusLight::StatusLight(QWidget* parent)
     layout->addWidget(m_dot);
     layout->addWidget(m_text, 1);
     m_text->setWordWrap(true);
+    m_text->setTextFormat(Qt::PlainText);
 }
 
 void StatusLight::setState(const QColor& colour, const QString& text)

@@ -47,7 +47,10 @@ public:
     VersionChecker versionChecker;
     LaunchAtLogin launchAtLogin;
     // A server that never answers, unless a test says otherwise.
-    OllamaConnectionTest::Backend ollama{[](const QUrl&) { return QtFuture::makeReadyFuture(false); },
+    OllamaConnectionTest::Backend ollama{[](const QUrl&) {
+                                             return QtFuture::makeReadyFuture(
+                                                 std::optional<QString>(QStringLiteral("Connection refused")));
+                                         },
                                          [] { return QtFuture::makeReadyFuture(std::optional<QStringList>()); },
                                          [](const QString&, QObject*, const OllamaConnectionTest::Backend::OnUpdate&) {
                                              return std::function<void()>();

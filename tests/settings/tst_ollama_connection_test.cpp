@@ -28,7 +28,8 @@ struct ScriptedOllama {
     {
         return {[this](const QUrl& server) {
                     reachabilityChecks.append(server);
-                    return QtFuture::makeReadyFuture(reachable);
+                    return QtFuture::makeReadyFuture(
+                        reachable ? std::nullopt : std::optional<QString>(QStringLiteral("Connection refused")));
                 },
                 [this] {
                     ++modelFetches;
@@ -152,6 +153,118 @@ private Q_SLOTS:
         QVERIFY(ollama.reachabilityChecks.isEmpty());
         QCOMPARE(ollama.modelFetches, 0);
         QVERIFY(ollama.prompts.isEmpty());
+    }
+
+    // A run that finds no server ends there and says where it looked and why, in words that name what to fix.
+    void anUnreachableServerIsNamedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("server down") << "http://localhost:11434"
+                                     << "Not reachable at http://localhost:11434: Connection refused";
+        QTest::newRow("emptied field") << ""
+                                       << "Not reachable: no address is set";
+        QTest::newRow("no scheme") << "localhost:11434"
+                                   << "Not reachable at localhost:11434: the address must start with http:// or "
+                                      "https://";
+        QTest::newRow("file") << "file:///tmp/x"
+                              << "Not reachable at file:///tmp/x: the address is not an http or https address "
+                                 "with a host";
+    }
+    void anUnreachableServerIsNamedWithTheReason()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, problem);
+        testing::TemporarySettings temporary;
+        AppSettings settings;
+        settings.setOllamaURL(address);
+        ScriptedOllama ollama;
+        ollama.reachable = false;
+        OllamaConnectionTest test(settings, ollama.backend(), 10ms);
+        QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
+        test.testConnection();
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(test.reachabilityProblem(), std::optional<QString>(problem));
+        QCOMPARE(test.chatState(), OllamaConnectionTest::ChatState::notStarted);
+        QVERIFY(ollama.prompts.isEmpty());
+
+        // The next run asks afresh: no problem while it waits for the answer.
+        ollama.reachable = true;
+        settings.setOllamaURL(QStringLiteral("http://localhost:11434"));
+        test.testConnection();
+        QCOMPARE(test.reachabilityProblem(), std::nullopt);
+        QCOMPARE(test.chatState(), OllamaConnectionTest::ChatState::waiting);
+        QTRY_COMPARE(ended.size(), 2);
+        QVERIFY(test.ollamaReachable());
+    }
+
+    // No model chosen yet: the server's first is stored and tested.
+    void withNoModelChosenTheServersFirstIsStoredAndTested()
+    {
+        testing::TemporarySettings temporary;
+        AppSettings settings;
+        ScriptedOllama ollama;
+        ollama.models = QStringList{QStringLiteral("mistral:7b"), QStringLiteral("llama2:latest")};
+        OllamaConnectionTest test(settings, ollama.backend(), 10ms);
+        QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
+        test.testConnection();
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(settings.ollamaModel(), QStringLiteral("mistral:7b"));
+        QCOMPARE(ollama.prompts.size(), 1);
+        QVERIFY(test.ollamaTest().startsWith(QStringLiteral("Testing mistral:7b chat at ")));
+
+        // A choice the user made stays, even when the server lists another model first.
+        settings.setOllamaModel(QStringLiteral("llama2:latest"));
+        test.testConnection();
+        QTRY_COMPARE(ended.size(), 2);
+        QCOMPARE(settings.ollamaModel(), QStringLiteral("llama2:latest"));
+    }
+
+    // Nothing to chat with: no chat starts, the transcript says what to install (or choose), and an earlier
+    // chat's late words stay out.
+    void withoutAModelToTestNoChatStarts_data()
+    {
+        QTest::addColumn<std::optional<QStringList>>("models");
+        QTest::addColumn<QString>("transcript");
+        QTest::newRow("none installed") << std::optional<QStringList>(QStringList())
+                                        << "No model is installed on the Ollama server at http://localhost:11434. "
+                                           "Install one (for example with \"ollama pull llama2\"), then press Test "
+                                           "chat.";
+        QTest::newRow("list not given") << std::optional<QStringList>()
+                                        << "No Ollama model is chosen, and the server at http://localhost:11434 did "
+                                           "not list its models.";
+    }
+    void withoutAModelToTestNoChatStarts()
+    {
+        QFETCH(std::optional<QStringList>, models);
+        QFETCH(QString, transcript);
+        testing::TemporarySettings temporary;
+        AppSettings settings;
+        ScriptedOllama ollama;
+        ollama.models = models;
+        OllamaConnectionTest test(settings, ollama.backend(), 10ms);
+        QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
+        test.testConnection();
+        QTRY_COMPARE(ended.size(), 1);
+        QVERIFY(ollama.prompts.isEmpty());
+        QCOMPARE(test.ollamaTest(), transcript);
+        QCOMPARE(test.chatState(), OllamaConnectionTest::ChatState::notStarted);
+        QVERIFY(test.ollamaReachable());
+    }
+
+    void aChatErrorFailsTheTest()
+    {
+        testing::TemporarySettings temporary;
+        AppSettings settings;
+        settings.setOllamaModel(QStringLiteral("llama2:latest"));
+        ScriptedOllama ollama;
+        OllamaConnectionTest test(settings, ollama.backend(), 10ms);
+        test.testConnection();
+        QTRY_COMPARE(ollama.prompts.size(), 1);
+        QCOMPARE(test.chatState(), OllamaConnectionTest::ChatState::waiting);
+        ollama.lastCallback(std::nullopt, QStringLiteral("HTTP 500: out of memory"));
+        QCOMPARE(test.chatState(), OllamaConnectionTest::ChatState::failed);
+        QCOMPARE(test.ollamaTest(), QStringLiteral("HTTP 500: out of memory"));
     }
 
     void thePauseKeepsTheEventLoopRunning()

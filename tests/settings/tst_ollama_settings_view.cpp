@@ -29,7 +29,10 @@ struct Server {
 
     OllamaConnectionTest::Backend backend()
     {
-        return {[this](const QUrl&) { return QtFuture::makeReadyFuture(up); },
+        return {[this](const QUrl&) {
+                    return QtFuture::makeReadyFuture(up ? std::nullopt
+                                                        : std::optional<QString>(QStringLiteral("Connection refused")));
+                },
                 [this] { return QtFuture::makeReadyFuture(models); },
                 [this](const QString&, QObject*, OllamaConnectionTest::Backend::OnUpdate onUpdate) {
                     ++chats;
@@ -66,13 +69,15 @@ class TestOllamaSettingsView final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void serverDownShowsRedAndLoading()
+    // The server down: the lights say so with the address and the reason, instead of waiting.
+    void serverDownSaysWhyAndKeepsLoading()
     {
         Tab tab;
         tab.view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tab.view));
-        QCOMPARE(tab.view.reachabilityLight()->text(), QStringLiteral("Connecting..."));
-        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Testing..."));
+        QTRY_COMPARE(tab.view.reachabilityLight()->text(),
+                     QStringLiteral("Not reachable at http://localhost:11434: Connection refused"));
+        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Not tested."));
         QCOMPARE(rowsOf(tab.view.modelPicker()), QStringList{QStringLiteral("Loading...")});
         QVERIFY(!rowEnabled(tab.view.modelPicker(), 0));
         QCOMPARE(tab.view.transcript()->toPlainText(), QString());
@@ -152,7 +157,7 @@ private Q_SLOTS:
     {
         Tab tab;
         tab.server.up = true;
-        tab.server.models = QStringList();
+        tab.server.models = QStringList{QStringLiteral("llama2:latest")};
         QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
         tab.view.show();
         QTRY_COMPARE(ended.size(), 1);
@@ -177,7 +182,7 @@ private Q_SLOTS:
     {
         Tab tab;
         tab.server.up = true;
-        tab.server.models = QStringList();
+        tab.server.models = QStringList{QStringLiteral("llama2:latest")};
         QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
         tab.view.show();
         QTRY_COMPARE(ended.size(), 1);
@@ -185,6 +190,67 @@ private Q_SLOTS:
         tab.server.answer(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"), std::nullopt);
         QCOMPARE(tab.view.transcript()->height(), height);
         QVERIFY(tab.view.transcript()->toPlainText().endsWith(QStringLiteral("8")));
+    }
+
+    // A new user with no model chosen: the server's first model is taken and tested, and the picker shows it.
+    void withNoModelChosenTheServersFirstIsTaken()
+    {
+        Tab tab;
+        tab.server.up = true;
+        tab.server.models = QStringList{QStringLiteral("mistral:7b"), QStringLiteral("llama2:latest")};
+        tab.view.show();
+        QTRY_COMPARE(tab.server.chats, 1);
+        QCOMPARE(AppSettings().ollamaModel(), QStringLiteral("mistral:7b"));
+        QCOMPARE(tab.view.modelPicker()->currentText(), QStringLiteral("mistral:7b"));
+        QVERIFY(tab.view.transcript()->toPlainText().startsWith(QStringLiteral("Testing mistral:7b chat at ")));
+    }
+
+    // Each way a test can end shows on the test light; none of them leaves "Testing..." behind.
+    void theTestLightSaysHowTheTestEnded()
+    {
+        Tab tab;
+        tab.server.up = true;
+        tab.server.models = QStringList();
+        tab.view.show();
+        QTRY_COMPARE(tab.view.testLight()->text(), QStringLiteral("Not tested."));
+        QCOMPARE(tab.view.transcript()->toPlainText(),
+                 QStringLiteral("No model is installed on the Ollama server at http://localhost:11434. Install one "
+                                "(for example with \"ollama pull llama2\"), then press Test chat."));
+        QCOMPARE(tab.server.chats, 0);
+
+        tab.server.models = QStringList{QStringLiteral("llama2:latest")};
+        tab.view.testChatButton()->click();
+        QTRY_COMPARE(tab.server.chats, 1);
+        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Testing..."));
+        tab.server.answer(std::nullopt, QStringLiteral("HTTP 404: model 'llama2:latest' not found"));
+        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Test failed: the reason is below."));
+        QCOMPARE(tab.view.transcript()->toPlainText(), QStringLiteral("HTTP 404: model 'llama2:latest' not found"));
+    }
+
+    // The address is tested again once the typing rests: one run for the whole edit, with the new address.
+    void anEditedAddressIsTestedOnceTheTypingRests()
+    {
+        Tab tab;
+        tab.view.show();
+        QTRY_VERIFY(tab.view.reachabilityLight()->text().startsWith(QStringLiteral("Not reachable")));
+        QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
+        tab.view.urlField()->setFocus();
+        tab.view.urlField()->selectAll();
+        QTest::keyClicks(tab.view.urlField(), QStringLiteral("localhost:11434"));
+        QCOMPARE(ended.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, OllamaSettingsView::retestPauseMs + 2000);
+        QCOMPARE(tab.view.reachabilityLight()->text(),
+                 QStringLiteral("Not reachable at localhost:11434: the address must start with http:// or https://"));
+
+        tab.server.up = true;
+        tab.server.models = QStringList{QStringLiteral("llama2:latest")};
+        tab.view.urlField()->setCursorPosition(0);
+        QTest::keyClicks(tab.view.urlField(), QStringLiteral("http://"));
+        QTRY_COMPARE_WITH_TIMEOUT(tab.view.reachabilityLight()->text(), QStringLiteral("Ollama connected!"),
+                                  OllamaSettingsView::retestPauseMs + 2000);
+        QTRY_COMPARE(tab.server.chats, 1);
+        QVERIFY(tab.view.transcript()->toPlainText().contains(QStringLiteral(" chat at http://localhost:11434...")));
+        QCOMPARE(ended.size(), 2);
     }
 };
 
