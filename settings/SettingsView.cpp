@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "settings/AboutSettingsView.h"
+#include "settings/BackendSetupHint.h"
 #include "settings/CompactTabStyle.h"
 #include "settings/GeneralSettingsView.h"
 #include "settings/ModelSettingsView.h"
@@ -9,6 +10,7 @@
 #include "settings/OllamaSettingsView.h"
 #include "settings/PromptsSettingsView.h"
 #include "settings/TokensSettingsView.h"
+#include "widgets/InfoView.h"
 #include "widgets/symbols/SettingsIcons.h"
 
 #include <QEvent>
@@ -21,16 +23,20 @@ namespace quillwork {
 // Each tab is created, its screen event recorded, then it is added: the events follow the tab order.
 SettingsView::SettingsView(const SettingsEnvironment& environment, QWidget* parent)
     : QWidget(parent)
+    , m_appSettings(environment.appSettings)
+    , m_frame(new QVBoxLayout(this))
     , m_tabs(new QTabWidget(this))
 {
     // The tabs sit flush with the top of the window and keep the usual margin elsewhere.
-    auto* frame = new QVBoxLayout(this);
-    const QMargins margins = frame->contentsMargins();
-    frame->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
-    frame->addWidget(m_tabs);
+    const QMargins margins = m_frame->contentsMargins();
+    m_frame->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    m_frame->addWidget(m_tabs);
     // Six titles with their symbol fit across the narrow window without scroll arrows.
     m_tabs->setIconSize(QSize(12, 12));
     m_tabs->tabBar()->setStyle(new CompactTabStyle(m_tabs->tabBar()));
+    // Whole titles, never cut or scrolled: the window grows to fit them at the user's font.
+    m_tabs->tabBar()->setElideMode(Qt::ElideNone);
+    m_tabs->tabBar()->setUsesScrollButtons(false);
 
     m_general = new GeneralSettingsView(environment);
     environment.screen(QStringLiteral("Settings - General"));
@@ -59,6 +65,23 @@ SettingsView::SettingsView(const SettingsEnvironment& environment, QWidget* pare
     addSettingsTab(m_about, tr("About"));
 
     m_tabs->setCurrentIndex(0);
+    if (const std::optional<BackendSetupHint> hint = BackendSetupHint::of(m_appSettings)) {
+        switch (hint->tab) {
+        case BackendSetupHint::Tab::model:
+            m_tabs->setCurrentWidget(m_model);
+            break;
+        case BackendSetupHint::Tab::tokens:
+            m_tabs->setCurrentWidget(m_tokens);
+            break;
+        case BackendSetupHint::Tab::ollama:
+            m_tabs->setCurrentWidget(m_ollama);
+            break;
+        }
+    }
+    showSetupHint();
+    // The window opens with the focus on the tabs, not in the first shortcut recorder: a focused recorder holds the
+    // global shortcuts back.
+    m_tabs->tabBar()->setFocus();
     connect(&environment.appSettings, &AppSettings::changed, this, &SettingsView::refresh);
 }
 
@@ -74,6 +97,24 @@ void SettingsView::refresh()
     m_tokens->refresh();
     m_ollama->refresh();
     m_prompts->refresh();
+    showSetupHint();
+}
+
+void SettingsView::showSetupHint()
+{
+    const std::optional<BackendSetupHint> hint = BackendSetupHint::of(m_appSettings);
+    if (m_setupHint && (!hint || m_setupHint->text() != hint->message))
+        delete m_setupHint;
+    if (hint && !m_setupHint) {
+        m_setupHint = new InfoView(std::nullopt, hint->message, InfoLevels::info, this);
+        m_setupHint->setObjectName(QStringLiteral("setupHint"));
+        m_frame->insertWidget(0, m_setupHint);
+    }
+}
+
+std::optional<QString> SettingsView::setupHintShown() const
+{
+    return m_setupHint ? m_setupHint->text() : std::nullopt;
 }
 
 bool SettingsView::event(QEvent* event)

@@ -2,21 +2,28 @@
 
 #include "settings/SettingsEnvironment.h"
 
+#include <QPointer>
+
 #include <QWidget>
+#include <optional>
 
 class QTabWidget;
+class QVBoxLayout;
 
 namespace quillwork {
 
 class AboutSettingsView;
 class GeneralSettingsView;
+class InfoView;
 class ModelSettingsView;
 class OllamaSettingsView;
 class PromptsSettingsView;
 class TokensSettingsView;
 
 // The content of the settings window: the tabs General, Model, Tokens, Ollama, Prompts and About. Building it
-// records one screen event per tab, in tab order; choosing a tab records nothing. It starts on General.
+// records one screen event per tab, in tab order; choosing a tab records nothing. It starts on General, unless the
+// chat model cannot answer yet: then it starts on the tab where that is set up, and a line above the tabs says what
+// to do until it is done.
 class SettingsView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingsView)
@@ -34,13 +41,19 @@ public:
     OllamaSettingsView* ollamaTab() const { return m_ollama; }
     PromptsSettingsView* promptsTab() const { return m_prompts; }
     AboutSettingsView* aboutTab() const { return m_about; }
+    // The line that says what to set up; nothing once the chat model can answer.
+    std::optional<QString> setupHintShown() const;
 
 protected:
     bool event(QEvent* event) override;
 
 private:
     void addSettingsTab(QWidget* tab, const QString& title);
+    void showSetupHint();
 
+    AppSettings& m_appSettings;
+    QVBoxLayout* m_frame;
+    QPointer<InfoView> m_setupHint;
     QTabWidget* m_tabs;
     GeneralSettingsView* m_general;
     ModelSettingsView* m_model;

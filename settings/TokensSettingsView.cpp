@@ -23,7 +23,8 @@ TokensSettingsView::TokensSettingsView(AppSettings& appSettings, QWidget* parent
     auto* notes = new QVBoxLayout;
     notes->setSpacing(2);
     notes->addWidget(SettingsStyle::boldLabel(
-        tr("At least one API Token is required for Quillwork's operation.\nThe tokens are only saved on your device."),
+        tr("At least one API Token, or an Ollama server, is required for Quillwork's operation.\nThe tokens are only "
+           "saved on your device."),
         this));
     auto* cost = new QLabel(tr("Quillwork uses this token to make API calls for text, embeddings, and voice, which "
                                "will cost you money to use that service."),
@@ -34,7 +35,9 @@ TokensSettingsView::TokensSettingsView(AppSettings& appSettings, QWidget* parent
     m_storage->setWordWrap(true);
     notes->addWidget(m_storage);
     m_warning = SettingsStyle::boldLabel(
-        tr("Valid API key not present. Please add an API key for Quillwork to function."), this);
+        tr("No chat back-end is usable yet. Please add an API key here, or set up an Ollama server and model on the "
+           "Ollama tab, for Quillwork to function."),
+        this);
     QFont warningFont = m_warning->font();
     warningFont.setItalic(true);
     m_warning->setFont(warningFont);

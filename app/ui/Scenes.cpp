@@ -3,6 +3,8 @@
 #include "app/ui/PlaceholderView.h"
 #include "services/AnalyticsClient.h"
 
+#include <algorithm>
+
 namespace quillwork {
 
 namespace {
@@ -44,7 +46,8 @@ void registerScenes(WindowRegistry& registry, const SceneViews& views, Analytics
                        [settingsView = views.settings, &analytics] {
                            analytics.screen(QStringLiteral("Settings"));
                            QWidget* content = settingsView();
-                           content->setFixedWidth(settingsWidth);
+                           // The usual width, or more where the user's font needs it: nothing is cut.
+                           content->setFixedWidth(std::max(settingsWidth, content->minimumSizeHint().width()));
                            return content;
                        });
 }

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void buildingSendsTheTabEventsInTabOrder()
     {
         testing::SettingsFixture fixture;
+        fixture.appSettings.setOpenAIToken(QStringLiteral("sk-usable"));
         SettingsView view(fixture.environment());
         const QStringList expected{QStringLiteral("Settings - General"), QStringLiteral("Settings - Model"),
                                    QStringLiteral("Settings - Tokens"),  QStringLiteral("Settings - Ollama"),
@@ -38,6 +39,118 @@ private Q_SLOTS:
             QCOMPARE(view.tabs()->tabIcon(tab).pixmap(16).toImage(), first);
     }
 
+    // What a user whose chat model cannot answer yet sees first, per configuration: the tab where it is set up, and
+    // one line that says what to do there.
+    void firstRunShowsWhereToSetUpTheChat_data()
+    {
+        QTest::addColumn<QString>("openAIToken");
+        QTest::addColumn<QString>("geminiToken");
+        QTest::addColumn<bool>("ollamaEnabled");
+        QTest::addColumn<QString>("ollamaURL");
+        QTest::addColumn<QString>("ollamaModel");
+        QTest::addColumn<QString>("chatModel");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("message");
+        const QString local = QStringLiteral("http://localhost:11434");
+        QTest::newRow("nothing set up") << ""
+                                        << "" << false << local << ""
+                                        << "gpt-3.5-turbo"
+                                        << "Tokens"
+                                        << "Quillwork needs a chat back-end: enter an OpenAI or Google Gemini API "
+                                           "token below, or set up an Ollama server on the Ollama tab.";
+        QTest::newRow("OpenAI token without its prefix")
+            << "ab-123"
+            << "" << false << local << ""
+            << "gpt-3.5-turbo"
+            << "Tokens"
+            << "The OpenAI API token below should start with \"sk-\": paste the whole key from your OpenAI account.";
+        QTest::newRow("Gemini token without its prefix")
+            << ""
+            << "zz-123" << false << local << ""
+            << "models/gemini-1.0-pro"
+            << "Tokens"
+            << "The Google Gemini API token below should start with \"AI\": paste the whole key from Google AI "
+               "Studio.";
+        QTest::newRow("Ollama on, address emptied") << ""
+                                                    << "" << true << ""
+                                                    << ""
+                                                    << "ollama"
+                                                    << "Ollama"
+                                                    << "Enter the address of your Ollama server below.";
+        QTest::newRow("Ollama on, no model")
+            << ""
+            << "" << true << local << ""
+            << "ollama"
+            << "Ollama"
+            << "Choose an Ollama model below: the server's models are listed once it answers.";
+        QTest::newRow("Ollama model chosen, Ollama off")
+            << ""
+            << "" << false << local << "llama2:latest"
+            << "ollama"
+            << "Ollama"
+            << "Tick \"Enable local Ollama models\" below to chat with llama2:latest.";
+        QTest::newRow("Ollama set up, the chat model still OpenAI's")
+            << ""
+            << "" << true << local << "llama2:latest"
+            << "gpt-3.5-turbo"
+            << "Model"
+            << "The chat model OpenAI GPT-3.5 Turbo (default) is not set up: choose one below whose back-end is.";
+        QTest::newRow("Ollama set up and chosen") << ""
+                                                  << "" << true << local << "llama2:latest"
+                                                  << "ollama"
+                                                  << "General"
+                                                  << "";
+        QTest::newRow("OpenAI token") << "sk-123"
+                                      << "" << false << local << ""
+                                      << "gpt-3.5-turbo"
+                                      << "General"
+                                      << "";
+        QTest::newRow("Gemini token, Gemini chosen") << ""
+                                                     << "AIza123" << false << local << ""
+                                                     << "models/gemini-1.0-pro"
+                                                     << "General"
+                                                     << "";
+    }
+    void firstRunShowsWhereToSetUpTheChat()
+    {
+        QFETCH(QString, openAIToken);
+        QFETCH(QString, geminiToken);
+        QFETCH(bool, ollamaEnabled);
+        QFETCH(QString, ollamaURL);
+        QFETCH(QString, ollamaModel);
+        QFETCH(QString, chatModel);
+        QFETCH(QString, tab);
+        QFETCH(QString, message);
+        testing::SettingsFixture fixture;
+        AppSettings& settings = fixture.appSettings;
+        settings.setOpenAIToken(openAIToken);
+        settings.setGoogleGeminiToken(geminiToken);
+        settings.setOllamaEnabled(ollamaEnabled);
+        settings.setOllamaURL(ollamaURL);
+        settings.setOllamaModel(ollamaModel);
+        settings.setModel(*fromRawValue<Model>(chatModel));
+
+        SettingsView view(fixture.environment());
+        QCOMPARE(view.tabs()->tabText(view.tabs()->currentIndex()), tab);
+        QCOMPARE(view.setupHintShown(), message.isEmpty() ? std::nullopt : std::optional<QString>(message));
+    }
+
+    // The line goes as soon as the chat can answer, and the Tokens tab's warning with it.
+    void theSetupLineGoesOnceTheChatCanAnswer()
+    {
+        testing::SettingsFixture fixture;
+        SettingsView view(fixture.environment());
+        QCOMPARE(view.tabs()->currentWidget(), view.tokensTab());
+        QVERIFY(view.setupHintShown());
+        QVERIFY(view.tokensTab()->warningShown());
+        view.tokensTab()->openAIField()->setFocus();
+        QTest::keyClicks(view.tokensTab()->openAIField(), QStringLiteral("sk-new"));
+        QCOMPARE(view.setupHintShown(), std::nullopt);
+        QVERIFY(!view.tokensTab()->warningShown());
+        // The tab stays where the user is.
+        QCOMPARE(view.tabs()->currentWidget(), view.tokensTab());
+    }
+
     void choosingATabSendsNothing()
     {
         testing::SettingsFixture fixture;
@@ -53,6 +166,7 @@ private Q_SLOTS:
     void aNewViewStartsOnGeneralAndSendsTheEventsAgain()
     {
         testing::SettingsFixture fixture;
+        fixture.appSettings.setOpenAIToken(QStringLiteral("sk-usable"));
         auto view = std::make_unique<SettingsView>(fixture.environment());
         view->tabs()->setCurrentIndex(view->tabs()->count() - 1);
         view.reset();

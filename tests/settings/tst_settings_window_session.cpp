@@ -1,6 +1,7 @@
 // The settings window on the test desktop, through the real tray, window registry and chat service: a new user
-// opens it from the tray, enters an OpenAI token, points the Ollama tab at a server (the fake back-end) and sees the
-// connection test pass; launch at login writes and removes the autostart entry.
+// opens it from the tray, where it says what to set up first, enters an OpenAI token, points the Ollama tab at a
+// server (the fake back-end) that is down, sees why, starts it and sees the connection test pass with the server's
+// model; launch at login writes and removes the autostart entry.
 #include "app/AppDelegate.h"
 #include "app/AppSettings.h"
 #include "app/GlobalShortcuts.h"
@@ -54,8 +55,15 @@ void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWind
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     testing::TemporarySettings settingsStore;
+    // The server's port, free until the server starts below.
+    quint16 port = 0;
+    {
+        testing::FakeBackendServer probe;
+        QVERIFY(probe.listen());
+        port = probe.port();
+    }
+    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(port);
     testing::FakeBackendServer server;
-    QVERIFY(server.listen());
     server.setOllamaModels({QStringLiteral("llama2:latest")});
     server.setChatPieces({QStringLiteral("test "), QStringLiteral("successful")});
 
@@ -84,7 +92,7 @@ void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWind
         views);
     programPointer = &program;
     chat = std::make_unique<ChatService>(network, program.app().appSettings(),
-                                         ServiceEndpoints{server.url(QStringLiteral("/v1")), server.baseUrl(), 10s});
+                                         ServiceEndpoints{QUrl(address + QStringLiteral("/v1")), QUrl(address), 10s});
     program.start();
     QTRY_VERIFY(program.tray().systemTrayIcon().isVisible());
 
@@ -104,28 +112,41 @@ void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWind
     QVERIFY(QTest::qWaitForWindowExposed(window));
     auto* view = window->findChild<SettingsView*>();
     QVERIFY(view);
-    QCOMPARE(view->tabs()->currentWidget(), view->generalTab());
+    // No chat back-end yet: the window opens where one is set up and says how.
+    QCOMPARE(view->tabs()->currentWidget(), view->tokensTab());
+    QCOMPARE(view->setupHintShown(),
+             std::optional<QString>(QStringLiteral("Quillwork needs a chat back-end: enter an OpenAI or Google Gemini "
+                                                   "API token below, or set up an Ollama server on the Ollama tab.")));
 
     // Tokens: the token goes to the keyring's stand-in, not to the settings file; the warning goes away.
-    view->tabs()->setCurrentWidget(view->tokensTab());
     QVERIFY(view->tokensTab()->warningShown());
     view->tokensTab()->openAIField()->setFocus();
     QTest::keyClicks(view->tokensTab()->openAIField(), QStringLiteral("sk-e2e"));
     QCOMPARE(AppSettings().openAIToken(), QStringLiteral("sk-e2e"));
     QVERIFY(view->tokensTab()->openAIEnabledShown());
     QVERIFY(!view->tokensTab()->warningShown());
+    QCOMPARE(view->setupHintShown(), std::nullopt);
     QVERIFY(!QSettings(settingsFilePath(), QSettings::IniFormat).contains(QStringLiteral("openAIToken")));
 
-    // Ollama: the fake server's address, switched on, its model chosen, and the test chat.
+    // Ollama: the server's address, typed while the server is down; the typed address is tested once typing rests,
+    // and the tab says where it looked and why nothing answered.
     OllamaSettingsView* ollama = view->ollamaTab();
     view->tabs()->setCurrentWidget(ollama);
     ollama->urlField()->setFocus();
     ollama->urlField()->selectAll();
-    QTest::keyClicks(ollama->urlField(), server.baseUrl().toString());
+    QTest::keyClicks(ollama->urlField(), address);
+    QTRY_COMPARE_WITH_TIMEOUT(ollama->reachabilityLight()->text(),
+                              QStringLiteral("Not reachable at %1: Connection refused").arg(address), 10000);
+    QCOMPARE(ollama->testLight()->text(), QStringLiteral("Not tested."));
+
+    // The server starts; switched on and tested again, it offers its model, which is taken as none was chosen.
+    QVERIFY(server.listen(port));
     ollama->enableToggle()->click();
     ollama->testChatButton()->click();
     QTRY_COMPARE(ollama->reachabilityLight()->text(), QStringLiteral("Ollama connected!"));
     QTRY_COMPARE(ollama->modelPicker()->itemText(0), QStringLiteral("llama2:latest"));
+    QTRY_COMPARE(AppSettings().ollamaModel(), QStringLiteral("llama2:latest"));
+    QTRY_COMPARE_WITH_TIMEOUT(ollama->testLight()->text(), QStringLiteral("Ollama tested!"), 10000);
     ollama->modelPicker()->setFocus();
     QTest::keyClick(ollama->modelPicker(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -134,8 +155,7 @@ void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWind
 
     ollama->testChatButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(ollama->testLight()->text(), QStringLiteral("Ollama tested!"), 10000);
-    QTRY_COMPARE(ollama->transcript()->toPlainText(), QStringLiteral("Testing llama2:latest chat at ") +
-                                                          server.baseUrl().toString() +
+    QTRY_COMPARE(ollama->transcript()->toPlainText(), QStringLiteral("Testing llama2:latest chat at ") + address +
                                                           QStringLiteral("...\nOutput: test successful"));
     const QList<testing::RecordedRequest> chats = server.requestsTo("/api/chat");
     QVERIFY(!chats.isEmpty());
