@@ -32,6 +32,8 @@ QString SingleInstance::socketPath()
 bool SingleInstance::claim()
 {
     if (askRunningInstance()) {
+        // Whoever started this one from a terminal learns why nothing new appears.
+        logLine(QStringLiteral("Quillwork is already running"));
         return false;
     }
     // Nobody answered: a socket file left is a crashed instance's.
@@ -41,6 +43,7 @@ bool SingleInstance::claim()
     }
     // Two starts at once: the other one was quicker.
     if (askRunningInstance()) {
+        logLine(QStringLiteral("Quillwork is already running"));
         return false;
     }
     logLine(QStringLiteral("Error(SingleInstance,listening): %1").arg(m_server.errorString()));

@@ -1,5 +1,7 @@
 #include "app/ui/WindowRegistry.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace quillwork {
@@ -56,6 +58,12 @@ QWidget* WindowRegistry::build(Entry& entry, const QString& id)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(entry.sizing == Sizing::FitContent ? QLayout::SetFixedSize : QLayout::SetMinimumSize);
     layout->addWidget(entry.content());
+    // The desktop's ways to close a window; a field that takes these keys itself (a shortcut recorder) keeps them.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QShortcut(keys, window);
+        close->setContext(Qt::WindowShortcut);
+        connect(close, &QShortcut::activated, window, &QWidget::close);
+    }
     entry.window = window;
     return window;
 }

@@ -74,6 +74,9 @@ void TestUserNotifications::postsTitleMessageAndSoundHint()
     QTRY_COMPARE(daemon.notifications().size(), 1);
     const auto& posted = daemon.notifications().constFirst();
     QCOMPARE(posted.appName, QStringLiteral("Quillwork"));
+    // The application's icon, by its name in the icon theme, and the launcher entry it belongs to.
+    QCOMPARE(posted.appIcon, QStringLiteral("io.quillwork.Quillwork"));
+    QCOMPARE(posted.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("io.quillwork.Quillwork"));
     QCOMPARE(posted.summary, QStringLiteral("Quillwork error"));
     QCOMPARE(posted.body, QStringLiteral("Something went wrong."));
     QCOMPARE(posted.hints.contains(QStringLiteral("sound-name")), playsSound);

@@ -1,5 +1,5 @@
 // One instance per user, with the real program on the test desktop: a second start brings the running
-// instance's menu up at the pointer and ends at once.
+// instance's menu up at the pointer, says so on its terminal and ends at once.
 #include "tests/support/TemporarySettings.h"
 
 #include <QCoreApplication>
@@ -56,6 +56,8 @@ void SecondStartTest::aSecondStartShowsTheRunningInstancesMenu()
     QVERIFY(second.waitForFinished(5000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
+    // Started from a terminal, it says why nothing new appears.
+    QVERIFY(second.readAllStandardOutput().split('\n').contains("Quillwork is already running"));
     QCOMPARE(first.state(), QProcess::Running);
     QTRY_COMPARE(visibleWindows(first.processId()), 2); // and its menu
 

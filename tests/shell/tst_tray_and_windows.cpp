@@ -36,6 +36,8 @@ private Q_SLOTS:
     void everyWindowOpensByItsIdentifier();
     void openingAgainRaisesTheSameWindow();
     void aClosedWindowIsBuiltAnew();
+    void escapeAndCtrlWCloseEveryWindow_data();
+    void escapeAndCtrlWCloseEveryWindow();
     void settingsAskForTheirWindowWithoutWidgets();
     void anUnknownIdentifierOpensNothing();
 
@@ -226,6 +228,29 @@ void TrayAndWindowsTest::aClosedWindowIsBuiltAnew()
     QVERIFY(QTest::qWaitForWindowExposed(windows.window(QStringLiteral("settings-window"))));
     // The settings content sends its screen event each time it is built.
     QTRY_COMPARE(screenEvents().count(QStringLiteral("Settings")), 2);
+}
+
+void TrayAndWindowsTest::escapeAndCtrlWCloseEveryWindow_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("keys");
+    for (const char* id :
+         {"qa-window", "manager-window", "content-window", "search-window", "voice-window", "settings-window"}) {
+        QTest::addRow("%s, Escape", id) << QString::fromLatin1(id) << "Escape";
+        QTest::addRow("%s, Ctrl+W", id) << QString::fromLatin1(id) << "ctrl+w";
+    }
+}
+
+// Real key presses on the focused window, as the desktop delivers them.
+void TrayAndWindowsTest::escapeAndCtrlWCloseEveryWindow()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, keys);
+    WindowRegistry& windows = m_program->windows();
+    windows.openWindow(id);
+    QVERIFY(QTest::qWaitForWindowActive(windows.window(id)));
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}), 0);
+    QTRY_VERIFY(!windows.window(id));
 }
 
 void TrayAndWindowsTest::settingsAskForTheirWindowWithoutWidgets()

@@ -41,11 +41,17 @@ void FakeNotificationDaemon::clear()
     m_closings.clear();
 }
 
-uint FakeNotificationDaemon::Notify(const QString& appName, uint replacesId, const QString&, const QString& summary,
-                                    const QString& body, const QStringList&, const QVariantMap& hints, int)
+uint FakeNotificationDaemon::Notify(const QString& appName, uint replacesId, const QString& appIcon,
+                                    const QString& summary, const QString& body, const QStringList&,
+                                    const QVariantMap& hints, int)
 {
-    const Notification notification{
-        replacesId != 0 ? replacesId : ++m_lastId, appName, summary, body, hints, QDateTime::currentDateTimeUtc()};
+    const Notification notification{replacesId != 0 ? replacesId : ++m_lastId,
+                                    appName,
+                                    appIcon,
+                                    summary,
+                                    body,
+                                    hints,
+                                    QDateTime::currentDateTimeUtc()};
     m_notifications.append(notification);
     Q_EMIT notified(notification);
     return notification.id;

@@ -1,5 +1,6 @@
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
 
+#include "app/BuildSettings.h"
 #include "app/Log.h"
 
 #include <QDBusMessage>
@@ -32,14 +33,17 @@ void FreedesktopNotificationCenter::add(const UserNotificationRequest& request)
         logLine(QStringLiteral("=> Notification not shown, no session bus: %1").arg(request.title));
         return;
     }
-    QVariantMap hints;
+    // The application's icon is installed in the icon theme under the application identifier, which also names
+    // its launcher entry.
+    const QString applicationId = QString::fromLatin1(buildSettings::applicationId);
+    QVariantMap hints{{QStringLiteral("desktop-entry"), applicationId}};
     if (request.playsSound) {
         hints.insert(QStringLiteral("sound-name"), defaultSoundName);
     } else {
         hints.insert(QStringLiteral("suppress-sound"), true);
     }
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    call << applicationName << uint{0} << QString() << request.title << request.message << QStringList() << hints
+    call << applicationName << uint{0} << applicationId << request.title << request.message << QStringList() << hints
          << serverDefaultTimeout;
     auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
