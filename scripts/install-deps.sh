@@ -38,10 +38,18 @@ for p in "${want[@]}"; do
 done
 if ((${#missing[@]} == 0)); then exit 0; fi
 
+# Root rights are asked for here only, and only when something is missing: sudo for a user, nothing for root.
+as_root=()
 if [[ $(id -u) -ne 0 ]]; then
-  echo "install-deps: these Debian packages are missing; run as root to install them: ${missing[*]}" >&2
-  exit 1
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "install-deps: these Debian packages are missing: ${missing[*]}" >&2
+    echo "install-deps: install them as root (su -c '$0 $*'), then run this command again as yourself." >&2
+    exit 1
+  fi
+  echo "install-deps: installing ${#missing[@]} missing Debian packages with sudo"
+  as_root=(sudo)
+else
+  echo "install-deps: installing ${#missing[@]} Debian packages"
 fi
-echo "install-deps: installing ${#missing[@]} Debian packages"
-apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

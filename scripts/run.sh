@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Builds Quillwork (installing what is missing) and starts it in the current desktop session.
+# Builds Quillwork (installing what is missing) and starts it in the current desktop session. Run it as yourself:
+# it asks for root rights (sudo) only to install the Debian packages that are missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [[ $(id -u) -eq 0 ]]; then
+    echo "Quillwork is a desktop program for your own session: run scripts/run.sh as your user, not as root" >&2
+    echo "(it uses sudo only to install missing packages; without sudo, run scripts/install-deps.sh as root first)." >&2
+    exit 1
+fi
 "$root/scripts/build.sh"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "Quillwork is built but there is no display here: start build/bin/quillwork from a terminal inside your desktop session."
