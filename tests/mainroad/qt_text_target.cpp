@@ -5,7 +5,8 @@
 //                  <text> <selection start> <selection end>
 //
 // --in-tabs puts the field on the page of a tab widget, whose page tab is FOCUSED beside the field;
-// --own-clipboard puts a text, an HTML text and a format of its own on the clipboard and keeps serving them.
+// --own-clipboard puts a text, an HTML text and a format of its own on the clipboard and keeps serving them, and
+// reads every clipboard that comes after it.
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLineParser>
@@ -81,6 +82,9 @@ int main(int argc, char* argv[])
         content->setHtml(QStringLiteral("<b>the user's</b> own text"));
         content->setData(QStringLiteral("application/x-quillwork-test"), QByteArray("\x01\x02 bytes", 8));
         QApplication::clipboard()->setMimeData(content);
+        // As browsers do: read every new clipboard at once, long before any paste.
+        QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, &application,
+                         [] { QApplication::clipboard()->text(); });
     }
     layout->addWidget(button);
     window.resize(500, 200);

@@ -282,6 +282,10 @@ bool takesNoTyping(AtspiAccessible* accessible)
         return true;
     }
     const GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
+    // A state set that could not be read (the call timed out) is empty: that says nothing about typing.
+    if (!states || atspi_state_set_is_empty(states.get())) {
+        return false;
+    }
     return hasState(states.get(), ATSPI_STATE_READ_ONLY) || !hasState(states.get(), ATSPI_STATE_EDITABLE);
 }
 

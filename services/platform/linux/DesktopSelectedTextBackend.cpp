@@ -3,7 +3,14 @@
 #include "services/platform/linux/WindowSelectionElement.h"
 #include "services/platform/linux/X11SelectionPaste.h"
 
+#include <QPromise>
+#include <QTimer>
+
 namespace quillwork {
+
+namespace {
+constexpr int accessibilityWaitMs = 1000;
+} // namespace
 
 DesktopSelectedTextBackend::DesktopSelectedTextBackend(QObject* parent)
     : QObject(parent)
@@ -19,9 +26,27 @@ QFuture<std::optional<TextSelection>> DesktopSelectedTextBackend::readSelection(
     }
     // The window the user works in now, at the key press; only its application is asked.
     const quint32 window = m_paste->activeWindow();
-    return m_accessibility.readFocus(m_paste->processOf(window)).then(this, [this, window](const AtspiFocus& focus) {
-        return chooseSelection(window, focus);
+    auto promise = std::make_shared<QPromise<std::optional<TextSelection>>>();
+    QFuture<std::optional<TextSelection>> result = promise->future();
+    promise->start();
+    auto settled = std::make_shared<bool>(false);
+    const auto settle = [this, window, promise, settled](const AtspiFocus& focus) {
+        if (*settled) {
+            return;
+        }
+        *settled = true;
+        promise->addResult(chooseSelection(window, focus));
+        promise->finish();
+    };
+    m_accessibility.readFocus(m_paste->processOf(window)).then(this, settle);
+    // A busy application (a browser on a loaded machine) can keep its accessibility answers for seconds: where it
+    // holds the X selection, that decides alone, and the answer is pasted.
+    QTimer::singleShot(accessibilityWaitMs, this, [this, window, settle] {
+        if (m_paste->primaryTextOf(window)) {
+            settle(AtspiFocus{});
+        }
     });
+    return result;
 }
 
 std::optional<TextSelection> DesktopSelectedTextBackend::chooseSelection(quint32 window, const AtspiFocus& focus) const

@@ -68,6 +68,7 @@ struct X11SelectionPaste::Run {
     quint32 window = 0;
     QPromise<SelectedTextBackend::WriteResult> promise;
     ClipboardSnapshot usersClipboard;
+    bool pasteKeyPressed = false;
     bool textFetched = false;
     QDeadlineTimer deadline;
 };
@@ -179,7 +180,8 @@ QFuture<SelectedTextBackend::WriteResult> X11SelectionPaste::paste(quint32 windo
     run->usersClipboard = ClipboardSnapshot::ofClipboard();
     std::weak_ptr<Run> weakRun = run;
     auto* answerOnClipboard = new WatchedTextMimeData(answer, [weakRun] {
-        if (const auto fetching = weakRun.lock()) {
+        // Browsers read a new clipboard as soon as it changes hands: only a fetch after the paste key is the paste.
+        if (const auto fetching = weakRun.lock(); fetching && fetching->pasteKeyPressed) {
             fetching->textFetched = true;
         }
     });
@@ -212,6 +214,7 @@ void X11SelectionPaste::pressPasteKey(const std::shared_ptr<Run>& run)
     }
     const KeyCode control = XKeysymToKeycode(m_display, XK_Control_L);
     const KeyCode v = XKeysymToKeycode(m_display, XK_v);
+    run->pasteKeyPressed = true;
     XTestFakeKeyEvent(m_display, control, True, CurrentTime);
     XTestFakeKeyEvent(m_display, v, True, CurrentTime);
     XTestFakeKeyEvent(m_display, v, False, CurrentTime);
