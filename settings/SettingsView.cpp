@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quillwork {
 
 // Each tab is created, its screen event recorded, then it is added: the events follow the tab order.
@@ -117,8 +119,27 @@ std::optional<QString> SettingsView::setupHintShown() const
     return m_setupHint ? m_setupHint->text() : std::nullopt;
 }
 
+// The tabs take the height of the tallest page at the window's width, so the window keeps its height from tab to
+// tab. Pages whose text wraps have a height for each width, which the tab widget asks of the current page only.
+void SettingsView::fitPagesToTallest()
+{
+    int tallest = 0;
+    const int width = m_tabs->currentWidget()->width();
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        const QWidget* page = m_tabs->widget(index);
+        const int height = page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
+        tallest = std::max({tallest, height, page->minimumSizeHint().height()});
+    }
+    // Fixed, since the tab widget asks its size of the shown page only: a page without wrapping text would give
+    // its own preferred height instead.
+    const int chrome = m_tabs->height() - m_tabs->currentWidget()->height();
+    m_tabs->setFixedHeight(tallest + chrome);
+}
+
 bool SettingsView::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show)
+        fitPagesToTallest();
     // Coming back to the window shows what another window (or another settings object) changed meanwhile.
     if (event->type() == QEvent::WindowActivate)
         refresh();

@@ -50,6 +50,7 @@ protected:
 private:
     void addSettingsTab(QWidget* tab, const QString& title);
     void showSetupHint();
+    void fitPagesToTallest();
 
     AppSettings& m_appSettings;
     QVBoxLayout* m_frame;

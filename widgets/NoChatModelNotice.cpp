@@ -14,6 +14,8 @@ NoChatModelNotice::NoChatModelNotice(AppSettings& settings, QWidget* parent)
     , m_openSettings(new QPushButton(tr("Open Settings\u2026"), this))
 {
     setObjectName(QStringLiteral("noChatModelNotice"));
+    // As tall as its text: the window's spare room goes elsewhere.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new InfoView(title(), text(), InfoLevels::warn, this));

@@ -20,7 +20,7 @@ struct SceneViews {
 
 // Registers the six windows ("qa-window", "manager-window", "content-window", "search-window", "voice-window",
 // "settings-window") with their titles and sizing. The settings view is wrapped in the settings content: the
-// screen event "Settings" each time it is built, at a width of 470.
+// screen event "Settings" each time it is built, at a width of 470, or wider where the user's font needs it.
 void registerScenes(WindowRegistry& registry, const SceneViews& views, AnalyticsClient& analytics);
 
 } // namespace quillwork

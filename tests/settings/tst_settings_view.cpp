@@ -1,3 +1,5 @@
+#include "app/ui/Scenes.h"
+#include "services/AnalyticsClient.h"
 #include "settings/GeneralSettingsView.h"
 #include "settings/ModelSettingsView.h"
 #include "settings/PriceBlock.h"
@@ -6,8 +8,10 @@
 #include "tests/settings/SettingsFixture.h"
 #include "widgets/PickerView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -149,6 +153,51 @@ private Q_SLOTS:
         QVERIFY(!view.tokensTab()->warningShown());
         // The tab stays where the user is.
         QCOMPARE(view.tabs()->currentWidget(), view.tokensTab());
+    }
+
+    // The window as the program opens it, at the usual font and at a large one: every tab title whole, and the
+    // same height on every tab.
+    void theWindowFitsItsContentAtTheUsersFont_data()
+    {
+        QTest::addColumn<qreal>("fontScale");
+        QTest::newRow("usual font") << 1.0;
+        QTest::newRow("large font") << 1.6;
+    }
+    void theWindowFitsItsContentAtTheUsersFont()
+    {
+        QFETCH(qreal, fontScale);
+        const QFont usual = QApplication::font();
+        QFont font = usual;
+        font.setPointSizeF(usual.pointSizeF() * fontScale);
+        QApplication::setFont(font);
+        {
+            testing::SettingsFixture fixture;
+            QNetworkAccessManager network;
+            AnalyticsClient analytics(QUrl(), QString(), network);
+            SceneViews views = SceneViews::placeholders();
+            views.settings = [&fixture] { return new SettingsView(fixture.environment()); };
+            WindowRegistry windows;
+            registerScenes(windows, views, analytics);
+            windows.openWindow(QStringLiteral("settings-window"));
+            QWidget* window = windows.window(QStringLiteral("settings-window"));
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            auto* view = window->findChild<SettingsView*>();
+            QVERIFY(view->width() >= 470);
+
+            const QTabBar* tabBar = view->tabs()->tabBar();
+            const int height = window->height();
+            for (int tab = 0; tab < view->tabs()->count(); ++tab) {
+                view->tabs()->setCurrentIndex(tab);
+                QTRY_COMPARE(window->height(), height);
+                const QString title = view->tabs()->tabText(tab);
+                QVERIFY2(tabBar->tabRect(tab).width() >=
+                             tabBar->fontMetrics().horizontalAdvance(title) + tabBar->iconSize().width(),
+                         qPrintable(title));
+                QVERIFY2(tabBar->rect().contains(tabBar->tabRect(tab)), qPrintable(title));
+            }
+            window->close();
+        }
+        QApplication::setFont(usual);
     }
 
     void choosingATabSendsNothing()
