@@ -1,5 +1,7 @@
-// Start-up cost of the real program: the time from starting the process to its tray icon being shown in the
-// desktop's tray, and the peak memory of the idle program. Needs the desktop session (a display with a tray host):
+// Start-up cost of the real program in its default configuration (fresh settings, no memory file): the time from
+// starting the process to its tray icon being shown in the desktop's tray, and the memory of the idle program once
+// its launch work is done (the memory published, with the on-device sentence model loaded). Needs the desktop
+// session (a display with a tray host):
 //   source "$QUILLWORK_DESKTOP_STATE/env.sh" && build/bin/bench_startup
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +19,9 @@ namespace {
 
 constexpr int runs = 5;
 constexpr int idleSettleMs = 3000;
+constexpr int launchWorkLimitMs = 60000;
+// The program's log line once the memory has been loaded and published.
+const QByteArray memoryPublished = QByteArrayLiteral("=> SimilarityIndexController.index().load()");
 
 // "VmHWM:   12345 kB" -> 12345
 qint64 statusField(qint64 pid, const QByteArray& field)
@@ -35,6 +40,7 @@ qint64 statusField(qint64 pid, const QByteArray& field)
 
 struct Run {
     qint64 trayMs = -1;
+    qint64 memoryMs = -1;
     qint64 peakKiB = -1;
     qint64 residentKiB = -1;
 };
@@ -53,6 +59,7 @@ Run measureOnce(const QString& program)
     QProcess quillwork;
     quillwork.setProcessEnvironment(environment);
     quillwork.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QByteArray log;
     QElapsedTimer clock;
     clock.start();
     quillwork.start(program, {});
@@ -71,6 +78,15 @@ Run measureOnce(const QString& program)
             break;
         }
         QThread::msleep(5);
+    }
+    // Idle means after the launch work: the memory loads in the background once the tray is up.
+    while (clock.elapsed() < launchWorkLimitMs && quillwork.state() == QProcess::Running &&
+           !log.contains(memoryPublished)) {
+        quillwork.waitForReadyRead(100);
+        log += quillwork.readAllStandardOutput();
+    }
+    if (log.contains(memoryPublished)) {
+        run.memoryMs = clock.elapsed();
     }
     QThread::msleep(idleSettleMs);
     run.peakKiB = statusField(quillwork.processId(), "VmHWM");
@@ -95,28 +111,40 @@ int main(int argc, char* argv[])
     }
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillwork");
     QList<qint64> trayTimes;
+    QList<qint64> memoryTimes;
     QList<qint64> peaks;
-    qint64 resident = -1;
+    QList<qint64> residents;
     for (int i = 0; i < runs; ++i) {
         const Run run = measureOnce(program);
         if (run.trayMs < 0) {
             out << "bench_startup: the tray icon did not appear (is a tray host running?)\n";
             return 1;
         }
+        if (run.memoryMs < 0) {
+            out << "bench_startup: the memory was not published within the limit\n";
+            return 1;
+        }
         trayTimes.append(run.trayMs);
+        memoryTimes.append(run.memoryMs);
         peaks.append(run.peakKiB);
-        resident = run.residentKiB;
+        residents.append(run.residentKiB);
     }
-    std::sort(trayTimes.begin(), trayTimes.end());
-    std::sort(peaks.begin(), peaks.end());
+    for (QList<qint64>* figures : {&trayTimes, &memoryTimes, &peaks, &residents}) {
+        std::sort(figures->begin(), figures->end());
+    }
     out << QStringLiteral("process start to tray icon shown: median %1 ms (min %2, max %3, %4 runs)\n")
                .arg(trayTimes.at(runs / 2))
                .arg(trayTimes.first())
                .arg(trayTimes.last())
                .arg(runs);
-    out << QStringLiteral("peak memory at idle (VmHWM, %1 s after start-up): median %2 KiB; resident now %3 KiB\n")
+    out << QStringLiteral("process start to memory published: median %1 ms (min %2, max %3)\n")
+               .arg(memoryTimes.at(runs / 2))
+               .arg(memoryTimes.first())
+               .arg(memoryTimes.last());
+    out << QStringLiteral("idle, %1 s after the launch work: resident (VmRSS) median %2 KiB; peak since start "
+                          "(VmHWM) median %3 KiB\n")
                .arg(idleSettleMs / 1000)
-               .arg(peaks.at(runs / 2))
-               .arg(resident);
+               .arg(residents.at(runs / 2))
+               .arg(peaks.at(runs / 2));
     return 0;
 }
