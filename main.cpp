@@ -7,6 +7,7 @@
 #include "app/TokenStore.h"
 #include "app/linux/NotificationServerCheck.h"
 #include "app/ui/QuillworkProgram.h"
+#include "dictation/ui/DictationFeature.h"
 #include "memory/ui/MemoryFeature.h"
 #include "services/Analytics.h"
 #include "services/chat/ChatService.h"
@@ -49,6 +50,10 @@ int main(int argc, char* argv[])
     const LaunchAtLogin launchAtLogin(QString::fromLatin1(buildSettings::applicationId),
                                       QCoreApplication::applicationFilePath());
     UserNotificationSender settingsNotifications(platform.notificationCenter());
+    UserNotificationSender dictationNotifications(platform.notificationCenter());
+    DictationFeature dictation(DictationEnvironment{
+        memory.memory(), platform.audio(), platform.speechRecognition(), network, endpoints, dictationNotifications,
+        [] { QApplication::beep(); }, [](const QString& title) { analytics().screen(title); }, QString()});
 
     // The shortcut actions work on the application's own settings object (its busy flag drives the tray icon), so
     // they are made once the program exists; the settings window, built each time it opens, reaches them then.
@@ -57,6 +62,7 @@ int main(int argc, char* argv[])
     SceneViews views = SceneViews::placeholders();
     views.memorize = memory.memorizeView();
     views.recall = memory.recallView();
+    views.voice = dictation.voiceView();
     views.settings = [&] {
         AppSettings& appSettings = running->app().appSettings();
         return new SettingsView(SettingsEnvironment{

@@ -1,6 +1,7 @@
 #include "services/clients/OpenAIClient.h"
 
 #include "services/network/JsonHttp.h"
+#include "services/network/MultipartForm.h"
 
 #include <QJsonArray>
 
@@ -57,6 +58,28 @@ ChatReply* OpenAIClient::chat(const QString& model, const QString& prompt, bool 
         stream ? HttpExchange::Delivery::Streamed : HttpExchange::Delivery::WholeBody, nullptr);
     return stream ? new ChatReply(exchange, ChatReply::Framing::ServerSentEvents, chunkMessage, parent)
                   : new ChatReply(exchange, ChatReply::Framing::WholeJson, answerMessage, parent);
+}
+
+HttpExchange* OpenAIClient::transcribe(const QByteArray& audio, const QString& fileName, const QString& model,
+                                       QObject* parent) const
+{
+    MultipartForm form;
+    form.addFile("file", fileName, "audio/mp4", audio);
+    form.addField("model", model.toUtf8());
+    QNetworkRequest upload = request(QStringLiteral("/v1/audio/transcriptions"));
+    upload.setHeader(QNetworkRequest::ContentTypeHeader, form.contentType());
+    return new HttpExchange(m_network, upload, "POST", form.body(), m_transferTimeout,
+                            HttpExchange::Delivery::WholeBody, parent);
+}
+
+std::optional<QString> OpenAIClient::transcriptionText(const QByteArray& body)
+{
+    const std::optional<QJsonObject> answer = JsonHttp::decodeObject(body);
+    if (!answer) {
+        return std::nullopt;
+    }
+    const QJsonValue text = answer->value(QStringLiteral("text"));
+    return text.isString() ? std::optional(text.toString()) : std::nullopt;
 }
 
 QNetworkRequest OpenAIClient::request(const QString& path) const

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -22,6 +23,12 @@ public:
     // Streamed: one piece per chunk whose first choice's delta has content. One-shot: the first choice's message
     // content, absent when the answer has none.
     ChatReply* chat(const QString& model, const QString& prompt, bool stream, QObject* parent) const;
+
+    // "/v1/audio/transcriptions": the audio file uploaded as a form with the model's name and nothing else set.
+    HttpExchange* transcribe(const QByteArray& audio, const QString& fileName, const QString& model,
+                             QObject* parent) const;
+    // The transcript a transcription answer holds; none when the answer is not one.
+    static std::optional<QString> transcriptionText(const QByteArray& body);
 
     // A JSON request to a path of the API, authorised with the token.
     QNetworkRequest request(const QString& path) const;

@@ -64,6 +64,17 @@ const std::map<QString, Drawing>& drawings()
              p.setBrush(p.pen().color());
              p.drawRoundedRect(QRectF(3, 3, 10, 10), 2, 2);
          }},
+        {QStringLiteral("record.circle.fill"),
+         [](QPainter& p) {
+             drawCircle(p);
+             p.setBrush(p.pen().color());
+             p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
+         }},
+        {QStringLiteral("play.fill"),
+         [](QPainter& p) {
+             p.setBrush(p.pen().color());
+             p.drawPolygon(QPolygonF({QPointF(4.5, 2.5), QPointF(13, 8), QPointF(4.5, 13.5)}));
+         }},
         {QStringLiteral("magnifyingglass"),
          [](QPainter& p) {
              p.drawEllipse(QRectF(2, 2, 8.5, 8.5));

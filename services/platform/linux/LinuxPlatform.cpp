@@ -6,6 +6,8 @@
 #include "services/platform/linux/AtspiBusStatus.h"
 #include "services/platform/linux/DesktopSelectedTextBackend.h"
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
+#include "services/platform/linux/PocketSphinxRecognizer.h"
+#include "services/platform/linux/QtAudioBackend.h"
 #include "services/platform/linux/XcbGlobalShortcutBackend.h"
 
 #include <QDBusConnection>
@@ -28,6 +30,8 @@ LinuxPlatform::LinuxPlatform()
         m_globalShortcutBackend = std::make_unique<NullGlobalShortcutBackend>();
     }
     m_selectedText = std::make_unique<DesktopSelectedTextBackend>();
+    m_audio = std::make_unique<QtAudioBackend>();
+    m_speechRecognition = std::make_unique<PocketSphinxRecognizer>();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;

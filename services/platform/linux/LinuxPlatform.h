@@ -1,8 +1,10 @@
 #pragma once
 
 #include "services/platform/AccessibilityTrust.h"
+#include "services/platform/AudioBackend.h"
 #include "services/platform/GlobalShortcutBackend.h"
 #include "services/platform/SelectedTextBackend.h"
+#include "services/platform/SpeechRecognitionBackend.h"
 #include "services/platform/UserNotificationCenterProtocol.h"
 
 #include <memory>
@@ -11,8 +13,8 @@ namespace quillwork {
 
 // The platform back-ends of a Linux desktop session, chosen at start: X11 key grabs when Qt runs on X11 (or
 // XWayland), freedesktop notifications when there is a session bus, AT-SPI for selected text (with the X11
-// selection-and-paste road) and accessibility trust; the null back-end of an interface where its service is missing.
-// Create after the application object.
+// selection-and-paste road) and accessibility trust, Qt Multimedia with FFmpeg for audio, PocketSphinx for speech;
+// the null back-end of an interface where its service is missing. Create after the application object.
 class LinuxPlatform final {
 public:
     LinuxPlatform();
@@ -24,12 +26,16 @@ public:
     GlobalShortcutBackend& globalShortcutBackend() { return *m_globalShortcutBackend; }
     SelectedTextBackend& selectedText() { return *m_selectedText; }
     AccessibilityTrust& accessibilityTrust() { return *m_accessibilityTrust; }
+    AudioBackend& audio() { return *m_audio; }
+    SpeechRecognitionBackend& speechRecognition() { return *m_speechRecognition; }
 
 private:
     std::unique_ptr<UserNotificationCenterProtocol> m_notificationCenter;
     std::unique_ptr<GlobalShortcutBackend> m_globalShortcutBackend;
     std::unique_ptr<SelectedTextBackend> m_selectedText;
     std::unique_ptr<AccessibilityTrust> m_accessibilityTrust;
+    std::unique_ptr<AudioBackend> m_audio;
+    std::unique_ptr<SpeechRecognitionBackend> m_speechRecognition;
 };
 
 } // namespace quillwork

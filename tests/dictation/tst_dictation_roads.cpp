@@ -1,0 +1,260 @@
+// Dictation end to end on the test desktop: the program's object graph with the real tray, window registry,
+// global shortcuts, microphone (the session's PulseAudio virtual microphone), AAC file, PocketSphinx and memory
+// file; OpenAI (Whisper) and the notification service faked at the edge.
+#include "app/AppDelegate.h"
+#include "app/AppSettings.h"
+#include "app/ShortcutRoad.h"
+#include "app/ui/QuillworkProgram.h"
+#include "dictation/ui/DictationFeature.h"
+#include "dictation/ui/VoiceView.h"
+#include "memory/ui/MemoryFeature.h"
+#include "services/AnalyticsClient.h"
+#include "services/chat/ChatService.h"
+#include "services/platform/linux/LinuxPlatform.h"
+#include "tests/support/FakeBackendServer.h"
+#include "tests/support/FakeNotificationDaemon.h"
+#include "tests/support/MultipartParts.h"
+#include "tests/support/TemporarySettings.h"
+#include "vectorvault/VectorvaultLog.h"
+#include "vectorvault/stores/BinaryStore.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace quillwork;
+using namespace std::chrono_literals;
+using quillwork::testing::FakeBackendServer;
+using quillwork::testing::FakeNotificationDaemon;
+
+namespace {
+
+// A phrase PocketSphinx reads back from espeak-ng's voice; longer free dictation comes back as other words.
+const QString phrase = QStringLiteral("hello world this is a test");
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// What ffprobe says of the file's one stream.
+QJsonObject probe(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {"-v", "error", "-show_entries", "stream=codec_name,profile,sample_rate,channels,duration", "-of",
+                   "json", path});
+    if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) {
+        return {};
+    }
+    const QJsonArray streams = QJsonDocument::fromJson(ffprobe.readAllStandardOutput())["streams"].toArray();
+    return streams.size() == 1 ? streams.first().toObject() : QJsonObject();
+}
+
+QStringList words(const QString& text)
+{
+    return text.toLower().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class tst_DictationRoads final : public QObject {
+    Q_OBJECT
+
+private:
+    // The program as the composition root wires it, with the fake back-end's addresses.
+    struct Program {
+        explicit Program(tst_DictationRoads& test)
+            : endpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), 30s}
+            , analytics(QUrl(), QString(), test.m_network)
+            , chat(test.m_network, chatSettings, endpoints)
+            , memory(test.m_network, chat, platform.notificationCenter(), endpoints, test.m_data->path())
+            , notifications(platform.notificationCenter())
+            , dictation(DictationEnvironment{memory.memory(),
+                                             platform.audio(),
+                                             platform.speechRecognition(),
+                                             test.m_network,
+                                             endpoints,
+                                             notifications,
+                                             [] {},
+                                             {},
+                                             test.m_data->filePath(QStringLiteral("recordings"))})
+        {
+            SceneViews views = SceneViews::placeholders();
+            views.voice = dictation.voiceView();
+            program = std::make_unique<QuillworkProgram>(
+                analytics, platform.notificationCenter(),
+                [](const AppDelegate::AuthorizationCompletion& done) { done(true, QString()); }, views);
+            shortcuts =
+                std::make_unique<ShortcutRoad>(program->app().appSettings(), platform.globalShortcutBackend(),
+                                               platform.selectedText(), platform.notificationCenter(), chat, [] {});
+            shortcuts->start();
+            program->start();
+            memory.loadAtLaunch();
+        }
+
+        VoiceView* voiceView() const
+        {
+            QWidget* window = program->windows().window(QStringLiteral("voice-window"));
+            return window ? window->findChild<VoiceView*>() : nullptr;
+        }
+
+        ServiceEndpoints endpoints;
+        LinuxPlatform platform;
+        AnalyticsClient analytics;
+        AppSettings chatSettings;
+        ChatService chat;
+        MemoryFeature memory;
+        UserNotificationSender notifications;
+        DictationFeature dictation;
+        std::unique_ptr<QuillworkProgram> program;
+        std::unique_ptr<ShortcutRoad> shortcuts;
+    };
+
+    // Records while the sound file plays into the virtual microphone.
+    void recordSpeech(VoiceView& view, const QString& wav)
+    {
+        AudioRecorder& recorder = view.session().recorder();
+        auto* record = view.findChild<QToolButton*>(QStringLiteral("recordButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.hasAccess(), 10000);
+        QTest::mouseClick(record, Qt::LeftButton);
+        QTRY_VERIFY(recorder.recordingLength() >= 0.3);
+        QProcess speaker;
+        speaker.start(QStringLiteral("paplay"),
+                      {QStringLiteral("-d"), qEnvironmentVariable("QUILLWORK_TEST_VMIC_SINK"), wav});
+        QTRY_VERIFY_WITH_TIMEOUT(speaker.state() == QProcess::NotRunning, 60000);
+        QCOMPARE(speaker.exitCode(), 0);
+        QTest::mouseClick(record, Qt::LeftButton);
+        QVERIFY(!recorder.isRecording());
+    }
+
+    FakeBackendServer m_server;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<testing::TemporarySettings> m_store;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<FakeNotificationDaemon> m_daemon;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.listen());
+        QVERIFY2(!qEnvironmentVariableIsEmpty("QUILLWORK_TEST_VMIC_SINK"), "needs the test desktop's microphone");
+    }
+    void init()
+    {
+        m_server.reset();
+        vectorvault::setLogSink([](const QString&) {});
+        m_store = std::make_unique<testing::TemporarySettings>();
+        m_data = std::make_unique<QTemporaryDir>();
+        m_daemon = std::make_unique<FakeNotificationDaemon>();
+        QVERIFY(m_daemon->registerOn(QDBusConnection::sessionBus()));
+        AppSettings settings;
+        settings.setSubmitAndClose(false);
+        settings.setPlaySounds(false);
+    }
+    void cleanup()
+    {
+        m_daemon.reset();
+        m_store.reset();
+        vectorvault::setLogSink({});
+    }
+
+    void dictateOnTheDeviceFromTheShortcutAndRememberIt()
+    {
+        const QString spoken = m_data->filePath(QStringLiteral("phrase.wav"));
+        const QString wav = m_data->filePath(QStringLiteral("phrase44k.wav"));
+        QVERIFY(run(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), spoken, phrase}));
+        QVERIFY(run(QStringLiteral("sox"), {spoken, "-r", "44100", "-c", "1", "-b", "16", wav, "pad", "0", "0.5"}));
+
+        Program program(*this);
+        QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+d")}));
+        QTRY_VERIFY(program.voiceView());
+        VoiceView& view = *program.voiceView();
+        QVERIFY(QTest::qWaitForWindowExposed(view.window()));
+
+        recordSpeech(view, wav);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const double length = view.session().recorder().recordingLength();
+        const std::optional<QString> file = view.session().recorder().outputFile();
+        QVERIFY(file);
+        QVERIFY(file->startsWith(m_data->filePath(QStringLiteral("recordings/"))));
+        const QJsonObject stream = probe(*file);
+        QCOMPARE(stream["codec_name"].toString(), QStringLiteral("aac"));
+        QCOMPARE(stream["sample_rate"].toString(), QStringLiteral("44100"));
+        QCOMPARE(stream["channels"].toInt(), 1);
+        const double duration = stream["duration"].toString().toDouble();
+        QVERIFY2(std::abs(duration - length) < 0.5,
+                 qPrintable(QStringLiteral("%1 s in a %2 s recording").arg(duration).arg(length)));
+
+        // PocketSphinx on the device: modest, but some of the words come back.
+        QTRY_VERIFY_WITH_TIMEOUT(!view.session().isTranscribing(), 300000);
+        const std::optional<QString> transcript = view.session().textFromAudio();
+        QVERIFY2(transcript, qPrintable(view.session().errorMessage().value_or(QString())));
+        qInfo() << "heard:" << *transcript;
+        const QStringList heard = words(*transcript);
+        const bool sharesAWord = std::any_of(heard.begin(), heard.end(), [](const QString& word) {
+            return word.size() > 1 && words(phrase).contains(word);
+        });
+        QVERIFY2(sharesAWord, qPrintable(*transcript));
+
+        auto* remember = view.findChild<QPushButton*>(QStringLiteral("rememberButton"));
+        QVERIFY(remember->isEnabled());
+        QTest::mouseClick(remember, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(view.session().successMessage(), 60000);
+        const QList<vectorvault::SimilarityIndex::IndexItem> items =
+            vectorvault::BinaryStore().read(m_data->filePath(QStringLiteral("Quillwork.dat")));
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first().text, transcript->trimmed());
+        QCOMPARE(items.first().metadata.value(QStringLiteral("source")), QStringLiteral("audio"));
+        QTRY_VERIFY(!m_daemon->notifications().isEmpty());
+        QCOMPARE(m_daemon->notifications().last().summary, QStringLiteral("Quillwork memorizes"));
+        QCOMPARE(m_daemon->notifications().last().body, QStringLiteral("Your voice has been remembered."));
+
+        // Closing the window deletes the recording.
+        view.window()->close();
+        QTRY_VERIFY(!QFile::exists(*file));
+    }
+
+    void dictateWithWhisper()
+    {
+        m_server.setTranscription(QStringLiteral("Remember to buy milk."));
+        AppSettings settings;
+        settings.setOpenAIToken(QStringLiteral("sk-test"));
+        settings.setAudioModel(AudioModel::openAIWhisper);
+        Program program(*this);
+        program.program->windows().openWindow(QStringLiteral("voice-window"));
+        QTRY_VERIFY(program.voiceView());
+        VoiceView& view = *program.voiceView();
+        recordSpeech(view, qEnvironmentVariable("QUILLWORK_TEST_SPEECH_WAV"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTRY_COMPARE(view.session().textFromAudio(), std::optional<QString>(QStringLiteral("Remember to buy milk.")));
+
+        const QList<testing::RecordedRequest> requests = m_server.requestsTo("/v1/audio/transcriptions");
+        QCOMPARE(requests.size(), 1);
+        const QList<testing::MultipartPart> parts =
+            testing::multipartParts(requests.first().header("content-type"), requests.first().body);
+        QCOMPARE(parts.size(), 2);
+        QFile recording(*view.session().recorder().outputFile());
+        QVERIFY(recording.open(QIODevice::ReadOnly));
+        QCOMPARE(parts[0].fileName, std::optional<QString>(QStringLiteral("audio.m4a")));
+        QCOMPARE(parts[0].data, recording.readAll());
+        QCOMPARE(parts[1].data, QByteArray("whisper-1"));
+    }
+};
+
+QTEST_MAIN(tst_DictationRoads)
+#include "tst_dictation_roads.moc"
