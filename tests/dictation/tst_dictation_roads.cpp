@@ -37,8 +37,11 @@ using quillwork::testing::FakeNotificationDaemon;
 
 namespace {
 
-// A phrase PocketSphinx reads back from espeak-ng's voice; longer free dictation comes back as other words.
-const QString phrase = QStringLiteral("hello world this is a test");
+// A phrase PocketSphinx reads back in part from espeak-ng's voice, said twice: which of its words come back depends
+// on where the recording starts, and free dictation comes back as other words.
+const QString phrase = QStringLiteral("hello world, this is a test. hello world, this is a test.");
+const QStringList phraseWords{QStringLiteral("hello"), QStringLiteral("world"), QStringLiteral("this"),
+                              QStringLiteral("is"), QStringLiteral("test")};
 
 bool run(const QString& program, const QStringList& arguments)
 {
@@ -204,9 +207,8 @@ private Q_SLOTS:
         QVERIFY2(transcript, qPrintable(view.session().errorMessage().value_or(QString())));
         qInfo() << "heard:" << *transcript;
         const QStringList heard = words(*transcript);
-        const bool sharesAWord = std::any_of(heard.begin(), heard.end(), [](const QString& word) {
-            return word.size() > 1 && words(phrase).contains(word);
-        });
+        const bool sharesAWord =
+            std::any_of(heard.begin(), heard.end(), [](const QString& word) { return phraseWords.contains(word); });
         QVERIFY2(sharesAWord, qPrintable(*transcript));
 
         auto* remember = view.findChild<QPushButton*>(QStringLiteral("rememberButton"));

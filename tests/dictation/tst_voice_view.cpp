@@ -377,8 +377,9 @@ private Q_SLOTS:
         QElapsedTimer shown;
         shown.start();
         QTRY_VERIFY_WITH_TIMEOUT(!fixture->session().successMessage(), 12000);
-        QVERIFY2(shown.elapsed() >= DictationSession::successMessageMs - 100,
-                 qPrintable(QString::number(shown.elapsed())));
+        // The first run's clearing was due at most 5 s after the second message; a coarse timer may fire up to
+        // 5 % early.
+        QVERIFY2(shown.elapsed() >= 6500, qPrintable(QString::number(shown.elapsed())));
     }
 
     void aRecordingWithoutAudioTranscribesNothing()
