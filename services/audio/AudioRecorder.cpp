@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -36,16 +35,11 @@ AudioRecorder::AudioRecorder(AudioBackend& backend, QString directory, QObject* 
     , m_directory(std::move(directory))
 {
     connect(&m_timer, &QTimer::timeout, this, &AudioRecorder::tick);
-    m_backend.setInputDevicesChanged([guard = QPointer<AudioRecorder>(this)] {
-        if (guard) {
-            guard->checkMicrophonePermission();
-        }
-    });
+    m_backend.watchInputDevices(this, [this] { checkMicrophonePermission(); });
 }
 
 AudioRecorder::~AudioRecorder()
 {
-    m_backend.setInputDevicesChanged({});
     m_capture.reset();
     m_audioFile.reset();
     dropPlayer();

@@ -6,6 +6,7 @@
 #include "services/platform/OrError.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -25,8 +26,8 @@ public:
 
     // Whether an audio input device exists: on this platform, what lets the user record.
     virtual bool hasInputDevice() const = 0;
-    // Called whenever audio input devices come or go.
-    virtual void setInputDevicesChanged(std::function<void()> handler) = 0;
+    // Calls the handler whenever audio input devices come or go, for as long as the context object lives.
+    virtual void watchInputDevices(QObject* context, std::function<void()> handler) = 0;
 
     // Captures the default audio input until the capture is stopped or destroyed.
     virtual OrError<AudioCapture> startCapture(BufferHandler onBuffer, ErrorHandler onError) = 0;

@@ -64,6 +64,11 @@ OrError<AudioPlayer> FakeAudioBackend::play(const QString& filePath, ErrorHandle
     return {std::make_unique<Player>(*this, 2.0), {}};
 }
 
+void FakeAudioBackend::watchInputDevices(QObject* context, std::function<void()> handler)
+{
+    m_deviceWatchers.append({context, std::move(handler)});
+}
+
 bool FakeAudioBackend::openSoundSettings()
 {
     ++m_soundSettingsOpened;
@@ -73,8 +78,10 @@ bool FakeAudioBackend::openSoundSettings()
 void FakeAudioBackend::setInputDevice(bool present)
 {
     m_inputDevice = present;
-    if (m_devicesChanged) {
-        m_devicesChanged();
+    for (const auto& [context, handler] : std::as_const(m_deviceWatchers)) {
+        if (context) {
+            handler();
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include "services/platform/AudioBackend.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 // The machine's audio for tests without a sound server: the test says whether a microphone exists, speaks into
@@ -12,7 +14,7 @@ public:
     class Player;
 
     bool hasInputDevice() const override { return m_inputDevice; }
-    void setInputDevicesChanged(std::function<void()> handler) override { m_devicesChanged = std::move(handler); }
+    void watchInputDevices(QObject* context, std::function<void()> handler) override;
     quillwork::OrError<quillwork::AudioCapture> startCapture(BufferHandler onBuffer, ErrorHandler onError) override;
     quillwork::OrError<quillwork::AudioFileWriter> createFileWriter(const QString& filePath) override;
     quillwork::OrError<quillwork::AudioPlayer> play(const QString& filePath, ErrorHandler onError) override;
@@ -69,7 +71,7 @@ private:
     int m_soundSettingsOpened = 0;
     QString m_captureError;
     QString m_fileError;
-    std::function<void()> m_devicesChanged;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_deviceWatchers;
     BufferHandler m_onBuffer;
     ErrorHandler m_onError;
     int m_captures = 0;

@@ -52,6 +52,8 @@ private Q_SLOTS:
     {
         m_audio.setInputDevice(false);
         AudioRecorder recorder(m_audio, recordingsFolder());
+        // Another window's recorder that came and went takes nothing from this one.
+        std::make_unique<AudioRecorder>(m_audio, recordingsFolder()).reset();
         recorder.checkMicrophonePermission();
         QVERIFY(!recorder.hasAccess());
         QCOMPARE(m_log, (QStringList{"=> checkMicrophonePermission()", "No audio input device found."}));

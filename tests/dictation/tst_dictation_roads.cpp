@@ -1,6 +1,8 @@
 // Dictation end to end on the test desktop: the program's object graph with the real tray, window registry,
 // global shortcuts, microphone (the session's PulseAudio virtual microphone), AAC file, PocketSphinx and memory
 // file; OpenAI (Whisper) and the notification service faked at the edge.
+#include "SpokenPhrase.h"
+
 #include "app/AppDelegate.h"
 #include "app/AppSettings.h"
 #include "app/ShortcutRoad.h"
@@ -37,19 +39,6 @@ using quillwork::testing::FakeNotificationDaemon;
 
 namespace {
 
-// A phrase PocketSphinx reads back in part from espeak-ng's voice, said twice: which of its words come back depends
-// on where the recording starts, and free dictation comes back as other words.
-const QString phrase = QStringLiteral("hello world, this is a test. hello world, this is a test.");
-const QStringList phraseWords{QStringLiteral("hello"), QStringLiteral("world"), QStringLiteral("this"),
-                              QStringLiteral("is"), QStringLiteral("test")};
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // What ffprobe says of the file's one stream.
 QJsonObject probe(const QString& path)
 {
@@ -62,11 +51,6 @@ QJsonObject probe(const QString& path)
     }
     const QJsonArray streams = QJsonDocument::fromJson(ffprobe.readAllStandardOutput())["streams"].toArray();
     return streams.size() == 1 ? streams.first().toObject() : QJsonObject();
-}
-
-QStringList words(const QString& text)
-{
-    return text.toLower().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -174,13 +158,13 @@ private Q_SLOTS:
 
     void dictateOnTheDeviceFromTheShortcutAndRememberIt()
     {
-        const QString spoken = m_data->filePath(QStringLiteral("phrase.wav"));
-        const QString wav = m_data->filePath(QStringLiteral("phrase44k.wav"));
-        QVERIFY(run(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), spoken, phrase}));
-        QVERIFY(run(QStringLiteral("sox"), {spoken, "-r", "44100", "-c", "1", "-b", "16", wav, "pad", "0", "0.5"}));
+        const QString wav = m_data->filePath(QStringLiteral("phrase.wav"));
+        QVERIFY(writeSpokenPhrase(wav));
 
         Program program(*this);
-        QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+d")}));
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+d")});
+        QVERIFY(xdotool.waitForFinished(10000) && xdotool.exitCode() == 0);
         QTRY_VERIFY(program.voiceView());
         VoiceView& view = *program.voiceView();
         QVERIFY(QTest::qWaitForWindowExposed(view.window()));
@@ -206,10 +190,7 @@ private Q_SLOTS:
         const std::optional<QString> transcript = view.session().textFromAudio();
         QVERIFY2(transcript, qPrintable(view.session().errorMessage().value_or(QString())));
         qInfo() << "heard:" << *transcript;
-        const QStringList heard = words(*transcript);
-        const bool sharesAWord =
-            std::any_of(heard.begin(), heard.end(), [](const QString& word) { return phraseWords.contains(word); });
-        QVERIFY2(sharesAWord, qPrintable(*transcript));
+        QVERIFY2(sharedWords(*transcript) >= 2, qPrintable(*transcript));
 
         auto* remember = view.findChild<QPushButton*>(QStringLiteral("rememberButton"));
         QVERIFY(remember->isEnabled());

@@ -1,37 +1,16 @@
 // Recognition on the device with PocketSphinx and Debian's US English model, on speech made by espeak-ng: what it
 // can read, which languages it offers, and how it fails.
+#include "SpokenPhrase.h"
+
 #include "services/platform/linux/PocketSphinxRecognizer.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
 
 using namespace quillwork;
-
-namespace {
-
-// Said twice: PocketSphinx reads espeak-ng's voice in part, and which words come back varies.
-const QString phrase = QStringLiteral("hello world, this is a test. hello world, this is a test.");
-const QStringList phraseWords{QStringLiteral("hello"), QStringLiteral("world"), QStringLiteral("this"),
-                              QStringLiteral("is"), QStringLiteral("test")};
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-QStringList words(const QString& text)
-{
-    return text.toLower().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts);
-}
-
-} // namespace
 
 class tst_PocketSphinxRecognizer final : public QObject {
     Q_OBJECT
@@ -60,26 +39,18 @@ private Q_SLOTS:
         QVERIFY(!PocketSphinxRecognizer(empty.path()).isAvailable(QLocale(QStringLiteral("en_US"))));
     }
 
-    void readsAShortPhrase()
+    void readsPartOfAPhrase()
     {
         QTemporaryDir folder;
         const QString wav = folder.filePath(QStringLiteral("phrase.wav"));
-        QVERIFY(run(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), wav, phrase}));
+        QVERIFY(writeSpokenPhrase(wav));
         QFuture<QString> recognition = PocketSphinxRecognizer().recognize(wav);
         recognition.waitForFinished();
         const QList<QString> results = recognition.results();
-        QVERIFY(!results.isEmpty());
         qInfo() << "heard:" << results;
-        // About one report per second of speech, then the final transcript. Which words come back varies with the
-        // smallest change of the sound, and the final pass may lose words the partial ones had.
+        // About one report per second of speech, then the final transcript.
         QVERIFY(results.size() >= 2);
-        QVERIFY(!results.last().isEmpty());
-        const bool sharesAWord = std::any_of(results.begin(), results.end(), [](const QString& result) {
-            const QStringList heard = words(result);
-            return std::any_of(heard.begin(), heard.end(),
-                               [](const QString& word) { return phraseWords.contains(word); });
-        });
-        QVERIFY(sharesAWord);
+        QVERIFY2(sharedWords(results.last()) >= 2, qPrintable(results.last()));
     }
 
     void aFileThatIsNoAudioFailsWithTheReason()
@@ -97,7 +68,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString wav = folder.filePath(QStringLiteral("phrase.wav"));
-        QVERIFY(run(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), wav, phrase}));
+        QVERIFY(writeSpokenPhrase(wav));
         QFuture<QString> recognition = PocketSphinxRecognizer(folder.path()).recognize(wav);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, recognition.waitForFinished());
     }

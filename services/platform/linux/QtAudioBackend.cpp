@@ -35,11 +35,6 @@ QtAudioBackend::QtAudioBackend(QObject* parent)
     // happen.
     av_log_set_level(AV_LOG_ERROR);
     m_devices = std::make_unique<QMediaDevices>();
-    connect(m_devices.get(), &QMediaDevices::audioInputsChanged, this, [this] {
-        if (m_inputDevicesChanged) {
-            m_inputDevicesChanged();
-        }
-    });
 }
 
 bool QtAudioBackend::hasInputDevice() const
@@ -47,9 +42,9 @@ bool QtAudioBackend::hasInputDevice() const
     return !QMediaDevices::audioInputs().isEmpty();
 }
 
-void QtAudioBackend::setInputDevicesChanged(std::function<void()> handler)
+void QtAudioBackend::watchInputDevices(QObject* context, std::function<void()> handler)
 {
-    m_inputDevicesChanged = std::move(handler);
+    connect(m_devices.get(), &QMediaDevices::audioInputsChanged, context, std::move(handler));
 }
 
 OrError<AudioCapture> QtAudioBackend::startCapture(BufferHandler onBuffer, ErrorHandler onError)

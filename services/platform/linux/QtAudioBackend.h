@@ -20,7 +20,7 @@ public:
     explicit QtAudioBackend(QObject* parent = nullptr);
 
     bool hasInputDevice() const override;
-    void setInputDevicesChanged(std::function<void()> handler) override;
+    void watchInputDevices(QObject* context, std::function<void()> handler) override;
     OrError<AudioCapture> startCapture(BufferHandler onBuffer, ErrorHandler onError) override;
     OrError<AudioFileWriter> createFileWriter(const QString& filePath) override;
     OrError<AudioPlayer> play(const QString& filePath, ErrorHandler onError) override;
@@ -29,7 +29,6 @@ public:
 
 private:
     std::unique_ptr<QMediaDevices> m_devices; // made once the media back-end is chosen
-    std::function<void()> m_inputDevicesChanged;
     std::optional<SoundSettingsProgram> m_soundSettings;
 };
 
