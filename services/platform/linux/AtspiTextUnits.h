@@ -23,8 +23,6 @@ public:
     // Multilingual Plane with U+FEFF so that its offsets, counted in characters, stay UTF-16 units.
     QString userText(const QString& exposed) const;
 
-    Counting offsets() const { return m_offsets; }
-    Counting insertion() const { return m_insertion; }
     bool padsBeyondBmp() const { return m_padsBeyondBmp; }
     // False where the reported selection range can be off (Chromium after a character beyond the Basic
     // Multilingual Plane): the X selection is the better witness there.
