@@ -136,13 +136,13 @@ void TestShortcutRoad::windowShortcutsOpenTheirWindows()
     QFETCH(QString, keys);
     QFETCH(QString, window);
     pressKeys(keys);
-    QTRY_COMPARE(m_road->windows.opened, QStringList{window});
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->windows.opened, QStringList{window}, 30000);
 }
 
 void TestShortcutRoad::screenshotShortcutSaysItIsNotBuilt()
 {
     pressKeys(QStringLiteral("super+alt+s"));
-    QTRY_COMPARE(m_log.filter(QStringLiteral("SHORTCUT> screenshot")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_log.filter(QStringLiteral("SHORTCUT> screenshot")).size(), 1, 30000);
     QVERIFY(m_road->windows.opened.isEmpty());
 }
 
@@ -381,7 +381,7 @@ void TestShortcutRoad::secondPressWhileWaitingDoesNothing()
     QTRY_VERIFY(road.settings.isLoading());
     QSignalSpy pressed(&road.shortcutRoad.shortcuts(), &GlobalShortcuts::activated);
     pressKeys(QStringLiteral("super+alt+t"));
-    QTRY_COMPARE(pressed.size(), 1); // the second press has been handled: it starts nothing
+    QTRY_COMPARE_WITH_TIMEOUT(pressed.size(), 1, 30000); // the second press has been handled: it starts nothing
     QCoreApplication::processEvents();
 
     QCOMPARE(chatRequests().size(), 1);

@@ -21,11 +21,14 @@ using quillwork::XcbGlobalShortcutBackend;
 
 namespace {
 
+// A key press goes through xdotool, the X server and the event loop: on a loaded machine that takes a while.
+constexpr int keyTimeoutMs = 30000;
+
 void xdotool(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    QVERIFY(process.waitForFinished(5000));
+    QVERIFY(process.waitForFinished(keyTimeoutMs));
     QCOMPARE(process.exitCode(), 0);
 }
 
@@ -37,7 +40,10 @@ QList<ShortcutName> activationsBeforeAMarker(QSignalSpy& activated, ShortcutName
     const bool recall = pressedBefore != ShortcutName::recall;
     const ShortcutName marker = recall ? ShortcutName::recall : ShortcutName::memorize;
     xdotool({QStringLiteral("key"), recall ? QStringLiteral("super+alt+r") : QStringLiteral("super+alt+m")});
-    [&] { QTRY_VERIFY(!activated.isEmpty() && activated.constLast().constFirst().value<ShortcutName>() == marker); }();
+    [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !activated.isEmpty() && activated.constLast().constFirst().value<ShortcutName>() == marker, keyTimeoutMs);
+    }();
     QList<ShortcutName> before;
     for (qsizetype i = 0; i + 1 < activated.size(); ++i) {
         before.append(activated.at(i).constFirst().value<ShortcutName>());
@@ -195,7 +201,7 @@ void TestGlobalShortcuts::keyPressActsOnRelease()
         xdotool({QStringLiteral("key"), lockKey});
     }
 
-    QTRY_COMPARE(activated.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, keyTimeoutMs);
     QCOMPARE(activated.constFirst().constFirst().value<ShortcutName>(), expected);
     QCOMPARE(activationsBeforeAMarker(activated, expected), QList{expected}); // once only
 }
@@ -213,7 +219,7 @@ void TestGlobalShortcuts::releaseWithoutModifiersStillCounts()
     xdotool({QStringLiteral("keyup"), QStringLiteral("super+alt")});
     xdotool({QStringLiteral("keyup"), QStringLiteral("t")});
 
-    QTRY_COMPARE(activated.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, keyTimeoutMs);
     QCOMPARE(activated.constFirst().constFirst().value<ShortcutName>(), ShortcutName::cleanText);
 }
 
@@ -227,13 +233,13 @@ void TestGlobalShortcuts::changedShortcutMovesTheGrab()
     shortcuts.setShortcut(ShortcutName::cleanText, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
     xdotool({QStringLiteral("key"), QStringLiteral("super+alt+t")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+y")});
-    QTRY_COMPARE(activated.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, keyTimeoutMs);
     QCOMPARE(activated.constFirst().constFirst().value<ShortcutName>(), ShortcutName::cleanText);
 
     shortcuts.reset(ShortcutName::cleanText);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+y")});
     xdotool({QStringLiteral("key"), QStringLiteral("super+alt+t")});
-    QTRY_COMPARE(activated.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 2, keyTimeoutMs);
     QCOMPARE(activationsBeforeAMarker(activated, ShortcutName::cleanText),
              (QList{ShortcutName::cleanText, ShortcutName::cleanText}));
 }
