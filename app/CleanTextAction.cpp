@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Log.h"
 #include "app/Model.h"
+#include "app/PromptRequest.h"
 #include "app/TokenStore.h"
 #include "services/SystemTextService.h"
 #include "services/UserNotificationSender.h"
@@ -50,10 +51,7 @@ CleanTextAction::~CleanTextAction()
 
 QString CleanTextAction::cleanTextPrompt(const QString& selectedText)
 {
-    if (selectedText.contains(promptMarker)) {
-        return QString(selectedText).replace(promptMarker, instruction);
-    }
-    return instruction + selectedText;
+    return promptRequest(instruction, selectedText);
 }
 
 void CleanTextAction::cleanSelectedText()

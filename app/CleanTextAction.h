@@ -26,7 +26,6 @@ class CleanTextAction final : public QObject {
 public:
     static inline const QString instruction =
         QStringLiteral("Fix the punctuation, capitalization, and spelling of the following text: ");
-    static inline const QString promptMarker = QStringLiteral("<<PROMPT>>");
 
     CleanTextAction(AppSettings& settings, SelectedTextBackend& selectedText, UserNotificationSender& notifications,
                     ChatService& chat, std::function<void()> beep, QObject* parent = nullptr);
