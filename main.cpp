@@ -2,6 +2,7 @@
 #include "app/AppSettings.h"
 #include "app/BuildSettings.h"
 #include "app/LaunchAtLogin.h"
+#include "app/ScreenshotAction.h"
 #include "app/ShortcutRoad.h"
 #include "app/SingleInstance.h"
 #include "app/TokenStore.h"
@@ -9,7 +10,9 @@
 #include "app/ui/QuillworkProgram.h"
 #include "dictation/ui/DictationFeature.h"
 #include "memory/ui/MemoryFeature.h"
+#include "menu/ui/MenuFeature.h"
 #include "services/Analytics.h"
+#include "services/ScreenshotService.h"
 #include "services/chat/ChatService.h"
 #include "services/network/ServiceEndpoints.h"
 #include "services/platform/linux/LinuxPlatform.h"
@@ -54,6 +57,9 @@ int main(int argc, char* argv[])
     DictationFeature dictation(DictationEnvironment{
         memory.memory(), platform.audio(), platform.speechRecognition(), network, endpoints, dictationNotifications,
         [] { QApplication::beep(); }, [](const QString& title) { analytics().screen(title); }, QString()});
+    UserNotificationSender screenshotNotifications(platform.notificationCenter());
+    ScreenshotService screenshots(platform.screenshotBackend());
+    const auto beep = [] { QApplication::beep(); };
 
     // The shortcut actions work on the application's own settings object (its busy flag drives the tray icon), so
     // they are made once the program exists; the settings window, built each time it opens, reaches them then.
@@ -79,9 +85,14 @@ int main(int argc, char* argv[])
         },
         views);
     running = &program;
+    ScreenshotAction screenshotAction(program.app().appSettings(), screenshots, memory.memory(), network, endpoints,
+                                      screenshotNotifications, beep);
     shortcuts = std::make_unique<ShortcutRoad>(program.app().appSettings(), platform.globalShortcutBackend(),
-                                               platform.selectedText(), platform.notificationCenter(), chat,
-                                               [] { QApplication::beep(); });
+                                               platform.selectedText(), platform.notificationCenter(), chat, beep,
+                                               [&screenshotAction] { screenshotAction.performScreenshot(); });
+    const MenuFeature menu(MenuServices{program.app(), chat, memory.memory(), versionChecker, shortcuts->shortcuts(),
+                                        analytics(), screenshots, platform.textRecognizer(), beep},
+                           program.tray());
     QObject::connect(&instance, &SingleInstance::menuRequested, &program.tray(), &TrayIcon::popUpMenu);
     shortcuts->start();
     program.start();

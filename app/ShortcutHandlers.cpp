@@ -3,15 +3,15 @@
 #include "app/AppSettings.h"
 #include "app/CleanTextAction.h"
 #include "app/GlobalShortcuts.h"
-#include "app/Log.h"
 
 namespace quillwork {
 
 ShortcutHandlers::ShortcutHandlers(GlobalShortcuts& shortcuts, AppSettings& settings, CleanTextAction& cleanText,
-                                   QObject* parent)
+                                   std::function<void()> performScreenshot, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_cleanText(cleanText)
+    , m_performScreenshot(std::move(performScreenshot))
 {
     connect(&shortcuts, &GlobalShortcuts::activated, this, &ShortcutHandlers::handle);
 }
@@ -29,7 +29,9 @@ void ShortcutHandlers::handle(ShortcutName name)
         m_settings.showWindow(QStringLiteral("search-window"));
         break;
     case ShortcutName::screenshot:
-        logLine(QStringLiteral("SHORTCUT> screenshot: the screen-capture action is not built yet"));
+        if (m_performScreenshot) {
+            m_performScreenshot();
+        }
         break;
     case ShortcutName::cleanText:
         m_cleanText.cleanSelectedText();

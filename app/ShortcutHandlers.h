@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace quillwork {
 
 class AppSettings;
@@ -17,8 +19,9 @@ class ShortcutHandlers final : public QObject {
     Q_DISABLE_COPY_MOVE(ShortcutHandlers)
 
 public:
+    // `performScreenshot` runs the screen-capture action; without one the shortcut does nothing.
     ShortcutHandlers(GlobalShortcuts& shortcuts, AppSettings& settings, CleanTextAction& cleanText,
-                     QObject* parent = nullptr);
+                     std::function<void()> performScreenshot, QObject* parent = nullptr);
 
     void handle(ShortcutName name);
 
@@ -27,6 +30,7 @@ private:
 
     AppSettings& m_settings;
     CleanTextAction& m_cleanText;
+    std::function<void()> m_performScreenshot;
 };
 
 } // namespace quillwork

@@ -23,7 +23,7 @@ class ShortcutRoad final : public QObject {
 public:
     ShortcutRoad(AppSettings& settings, GlobalShortcutBackend& shortcutBackend, SelectedTextBackend& selectedText,
                  UserNotificationCenterProtocol& notificationCenter, ChatService& chat, std::function<void()> beep,
-                 QObject* parent = nullptr);
+                 std::function<void()> performScreenshot = {}, QObject* parent = nullptr);
 
     // Grabs the shortcuts; from here on they act.
     void start();

@@ -10,7 +10,7 @@ QuillworkProgram::QuillworkProgram(AnalyticsClient& analytics, UserNotificationC
     : QObject(parent)
     , m_notifications(notificationCenter)
     , m_app(analytics, m_notifications)
-    , m_tray(m_app, m_windows)
+    , m_tray(m_app)
     , m_delegate(std::move(notificationAuthorization))
 {
     registerScenes(m_windows, views, analytics);

@@ -2,23 +2,16 @@
 
 #include "app/Log.h"
 #include "app/QuillworkApp.h"
-#include "app/WindowOpener.h"
 #include "widgets/symbols/TrayIconArt.h"
 
-#include <QCoreApplication>
 #include <QCursor>
 
 namespace quillwork {
 
-TrayIcon::TrayIcon(QuillworkApp& app, WindowOpener& windows, QObject* parent)
+TrayIcon::TrayIcon(QuillworkApp& app, QObject* parent)
     : QObject(parent)
 {
-    m_menu.addAction(tr("Settings…"), this, [&windows] { windows.openWindow(QStringLiteral("settings-window")); });
-    m_menu.addSeparator();
-    m_menu.addAction(tr("Quit"), QCoreApplication::instance(), &QCoreApplication::quit);
-
     m_icon.setToolTip(QStringLiteral("Quillwork"));
-    m_icon.setContextMenu(&m_menu);
     showBusySymbol(app.isBusy());
     connect(&app, &QuillworkApp::busyChanged, this, &TrayIcon::showBusySymbol);
     // A pull-down menu: the left button opens it as well as the right one.
@@ -27,6 +20,17 @@ TrayIcon::TrayIcon(QuillworkApp& app, WindowOpener& windows, QObject* parent)
             popUpMenu();
         }
     });
+}
+
+TrayIcon::~TrayIcon()
+{
+    m_icon.setContextMenu(nullptr);
+}
+
+void TrayIcon::setMenu(std::unique_ptr<QMenu> menu)
+{
+    m_menu = std::move(menu);
+    m_icon.setContextMenu(m_menu.get());
 }
 
 void TrayIcon::show()
@@ -39,8 +43,10 @@ void TrayIcon::show()
 
 void TrayIcon::popUpMenu()
 {
-    m_menu.popup(QCursor::pos());
-    m_menu.activateWindow();
+    if (m_menu) {
+        m_menu->popup(QCursor::pos());
+        m_menu->activateWindow();
+    }
 }
 
 bool TrayIcon::showsBusySymbol() const
@@ -53,9 +59,9 @@ QSystemTrayIcon& TrayIcon::systemTrayIcon()
     return m_icon;
 }
 
-QMenu& TrayIcon::menu()
+QMenu* TrayIcon::menu()
 {
-    return m_menu;
+    return m_menu.get();
 }
 
 void TrayIcon::showBusySymbol(bool busy)

@@ -53,6 +53,24 @@ ChatReply* OpenAIClient::chat(const QString& model, const QString& prompt, bool 
     QJsonObject body{{QStringLiteral("model"), model}, {QStringLiteral("messages"), QJsonArray{message}}};
     if (stream)
         body.insert(QStringLiteral("stream"), true);
+    return completions(body, stream, parent);
+}
+
+ChatReply* OpenAIClient::chat(const QString& model, const QList<ImageMessage>& parts, int maxTokens,
+                              QObject* parent) const
+{
+    QJsonArray content;
+    for (const ImageMessage& part : parts)
+        content.append(part.toJson());
+    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("content"), content}};
+    const QJsonObject body{{QStringLiteral("model"), model},
+                           {QStringLiteral("messages"), QJsonArray{message}},
+                           {QStringLiteral("max_tokens"), maxTokens}};
+    return completions(body, false, parent);
+}
+
+ChatReply* OpenAIClient::completions(const QJsonObject& body, bool stream, QObject* parent) const
+{
     auto* exchange = new HttpExchange(
         m_network, request(QStringLiteral("/v1/chat/completions")), "POST", JsonHttp::encode(body), m_transferTimeout,
         stream ? HttpExchange::Delivery::Streamed : HttpExchange::Delivery::WholeBody, nullptr);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "services/clients/ChatReply.h"
+#include "services/clients/ImageMessage.h"
 
+#include <QList>
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
@@ -23,6 +25,9 @@ public:
     // Streamed: one piece per chunk whose first choice's delta has content. One-shot: the first choice's message
     // content, absent when the answer has none.
     ChatReply* chat(const QString& model, const QString& prompt, bool stream, QObject* parent) const;
+    // One-shot, with one user message made of several parts (a text and an image) and an answer of at most
+    // `maxTokens` tokens: the first choice's message content.
+    ChatReply* chat(const QString& model, const QList<ImageMessage>& parts, int maxTokens, QObject* parent) const;
 
     // "/v1/audio/transcriptions": the audio file uploaded as a form with the model's name and nothing else set.
     HttpExchange* transcribe(const QByteArray& audio, const QString& fileName, const QString& model,
@@ -35,6 +40,8 @@ public:
     std::chrono::milliseconds transferTimeout() const;
 
 private:
+    ChatReply* completions(const QJsonObject& body, bool stream, QObject* parent) const;
+
     QNetworkAccessManager& m_network;
     QUrl m_baseUrl;
     QString m_token;

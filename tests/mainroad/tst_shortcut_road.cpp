@@ -49,7 +49,7 @@ private Q_SLOTS:
     void cleanup();
     void windowShortcutsOpenTheirWindows_data();
     void windowShortcutsOpenTheirWindows();
-    void screenshotShortcutSaysItIsNotBuilt();
+    void screenshotShortcutRunsTheScreenCapture();
     void withoutSelectionTheUserIsNotified_data();
     void withoutSelectionTheUserIsNotified();
     void withoutBackEndTheSettingsWindowOpens();
@@ -86,8 +86,14 @@ private:
         XcbGlobalShortcutBackend shortcutBackend;
         DesktopSelectedTextBackend selectedText;
         int beeps = 0;
-        ShortcutRoad shortcutRoad{settings, shortcutBackend,    selectedText, notificationCenter,
-                                  chat,     [this] { ++beeps; }};
+        int screenshots = 0;
+        ShortcutRoad shortcutRoad{settings,
+                                  shortcutBackend,
+                                  selectedText,
+                                  notificationCenter,
+                                  chat,
+                                  [this] { ++beeps; },
+                                  [this] { ++screenshots; }};
         CleanTextAction& cleanText = shortcutRoad.cleanText();
     };
 
@@ -139,10 +145,10 @@ void TestShortcutRoad::windowShortcutsOpenTheirWindows()
     QTRY_COMPARE_WITH_TIMEOUT(m_road->windows.opened, QStringList{window}, 30000);
 }
 
-void TestShortcutRoad::screenshotShortcutSaysItIsNotBuilt()
+void TestShortcutRoad::screenshotShortcutRunsTheScreenCapture()
 {
     pressKeys(QStringLiteral("super+alt+s"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_log.filter(QStringLiteral("SHORTCUT> screenshot")).size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->screenshots, 1, 30000);
     QVERIFY(m_road->windows.opened.isEmpty());
 }
 

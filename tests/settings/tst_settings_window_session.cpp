@@ -9,7 +9,10 @@
 #include "app/SettingsLocation.h"
 #include "app/TokenStore.h"
 #include "app/ui/QuillworkProgram.h"
+#include "memory/ui/MemoryFeature.h"
+#include "menu/ui/MenuFeature.h"
 #include "services/AnalyticsClient.h"
+#include "services/ScreenshotService.h"
 #include "services/chat/ChatService.h"
 #include "services/platform/linux/LinuxPlatform.h"
 #include "services/version/VersionChecker.h"
@@ -93,16 +96,30 @@ void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWind
     programPointer = &program;
     chat = std::make_unique<ChatService>(network, program.app().appSettings(),
                                          ServiceEndpoints{QUrl(address + QStringLiteral("/v1")), QUrl(address), 10s});
+    QTemporaryDir memoryFolder;
+    MemoryFeature memory(network, *chat, notificationCenter, ServiceEndpoints{QUrl(address), QUrl(address), 10s},
+                         memoryFolder.path());
+    ScreenshotService screenshots(platform.screenshotBackend());
+    const MenuFeature trayMenu(MenuServices{program.app(),
+                                            *chat,
+                                            memory.memory(),
+                                            versionChecker,
+                                            shortcuts,
+                                            analytics,
+                                            screenshots,
+                                            platform.textRecognizer(),
+                                            {}},
+                               program.tray());
     program.start();
     QTRY_VERIFY(program.tray().systemTrayIcon().isVisible());
 
-    // Settings… from the tray's menu.
-    QMenu& menu = program.tray().menu();
+    // Settings... from the tray's menu.
+    QMenu& menu = *program.tray().menu();
     program.tray().popUpMenu();
     QTRY_VERIFY(menu.isVisible());
     const QList<QAction*> actions = menu.actions();
     const auto settingsItem = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
-        return action->text() == QStringLiteral("Settings…");
+        return action->text() == QStringLiteral("Settings...");
     });
     QVERIFY(settingsItem != actions.end());
     menu.setActiveAction(*settingsItem);

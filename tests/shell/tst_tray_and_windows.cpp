@@ -1,4 +1,5 @@
-// The tray icon in the test desktop's tray host and the windows it opens, through the real program's objects.
+// The tray icon's busy symbol and the windows by identifier, through the real program's objects (the tray's menu is
+// tried in tests/menu).
 #include "app/ui/PlaceholderView.h"
 #include "app/ui/QuillworkProgram.h"
 #include "services/AnalyticsClient.h"
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QNetworkAccessManager>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -30,7 +30,6 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void theTrayIconAppearsAndItsMenuOpensTheSettings();
     void theIconShowsTheBusySymbolWhileEitherFlagIsSet();
     void everyWindowOpensByItsIdentifier_data();
     void everyWindowOpensByItsIdentifier();
@@ -84,49 +83,6 @@ QStringList TrayAndWindowsTest::screenEvents() const
         }
     }
     return titles;
-}
-
-void TrayAndWindowsTest::theTrayIconAppearsAndItsMenuOpensTheSettings()
-{
-    QSystemTrayIcon& icon = m_program->tray().systemTrayIcon();
-    QTRY_VERIFY(QSystemTrayIcon::isSystemTrayAvailable());
-    // Embedded by the tray host, which sits at the top right of the test desktop.
-    QTRY_VERIFY(icon.geometry().isValid() && icon.geometry().x() > 0);
-    const QRect inTray = icon.geometry();
-    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(inTray));
-
-    // A real click on the icon in the tray host, as a user would.
-    const QPoint centre = inTray.center();
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
-                       QStringLiteral("click"), QStringLiteral("1")});
-    QMenu& menu = m_program->tray().menu();
-    QTRY_VERIFY(menu.isVisible());
-    if (!qEnvironmentVariableIsEmpty("QUILLWORK_SCREENSHOT_DIR")) {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("QUILLWORK_SCREENSHOT_DIR") +
-                                                             QStringLiteral("/tray-menu.png"));
-    }
-    QAction* settings = nullptr;
-    for (QAction* action : menu.actions()) {
-        if (action->text() == QStringLiteral("Settings…")) {
-            settings = action;
-        }
-    }
-    QVERIFY(settings);
-    QVERIFY(std::any_of(menu.actions().cbegin(), menu.actions().cend(),
-                        [](QAction* action) { return action->text() == QStringLiteral("Quit"); }));
-    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(settings).center());
-
-    QTRY_VERIFY(m_program->windows().window(QStringLiteral("settings-window")));
-    QWidget* window = m_program->windows().window(QStringLiteral("settings-window"));
-    QTRY_VERIFY(window->isVisible());
-    QTRY_VERIFY(window->isActiveWindow());
-    QCOMPARE(window->windowTitle(), QStringLiteral("Settings"));
-    QTRY_VERIFY(screenEvents().contains(QStringLiteral("Settings")));
-    if (!qEnvironmentVariableIsEmpty("QUILLWORK_SCREENSHOT_DIR")) {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("QUILLWORK_SCREENSHOT_DIR") +
-                                                             QStringLiteral("/settings-window.png"));
-    }
 }
 
 void TrayAndWindowsTest::theIconShowsTheBusySymbolWhileEitherFlagIsSet()

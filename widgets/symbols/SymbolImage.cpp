@@ -54,6 +54,13 @@ const std::map<QString, Drawing>& drawings()
              p.drawPolyline(QPolygonF(
                  {QPointF(5.5, 2.5), QPointF(5.5, 1.5), QPointF(14, 1.5), QPointF(14, 11.5), QPointF(12.5, 11.5)}));
          }},
+        {QStringLiteral("repeat"),
+         [](QPainter& p) {
+             p.drawPolyline(QPolygonF({QPointF(2.5, 9), QPointF(2.5, 5), QPointF(13, 5)}));
+             p.drawPolyline(QPolygonF({QPointF(10.5, 2.5), QPointF(13, 5), QPointF(10.5, 7.5)}));
+             p.drawPolyline(QPolygonF({QPointF(13.5, 7), QPointF(13.5, 11), QPointF(3, 11)}));
+             p.drawPolyline(QPolygonF({QPointF(5.5, 8.5), QPointF(3, 11), QPointF(5.5, 13.5)}));
+         }},
         {QStringLiteral("arrow.up.right"),
          [](QPainter& p) {
              p.drawLine(QPointF(4, 12), QPointF(12, 4));

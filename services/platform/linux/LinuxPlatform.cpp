@@ -8,6 +8,8 @@
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
 #include "services/platform/linux/PocketSphinxRecognizer.h"
 #include "services/platform/linux/QtAudioBackend.h"
+#include "services/platform/linux/TesseractTextRecognizer.h"
+#include "services/platform/linux/X11ScreenshotBackend.h"
 #include "services/platform/linux/XcbGlobalShortcutBackend.h"
 
 #include <QDBusConnection>
@@ -32,6 +34,8 @@ LinuxPlatform::LinuxPlatform()
     m_selectedText = std::make_unique<DesktopSelectedTextBackend>();
     m_audio = std::make_unique<QtAudioBackend>();
     m_speechRecognition = std::make_unique<PocketSphinxRecognizer>();
+    m_screenshotBackend = std::make_unique<X11ScreenshotBackend>();
+    m_textRecognizer = std::make_unique<TesseractTextRecognizer>();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;

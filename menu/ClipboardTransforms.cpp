@@ -1,0 +1,163 @@
+#include "menu/ClipboardTransforms.h"
+
+#include "app/CleanTextAction.h"
+#include "app/Log.h"
+#include "app/PromptRequest.h"
+#include "app/QuillworkApp.h"
+#include "services/chat/ChatService.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace quillwork {
+
+ClipboardTransforms::ClipboardTransforms(QuillworkApp& app, ChatService& chat, std::function<void()> beep,
+                                         QObject* parent)
+    : QObject(parent)
+    , m_app(app)
+    , m_chat(chat)
+    , m_beep(std::move(beep))
+{}
+
+void ClipboardTransforms::cleanText()
+{
+    performTransform(CleanTextAction::instruction, false);
+}
+
+void ClipboardTransforms::runCustomPrompt()
+{
+    performTransform(customPromptText(m_app.appSettings().customPrompt()), true);
+}
+
+void ClipboardTransforms::runEntry(const PromptEntry& entry, bool useAppModel)
+{
+    performTransform(entry.prompt, useAppModel);
+    rememberMenuPrompt(entry.name, entry.prompt, useAppModel);
+}
+
+void ClipboardTransforms::replyWithCasualSample()
+{
+    replyWithSample(casualSampleName, casualReplyInstruction, m_app.appSettings().casualSample());
+}
+
+void ClipboardTransforms::replyWithProfessionalSample()
+{
+    replyWithSample(professionalSampleName, professionalReplyInstruction, m_app.appSettings().professionalSample());
+}
+
+void ClipboardTransforms::replyWithSample(const QString& name, const QString& instruction, const QString& sample)
+{
+    // The record keeps the whole prompt, so that a reuse replays the instruction and not the sample alone.
+    const QString prompt = sampleReplyPrompt(instruction, sample);
+    performTransform(prompt, true);
+    rememberMenuPrompt(name, prompt, true);
+}
+
+void ClipboardTransforms::cleanCode()
+{
+    performTransform(cleanCodePrompt, false);
+}
+
+void ClipboardTransforms::runTransform(const QString& prompt, bool useAppModel)
+{
+    performTransform(prompt, useAppModel);
+}
+
+QString ClipboardTransforms::customPromptText(const QString& customPrompt)
+{
+    QString prompt = customPrompt.trimmed();
+    while (prompt.startsWith(QLatin1Char(':'))) {
+        prompt.remove(0, 1);
+    }
+    while (prompt.endsWith(QLatin1Char(':'))) {
+        prompt.chop(1);
+    }
+    return prompt + QStringLiteral(": ");
+}
+
+QString ClipboardTransforms::sampleReplyPrompt(const QString& instruction, const QString& sample)
+{
+    return instruction + sample.trimmed();
+}
+
+QString ClipboardTransforms::query(const QString& prompt, const QString& clipboardText)
+{
+    if (prompt.contains(promptMarker)) {
+        return QString(prompt).replace(promptMarker, clipboardText);
+    }
+    return promptRequest(prompt, clipboardText);
+}
+
+void ClipboardTransforms::performTransform(const QString& prompt, bool useAppModel)
+{
+    const std::uint64_t generation = ++m_generation;
+    if (m_queryTask) {
+        // Its last call comes before cancel() returns and is dropped as no longer the newest.
+        m_queryTask->cancel();
+    }
+    m_app.setShowLoading(true);
+    AppSettings& settings = m_app.appSettings();
+    if (!settings.hasKeys()) {
+        logLine(QStringLiteral("=> No keys found, show settings window."));
+        settings.showWindow(QStringLiteral("settings-window"));
+        endTransform();
+        return;
+    }
+    const QString clipboardText = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    if (clipboardText.isEmpty()) {
+        endTransform();
+        return;
+    }
+    const Model model = useAppModel ? settings.model() : settings.menuPromptModel();
+    logLine(QStringLiteral("=> TextTransformMenuView.performTransform,Querying... ") + rawValue(model));
+    m_queryTask =
+        m_chat.send(query(prompt, clipboardText), model, false, this,
+                    [this, generation](const std::optional<QString>& text, const std::optional<NetworkError>& error) {
+                        if (generation == m_generation) {
+                            handleTransformResult(text, error);
+                        }
+                    });
+    if (!m_queryTask) {
+        endTransform();
+        return;
+    }
+    // A task ends without a call when it had nothing to ask or a later Ollama request took its place.
+    connect(m_queryTask, &ChatTask::finished, this, [this, generation] {
+        if (generation == m_generation) {
+            endTransform();
+        }
+    });
+}
+
+void ClipboardTransforms::handleTransformResult(const std::optional<QString>& text,
+                                                const std::optional<NetworkError>& error)
+{
+    m_app.setShowLoading(false);
+    if (m_app.appSettings().playSounds() && m_beep) {
+        m_beep();
+    }
+    if (text) {
+        logLine(QStringLiteral("=> Answer ") + contentSize(*text));
+        QGuiApplication::clipboard()->setText(*text, QClipboard::Clipboard);
+        m_app.setShowSuccessAlert(successMessage);
+    } else if (error) {
+        logLine(QStringLiteral("Error in chat: ") + error->message);
+        m_app.setShowErrorAlert(error->message);
+    }
+}
+
+void ClipboardTransforms::endTransform()
+{
+    m_app.setShowLoading(false);
+    Q_EMIT finished();
+}
+
+void ClipboardTransforms::rememberMenuPrompt(const QString& name, const QString& prompt, bool creativity)
+{
+    AppSettings& settings = m_app.appSettings();
+    settings.setLastUsedMenuPromptName(name);
+    settings.setLastUsedMenuPrompt(prompt);
+    settings.setLastUsedMenuPromptCreativity(creativity);
+}
+
+} // namespace quillwork

@@ -1,0 +1,108 @@
+#include "menu/MenuScreenCapture.h"
+
+#include "app/Log.h"
+#include "app/QuillworkApp.h"
+#include "memory/RememberText.h"
+#include "services/ScreenshotService.h"
+#include "services/platform/TextRecognizer.h"
+
+#include <QImage>
+#include <QtConcurrent>
+
+namespace quillwork {
+
+MenuScreenCapture::MenuScreenCapture(QuillworkApp& app, ScreenshotService& screenshots, TextRecognizer& recognizer,
+                                     SimilarityIndexController& memory, std::function<void()> beep, QObject* parent)
+    : QObject(parent)
+    , m_app(app)
+    , m_screenshots(screenshots)
+    , m_recognizer(recognizer)
+    , m_memory(memory)
+    , m_beep(std::move(beep))
+{}
+
+void MenuScreenCapture::performScreenshot()
+{
+    if (m_running) {
+        return;
+    }
+    AppSettings& settings = m_app.appSettings();
+    if (!settings.hasKeys()) {
+        logLine(QStringLiteral("=> No keys found, show settings window."));
+        settings.showWindow(QStringLiteral("settings-window"));
+        return;
+    }
+    m_running = true;
+    m_app.setShowLoading(true);
+    beepWhenWanted();
+    logLine(QStringLiteral("=> Querying..."));
+    m_screenshots.captureScreens(captureWidth, compressionFactor)
+        .then(this, [this](const ScreenshotService::Capture& capture) {
+            if (capture.error) {
+                const QString message = screenshotErrorText(*capture.error);
+                logLine(QStringLiteral("Error(TextTransformMenuView.performScreenshot,screenshot): ") + message);
+                fail(message);
+                return;
+            }
+            if (capture.jpegs.isEmpty()) {
+                fail(QStringLiteral("No results"));
+                return;
+            }
+            // Only the first screen is read; the others are captured and dropped.
+            recognizeScreenshotText(capture.jpegs.first());
+        });
+}
+
+void MenuScreenCapture::recognizeScreenshotText(const QByteArray& jpeg)
+{
+    logLine(QStringLiteral("apple vision..."));
+    QtConcurrent::run([jpeg] { return QImage::fromData(jpeg, "JPEG"); }).then(this, [this](const QImage& image) {
+        if (image.isNull()) {
+            logLine(QStringLiteral("Could not create image from data."));
+            fail(tr("Could not create screenshot image."));
+            return;
+        }
+        m_recognizer.recognizeText(image).then(this, [this](const std::optional<QString>& text) { memorize(text); });
+    });
+}
+
+void MenuScreenCapture::memorize(const std::optional<QString>& text)
+{
+    if (!text || text->trimmed().isEmpty()) {
+        logLine(QStringLiteral("No text"));
+        fail(tr("No text was recognised on the screen."));
+        return;
+    }
+    logLine(QStringLiteral("screenshot text ") + contentSize(*text));
+    rememberText(m_memory, *text, QStringLiteral("image")).then(this, [this](const std::optional<QString>& error) {
+        if (error) {
+            fail(*error);
+            return;
+        }
+        m_app.setShowSuccessAlert(successMessage);
+        finish();
+    });
+}
+
+void MenuScreenCapture::fail(const QString& message)
+{
+    m_app.setShowErrorAlert(message);
+    finish();
+}
+
+void MenuScreenCapture::finish()
+{
+    m_app.setShowLoading(false);
+    beepWhenWanted();
+    m_running = false;
+    Q_EMIT finished();
+}
+
+void MenuScreenCapture::beepWhenWanted()
+{
+    if (m_app.appSettings().playSounds() && m_beep) {
+        m_beep();
+    }
+}
+
+} // namespace quillwork

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace quillwork {
+
+class QuillworkApp;
+class ScreenshotService;
+class SimilarityIndexController;
+class TextRecognizer;
+
+// The menu's "Capture screen...": reads the text of the first screen on this machine and memorizes it with the
+// source "image". Reports through the application's busy flag and messages, beeps at its start and end when
+// sounds are on. One run at a time: choosing the item again during a run does nothing. Main thread.
+class MenuScreenCapture final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MenuScreenCapture)
+
+public:
+    static constexpr int captureWidth = 1024;
+    static constexpr double compressionFactor = 0.4;
+    static inline const QString successMessage = QStringLiteral("Screenshot text memorized.");
+
+    MenuScreenCapture(QuillworkApp& app, ScreenshotService& screenshots, TextRecognizer& recognizer,
+                      SimilarityIndexController& memory, std::function<void()> beep, QObject* parent = nullptr);
+
+    void performScreenshot();
+    bool isRunning() const { return m_running; }
+
+Q_SIGNALS:
+    // The run is over, whatever its outcome.
+    void finished();
+
+private:
+    void recognizeScreenshotText(const QByteArray& jpeg);
+    void memorize(const std::optional<QString>& text);
+    void fail(const QString& message);
+    void finish();
+    void beepWhenWanted();
+
+    QuillworkApp& m_app;
+    ScreenshotService& m_screenshots;
+    TextRecognizer& m_recognizer;
+    SimilarityIndexController& m_memory;
+    std::function<void()> m_beep;
+    bool m_running = false;
+};
+
+} // namespace quillwork

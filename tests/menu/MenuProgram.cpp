@@ -1,0 +1,105 @@
+#include "MenuProgram.h"
+
+#include "tests/support/FakeBackendServer.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace quillwork::testing {
+
+MenuProgram::MenuProgram(FakeBackendServer& server, UserNotificationCenterProtocol& notificationCenter,
+                         GlobalShortcutBackend& shortcutBackend, const QString& memoryDirectory)
+    : endpoints{server.baseUrl(), server.baseUrl(), 30s}
+    , analytics(server.baseUrl(), QStringLiteral("key"), network, 50ms)
+    , program(analytics, notificationCenter, [](const auto&) {})
+    , chat(network, chatSettings, endpoints)
+    , memory(network, chat, notificationCenter, endpoints, memoryDirectory)
+    , versionChecker(network, server.baseUrl(), QStringLiteral("1"))
+    , screenshots(screenshotBackend)
+    , notifications(notificationCenter)
+    , screenshotAction(program.app().appSettings(), screenshots, memory.memory(), network, endpoints, notifications, {})
+    , shortcutRoad(program.app().appSettings(), shortcutBackend, noSelection, notificationCenter, chat, {},
+                   [this] { screenshotAction.performScreenshot(); })
+    , menu(MenuServices{program.app(),
+                        chat,
+                        memory.memory(),
+                        versionChecker,
+                        shortcutRoad.shortcuts(),
+                        analytics,
+                        screenshots,
+                        recognizer,
+                        {}},
+           program.tray())
+{
+    shortcutRoad.start();
+    program.start();
+    memory.loadAtLaunch();
+}
+
+bool MenuProgram::openTrayMenu()
+{
+    QSystemTrayIcon& icon = program.tray().systemTrayIcon();
+    if (!QTest::qWaitFor([&icon] { return icon.geometry().isValid() && icon.geometry().x() > 0; })) {
+        return false;
+    }
+    // A tray host that has just embedded the icon may not take the first click yet: click until the menu is up.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        clickAt(icon.geometry().center());
+        if (QTest::qWaitFor([this] { return trayMenu().isVisible(); }, 2000)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MenuProgram::choose(const QStringList& path)
+{
+    if (!openTrayMenu()) {
+        return false;
+    }
+    QMenu* shown = &trayMenu();
+    for (const QString& label : path) {
+        QAction* action = findAction(*shown, label);
+        if (!action || !action->isVisible()) {
+            qWarning("no item %s", qPrintable(label));
+            return false;
+        }
+        clickAt(shown->mapToGlobal(shown->actionGeometry(action).center()));
+        if (QMenu* submenu = action->menu()) {
+            if (!QTest::qWaitFor([submenu] { return submenu->isVisible(); })) {
+                return false;
+            }
+            shown = submenu;
+        }
+    }
+    return QTest::qWaitFor([this] { return !trayMenu().isVisible(); });
+}
+
+QString MenuProgram::shownLabel(const QAction* action)
+{
+    QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    return text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+}
+
+QAction* MenuProgram::findAction(const QMenu& menu, const QString& label)
+{
+    for (QAction* action : menu.actions()) {
+        if (shownLabel(action) == label) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+void MenuProgram::clickAt(const QPoint& global)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                       QStringLiteral("click"), QStringLiteral("1")});
+}
+
+} // namespace quillwork::testing
