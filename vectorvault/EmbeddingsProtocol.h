@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <any>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,9 @@ public:
     virtual ~EmbeddingsProtocol() = default;
 
     virtual std::shared_ptr<const TokenizerProtocol> tokenizer() const = 0;
+    // The object that holds the provider's model, for a caller that knows the provider's type; each provider says
+    // what it holds.
+    virtual std::any model() const = 0;
     virtual QFuture<std::optional<Embedding>> encode(const QString& text) = 0;
     // One future per text, in the texts' order, each finished as soon as its own text is done. A provider that can
     // embed several texts side by side overrides it; by default the texts are encoded one after another.

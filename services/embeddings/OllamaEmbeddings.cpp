@@ -37,6 +37,11 @@ std::shared_ptr<const vectorvault::TokenizerProtocol> OllamaEmbeddings::tokenize
     return m_tokenizer;
 }
 
+std::any OllamaEmbeddings::model() const
+{
+    return &m_requests;
+}
+
 QFuture<std::optional<vectorvault::Embedding>> OllamaEmbeddings::encode(const QString& text)
 {
     return m_requests.enqueue(text);

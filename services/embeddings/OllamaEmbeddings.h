@@ -19,6 +19,8 @@ public:
                      std::chrono::milliseconds transferTimeout);
 
     std::shared_ptr<const vectorvault::TokenizerProtocol> tokenizer() const override;
+    // The queue that serialises the requests to the server, a const SerialEmbeddingRequests*.
+    std::any model() const override;
     // The answer's embedding as it comes (none when it holds none); none and one log line when the request fails.
     QFuture<std::optional<vectorvault::Embedding>> encode(const QString& text) override;
 

@@ -32,6 +32,11 @@ std::shared_ptr<const vectorvault::TokenizerProtocol> OpenAIEmbeddings::tokenize
     return m_tokenizer;
 }
 
+std::any OpenAIEmbeddings::model() const
+{
+    return &m_requests;
+}
+
 QFuture<std::optional<vectorvault::Embedding>> OpenAIEmbeddings::encode(const QString& text)
 {
     return m_requests.enqueue(text);

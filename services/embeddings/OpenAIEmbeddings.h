@@ -20,6 +20,8 @@ public:
                      std::chrono::milliseconds transferTimeout);
 
     std::shared_ptr<const vectorvault::TokenizerProtocol> tokenizer() const override;
+    // The queue that serialises the requests to the server, a const SerialEmbeddingRequests*.
+    std::any model() const override;
     // The first embedding of the answer, as 32-bit floats; none (and one log line) when the request fails.
     QFuture<std::optional<vectorvault::Embedding>> encode(const QString& text) override;
 

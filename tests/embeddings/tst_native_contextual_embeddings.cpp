@@ -1,6 +1,7 @@
 #include "DoubleCosine.h"
 #include "vectorvault/TokenizerProtocol.h"
 #include "vectorvault/embeddings/NativeContextualEmbeddings.h"
+#include "vectorvault/embeddings/UniversalSentenceEncoder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,11 @@ class NativeContextualEmbeddingsTest final : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { m_embeddings = std::make_unique<NativeContextualEmbeddings>(QLocale::English); }
+
+    void modelIsTheLoadedEncoder()
+    {
+        QVERIFY(std::any_cast<std::shared_ptr<const UniversalSentenceEncoder>>(m_embeddings->model()));
+    }
 
     void meanMatchesTheReference_data()
     {

@@ -1,6 +1,9 @@
 #include "DoubleCosine.h"
 #include "vectorvault/TokenizerProtocol.h"
 #include "vectorvault/embeddings/NativeEmbeddings.h"
+#include "vectorvault/embeddings/UniversalSentenceEncoder.h"
+#include "vectorvault/embeddings/WordVectorTable.h"
+#include "vectorvault/index/SimilarityIndex.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,6 +72,24 @@ private Q_SLOTS:
         QVERIFY(ours);
         QCOMPARE(ours->size(), 512);
         QVERIFY(doubleCosine(*ours, expected) >= 0.9999);
+    }
+
+    void modelIsTheLoadedTable()
+    {
+        const auto encoder = std::any_cast<std::shared_ptr<const UniversalSentenceEncoder>>(m_sentences->model());
+        QVERIFY(encoder);
+        const auto table = std::any_cast<std::shared_ptr<const WordVectorTable>>(m_words->model());
+        QVERIFY(table);
+    }
+
+    void indexWithoutProviderEmbedsSentencesOnTheDevice()
+    {
+        QFuture<std::shared_ptr<SimilarityIndex>> created = SimilarityIndex::create(QString(), nullptr);
+        QTRY_VERIFY(created.isFinished());
+        const std::shared_ptr<SimilarityIndex> index = created.result();
+        QVERIFY(dynamic_cast<NativeEmbeddings*>(index->indexModel().get()));
+        QCOMPARE(index->dimension(), 512);
+        QCOMPARE(index->indexName(), QStringLiteral("VectorvaultIndex"));
     }
 
     void textsWithoutVector_data()

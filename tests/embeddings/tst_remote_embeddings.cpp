@@ -213,6 +213,20 @@ private Q_SLOTS:
         QCOMPARE(awaited(asked.result()), Embedding({2.0f}));
     }
 
+    void modelIsTheRequestQueue_data()
+    {
+        QTest::addColumn<bool>("openAI");
+        QTest::newRow("OpenAI") << true;
+        QTest::newRow("Ollama") << false;
+    }
+
+    void modelIsTheRequestQueue()
+    {
+        QFETCH(bool, openAI);
+        const auto embeddings = provider(openAI, m_server->baseUrl().toString());
+        QVERIFY(std::any_cast<const SerialEmbeddingRequests*>(embeddings->model()));
+    }
+
     void nilTokenizerKeepsTheTextWhole()
     {
         const NilTokenizer tokenizer;

@@ -12,6 +12,7 @@ public:
     static constexpr int dimension = 1024;
 
     std::shared_ptr<const vectorvault::TokenizerProtocol> tokenizer() const override { return nullptr; }
+    std::any model() const override { return {}; }
     QFuture<std::optional<vectorvault::Embedding>> encode(const QString& text) override;
 
     void setFailing(bool failing) { m_failing = failing; }

@@ -58,6 +58,7 @@ public:
     using Vector = std::optional<vectorvault::Embedding>;
 
     std::shared_ptr<const vectorvault::TokenizerProtocol> tokenizer() const override { return nullptr; }
+    std::any model() const override { return {}; }
     QFuture<Vector> encode(const QString& text) override { return m_words.encode(text); }
     QList<QFuture<Vector>> encodeEach(const QStringList& texts) override
     {

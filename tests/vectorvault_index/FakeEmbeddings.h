@@ -23,6 +23,7 @@ public:
     {}
 
     std::shared_ptr<const vectorvault::TokenizerProtocol> tokenizer() const override { return {}; }
+    std::any model() const override { return {}; }
 
     QFuture<std::optional<vectorvault::Embedding>> encode(const QString& text) override
     {

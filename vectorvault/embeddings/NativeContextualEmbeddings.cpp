@@ -35,6 +35,11 @@ std::shared_ptr<const TokenizerProtocol> NativeContextualEmbeddings::tokenizer()
     return m_tokenizer;
 }
 
+std::any NativeContextualEmbeddings::model() const
+{
+    return m_encoder;
+}
+
 namespace {
 
 std::optional<Embedding> contextualVector(const std::shared_ptr<const UniversalSentenceEncoder>& encoder,

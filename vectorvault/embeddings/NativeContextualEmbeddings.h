@@ -23,6 +23,8 @@ public:
     Q_DISABLE_COPY_MOVE(NativeContextualEmbeddings)
 
     std::shared_ptr<const TokenizerProtocol> tokenizer() const override;
+    // The loaded encoder, a std::shared_ptr<const UniversalSentenceEncoder> (null when it could not be loaded).
+    std::any model() const override;
     // The mean of the text's token vectors; 512 zeros for a text without tokens. No vector only when the model
     // could not be loaded.
     QFuture<std::optional<Embedding>> encode(const QString& text) override;

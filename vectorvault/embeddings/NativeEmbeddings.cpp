@@ -38,6 +38,13 @@ std::shared_ptr<const TokenizerProtocol> NativeEmbeddings::tokenizer() const
     return m_tokenizer;
 }
 
+std::any NativeEmbeddings::model() const
+{
+    if (m_sentenceEncoder)
+        return m_sentenceEncoder;
+    return m_wordVectors;
+}
+
 QFuture<std::optional<Embedding>> NativeEmbeddings::encode(const QString& text)
 {
     return encodeEach({text}).constFirst();

@@ -27,6 +27,9 @@ public:
     Q_DISABLE_COPY_MOVE(NativeEmbeddings)
 
     std::shared_ptr<const TokenizerProtocol> tokenizer() const override;
+    // The loaded model: a std::shared_ptr<const UniversalSentenceEncoder> for sentences, a
+    // std::shared_ptr<const WordVectorTable> for words.
+    std::any model() const override;
     // The text's vector; none when the model has none for it (an empty text, or not a known word).
     QFuture<std::optional<Embedding>> encode(const QString& text) override;
     QList<QFuture<std::optional<Embedding>>> encodeEach(const QStringList& texts) override;

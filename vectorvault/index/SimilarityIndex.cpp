@@ -5,6 +5,7 @@
 #include "vectorvault/VectorStoreProtocol.h"
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/VectorvaultLog.h"
+#include "vectorvault/embeddings/NativeEmbeddings.h"
 #include "vectorvault/index/ItemId.h"
 #include "vectorvault/metrics/CosineSimilarity.h"
 #include "vectorvault/stores/JsonStore.h"
@@ -93,7 +94,8 @@ QFuture<std::shared_ptr<SimilarityIndex>> SimilarityIndex::create(const QString&
                                                                   std::shared_ptr<DistanceMetricProtocol> metric,
                                                                   std::shared_ptr<VectorStoreProtocol> store)
 {
-    Q_ASSERT(model);
+    if (!model)
+        model = std::make_shared<NativeEmbeddings>(QLocale::English, NativeEmbeddingType::sentenceEmbedding);
     std::shared_ptr<SimilarityIndex> index(
         new SimilarityIndex(name.isEmpty() ? QStringLiteral("VectorvaultIndex") : name, std::move(model),
                             metric ? std::move(metric) : std::make_shared<CosineSimilarity>(),

@@ -61,7 +61,8 @@ public:
     enum class VectorStoreType { json };
 
     // Creates an index on the calling thread, which becomes its owner, and measures the provider's dimension with
-    // the text "Test sentence". The name defaults to "VectorvaultIndex", the metric to cosine, the store to JSON.
+    // the text "Test sentence". The name defaults to "VectorvaultIndex", the provider to the on-device English
+    // sentence embedding, the metric to cosine, the store to JSON.
     static QFuture<std::shared_ptr<SimilarityIndex>> create(const QString& name,
                                                             std::shared_ptr<EmbeddingsProtocol> model,
                                                             std::shared_ptr<DistanceMetricProtocol> metric = {},
