@@ -5,6 +5,7 @@
 #include "memory/MemoryFileRescue.h"
 #include "vectorvault/EmbeddingsProtocol.h"
 #include "vectorvault/VectorvaultError.h"
+#include "vectorvault/index/ItemId.h"
 #include "vectorvault/index/SimilarityIndex.h"
 #include "vectorvault/metrics/CosineSimilarity.h"
 #include "vectorvault/splitters/RecursiveTokenSplitter.h"
@@ -311,6 +312,29 @@ QFuture<void> SimilarityIndexController::save()
         return QtFuture::makeReadyFuture();
     }
     return m_index->persist(m_directory, m_storeName).then(this, [this](const QString&) { Q_EMIT changed(); });
+}
+
+QFuture<void> SimilarityIndexController::deleteChunk(const QString& id)
+{
+    if (!m_index) {
+        return save();
+    }
+    QList<SimilarityIndex::IndexItem> removed;
+    for (const SimilarityIndex::IndexItem& item : m_index->indexItems()) {
+        if (vectorvault::sameItemId(item.id, id)) {
+            removed.append(item);
+        }
+    }
+    m_index->remove(id);
+    return save().onFailed(this, [this, index = m_index, removed](const QException& error) {
+        logLine(
+            QStringLiteral("=> Error(SimilarityIndexController.deleteChunk): %1").arg(QString::fromUtf8(error.what())));
+        for (const SimilarityIndex::IndexItem& item : removed) {
+            index->insert(item.id, item.text, item.metadata, item.embedding);
+        }
+        Q_EMIT changed();
+        throw;
+    });
 }
 
 QFuture<void> SimilarityIndexController::emptyIndex()

@@ -54,6 +54,9 @@ public:
     QFuture<AddResult> add(const QString& text, const QString& url, const QString& source, Progress progress = {});
     // Writes the published index to the memory file on a worker thread; fails with the store's error.
     QFuture<void> save();
+    // Removes every record with the id and saves. When the save fails the records are put back (as the newest) and
+    // the future fails with the store's error, so the memory keeps showing what its file still holds.
+    QFuture<void> deleteChunk(const QString& id);
     // Removes every record and writes the empty memory; a failed write is logged. Adds asked for before it store
     // nothing more and report that the memory was wiped.
     QFuture<void> emptyIndex();

@@ -279,6 +279,39 @@ private Q_SLOTS:
         QVERIFY(failed);
     }
 
+    void deleteChunkRemovesItFromTheMemoryFile()
+    {
+        auto memory = controller();
+        await(memory->add(longText(3), QString(), QStringLiteral("user")));
+        const QList<vectorvault::SimilarityIndex::IndexItem> stored = memory->similarityIndex()->indexItems();
+        QVERIFY(stored.size() >= 2);
+        awaitVoid(memory->deleteChunk(stored.first().id));
+        auto restarted = controller();
+        const QList<vectorvault::SimilarityIndex::IndexItem> kept = await(restarted->index())->indexItems();
+        QCOMPARE(kept, stored.mid(1));
+    }
+
+    void deleteChunkWhoseSaveFailsKeepsIt()
+    {
+        auto memory = controller();
+        await(memory->add(QStringLiteral("A note to keep."), QString(), QStringLiteral("user")));
+        const QList<vectorvault::SimilarityIndex::IndexItem> stored = memory->similarityIndex()->indexItems();
+        QCOMPARE(stored.size(), 1);
+        // The memory's folder turns into a file: no memory file can be written there.
+        QVERIFY(QDir(m_folder->path()).removeRecursively());
+        QFile blocker(m_folder->path());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        QSignalSpy changed(memory.get(), &SimilarityIndexController::changed);
+        QFuture<void> deleted = memory->deleteChunk(stored.first().id);
+        QTRY_VERIFY_WITH_TIMEOUT(deleted.isFinished(), 30000);
+        QVERIFY_THROWS_EXCEPTION(QException, deleted.waitForFinished());
+        QTRY_COMPARE(memory->similarityIndex()->indexItems(), stored);
+        QVERIFY(!changed.isEmpty());
+        QVERIFY(QFile::remove(m_folder->path()));
+    }
+
     void emptyIndexWritesAnEmptyMemory()
     {
         auto memory = controller();
