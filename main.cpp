@@ -9,6 +9,7 @@
 #include "app/linux/NotificationServerCheck.h"
 #include "app/ui/QuillworkProgram.h"
 #include "dictation/ui/DictationFeature.h"
+#include "manager/ui/ManagerView.h"
 #include "memory/ui/MemoryFeature.h"
 #include "menu/ui/MenuFeature.h"
 #include "services/Analytics.h"
@@ -48,7 +49,8 @@ int main(int argc, char* argv[])
     const ServiceEndpoints endpoints = ServiceEndpoints::publicServices();
     AppSettings chatSettings;
     ChatService chat(network, chatSettings, endpoints);
-    MemoryFeature memory(network, chat, platform.notificationCenter(), endpoints);
+    const auto screenEvent = [](const QString& title) { analytics().screen(title); };
+    MemoryFeature memory(network, chat, platform.notificationCenter(), endpoints, QString(), screenEvent);
     VersionChecker versionChecker(network);
     const LaunchAtLogin launchAtLogin(QString::fromLatin1(buildSettings::applicationId),
                                       QCoreApplication::applicationFilePath());
@@ -69,6 +71,11 @@ int main(int argc, char* argv[])
     views.memorize = memory.memorizeView();
     views.recall = memory.recallView();
     views.voice = dictation.voiceView();
+    views.manager = [&memory, &views, screenEvent] {
+        return new ManagerView(
+            ManagerPanes{memory.itemListView(), memory.memorizeView(false), views.voice, memory.recallView()},
+            screenEvent);
+    };
     views.settings = [&] {
         AppSettings& appSettings = running->app().appSettings();
         return new SettingsView(SettingsEnvironment{

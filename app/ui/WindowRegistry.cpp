@@ -13,6 +13,10 @@ WindowRegistry::WindowRegistry(QObject* parent)
 WindowRegistry::~WindowRegistry()
 {
     for (Entry& entry : m_entries) {
+        // Hidden first, while whole: contents that react to leaving the screen may still build widgets then.
+        if (entry.window) {
+            entry.window->hide();
+        }
         delete entry.window;
     }
 }

@@ -2,12 +2,13 @@
 // controller (as at launch) to the memory being published, for memories of 1,000 and 20,000 chunks; memorizing a
 // text of 100 KB; and the search behind a recall (the question embedded, every chunk scored, the top ten) at
 // 20,000 chunks.
+#include "BenchMemoryFile.h"
 #include "LoadAverage.h"
+
 #include "memory/SimilarityIndexController.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/embeddings/NativeEmbeddings.h"
 #include "vectorvault/index/SimilarityIndex.h"
-#include "vectorvault/stores/BinaryStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,77 +20,12 @@
 #include <functional>
 
 using namespace quillwork;
+using quillwork::bench::await;
+using quillwork::bench::textOfSize;
+using quillwork::bench::writeMemory;
 using vectorvault::SimilarityIndex;
 
 namespace {
-
-constexpr int dimension = 512;
-
-template <typename T> T await(QFuture<T> future)
-{
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return future.result();
-}
-
-QString sentence(QRandomGenerator& random)
-{
-    static const QStringList words =
-        QStringLiteral(
-            "the team met on monday to plan the release and agreed that the memory should keep every note about "
-            "customers orders invoices travel budgets and the garden while Alice reviewed the contract with Bob "
-            "before lunch because the deadline moved to friday after the storm closed the office for two days")
-            .split(QLatin1Char(' '));
-    QString text;
-    const int length = 8 + random.bounded(12);
-    for (int i = 0; i < length; ++i) {
-        text += words.at(random.bounded(int(words.size()))) + QLatin1Char(' ');
-    }
-    text[0] = text[0].toUpper();
-    return text.trimmed() + QStringLiteral(". ");
-}
-
-QString textOfSize(QRandomGenerator& random, qsizetype characters)
-{
-    QString text;
-    while (text.size() < characters) {
-        text += sentence(random);
-        if (random.bounded(6) == 0) {
-            text += QStringLiteral("\n\n");
-        }
-    }
-    return text;
-}
-
-// A memory file of `count` chunks of about 2,000 characters, unit vectors and the metadata a memorize writes.
-void writeMemory(const QString& folder, int count)
-{
-    QRandomGenerator random(11);
-    QList<SimilarityIndex::IndexItem> items;
-    items.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        vectorvault::Embedding vector(dimension);
-        double norm = 0;
-        for (float& v : vector) {
-            v = float(random.generateDouble() - 0.5);
-            norm += double(v) * v;
-        }
-        for (float& v : vector) {
-            v = float(v / std::sqrt(norm));
-        }
-        const QString text = textOfSize(random, 2000);
-        items.append({QStringLiteral("chunk_%1").arg(i, 64, 16, QLatin1Char('0')),
-                      text,
-                      vector,
-                      {{QStringLiteral("url"), QString()},
-                       {QStringLiteral("source"), QStringLiteral("user")},
-                       {QStringLiteral("created"), QStringLiteral("2026-12-12T19:55:00Z")},
-                       {QStringLiteral("model"), QStringLiteral("native")},
-                       {QStringLiteral("provider"), QStringLiteral("NativeEmbeddings")}}});
-    }
-    vectorvault::BinaryStore().write(items, folder, QString::fromLatin1(memoryStoreName));
-}
 
 MemoryModel nativeModel()
 {

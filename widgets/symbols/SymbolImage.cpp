@@ -87,6 +87,41 @@ const std::map<QString, Drawing>& drawings()
              p.drawEllipse(QRectF(2, 2, 8.5, 8.5));
              p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
          }},
+        {QStringLiteral("trash"),
+         [](QPainter& p) {
+             p.drawLine(QPointF(2.5, 4), QPointF(13.5, 4));
+             p.drawPolyline(QPolygonF({QPointF(6, 4), QPointF(6, 2), QPointF(10, 2), QPointF(10, 4)}));
+             p.drawPolyline(QPolygonF({QPointF(3.8, 4), QPointF(4.6, 14), QPointF(11.4, 14), QPointF(12.2, 4)}));
+             p.drawLine(QPointF(6.8, 6.5), QPointF(7, 11.5));
+             p.drawLine(QPointF(9.2, 6.5), QPointF(9, 11.5));
+         }},
+        {QStringLiteral("list.bullet"),
+         [](QPainter& p) {
+             for (const qreal y : {3.5, 8.0, 12.5}) {
+                 p.drawPoint(QPointF(2.5, y));
+                 p.drawLine(QPointF(5.5, y), QPointF(14, y));
+             }
+         }},
+        {QStringLiteral("doc.badge.plus"),
+         [](QPainter& p) {
+             p.drawPolyline(QPolygonF({QPointF(8, 14.5), QPointF(2.5, 14.5), QPointF(2.5, 1.5), QPointF(8.5, 1.5),
+                                       QPointF(11.5, 4.5), QPointF(11.5, 8)}));
+             p.drawLine(QPointF(12, 10), QPointF(12, 15));
+             p.drawLine(QPointF(9.5, 12.5), QPointF(14.5, 12.5));
+         }},
+        {QStringLiteral("mic"),
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(5.5, 1.5, 5, 8.5), 2.5, 2.5);
+             p.drawArc(QRectF(3, 4.5, 10, 8), 180 * 16, 180 * 16);
+             p.drawLine(QPointF(8, 12.5), QPointF(8, 14.5));
+         }},
+        {QStringLiteral("sparkle.magnifyingglass"),
+         [](QPainter& p) {
+             p.drawEllipse(QRectF(2, 2, 9, 9));
+             p.drawLine(QPointF(10, 10), QPointF(14, 14));
+             p.drawLine(QPointF(6.5, 4), QPointF(6.5, 9));
+             p.drawLine(QPointF(4, 6.5), QPointF(9, 6.5));
+         }},
         {QStringLiteral("brain"),
          [](QPainter& p) {
              QPainterPath path;

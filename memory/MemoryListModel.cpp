@@ -1,0 +1,144 @@
+#include "memory/MemoryListModel.h"
+
+#include "memory/PrimaryStrengthMatcher.h"
+#include "memory/SimilarityIndexController.h"
+
+#include <QThreadPool>
+#include <QVariant>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <numeric>
+
+namespace quillwork {
+
+namespace {
+
+MemoryListModel::Items newestFirst(const SimilarityIndexController& memory)
+{
+    if (!memory.similarityIndex()) {
+        return {};
+    }
+    MemoryListModel::Items items = memory.similarityIndex()->indexItems();
+    std::reverse(items.begin(), items.end());
+    return items;
+}
+
+QList<qsizetype> everyRow(const MemoryListModel::Items& items)
+{
+    QList<qsizetype> rows(items.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+}
+
+struct Slice {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+} // namespace
+
+MemoryListModel::MemoryListModel(SimilarityIndexController& memory, QString locale, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_memory(memory)
+    , m_locale(std::move(locale))
+{
+    connect(&m_memory, &SimilarityIndexController::changed, this, &MemoryListModel::reload);
+    reload();
+}
+
+int MemoryListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant MemoryListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size()) {
+        return {};
+    }
+    const vectorvault::SimilarityIndex::IndexItem& shown = item(index.row());
+    switch (role) {
+    case IdRole:
+        return shown.id;
+    case Qt::DisplayRole:
+    case TextRole:
+        return shown.text;
+    case MetadataRole:
+        return QVariant::fromValue(shown.metadata);
+    default:
+        return {};
+    }
+}
+
+const vectorvault::SimilarityIndex::IndexItem& MemoryListModel::item(int row) const
+{
+    return m_items.at(m_rows.at(row));
+}
+
+void MemoryListModel::setSearchText(const QString& text)
+{
+    if (text == m_searchText) {
+        return;
+    }
+    m_searchText = text;
+    reload();
+}
+
+void MemoryListModel::reload()
+{
+    const int search = ++m_search;
+    Items items = newestFirst(m_memory);
+    if (m_searchText.isEmpty() || items.isEmpty()) {
+        show(items, everyRow(items));
+        return;
+    }
+    m_settled = false;
+    QtConcurrent::run([items, pattern = m_searchText, locale = m_locale] {
+        return matchingRows(items, pattern, locale);
+    }).then(this, [this, search, items](const QList<qsizetype>& rows) {
+        if (search == m_search) {
+            show(items, rows);
+        }
+    });
+}
+
+void MemoryListModel::show(const Items& items, const QList<qsizetype>& rows)
+{
+    beginResetModel();
+    m_items = items;
+    m_rows = rows;
+    endResetModel();
+    m_settled = true;
+    Q_EMIT settled();
+}
+
+QList<qsizetype> MemoryListModel::matchingRows(const Items& items, const QString& pattern, const QString& locale)
+{
+    // Several slices per thread, so that a slice of long texts does not hold up the others.
+    const qsizetype sliceCount = std::max(1, QThreadPool::globalInstance()->maxThreadCount() * 4);
+    const qsizetype sliceSize = (items.size() + sliceCount - 1) / sliceCount;
+    QList<Slice> slices;
+    for (qsizetype begin = 0; begin < items.size(); begin += sliceSize) {
+        slices.append({begin, std::min(items.size(), begin + sliceSize)});
+    }
+    const QList<QList<qsizetype>> found =
+        QtConcurrent::blockingMapped<QList<QList<qsizetype>>>(slices, [&items, &pattern, &locale](const Slice& slice) {
+            PrimaryStrengthMatcher matcher(pattern, locale);
+            QList<qsizetype> rows;
+            for (qsizetype position = slice.begin; position < slice.end; ++position) {
+                if (matcher.matches(items.at(position).text)) {
+                    rows.append(position);
+                }
+            }
+            return rows;
+        });
+    QList<qsizetype> rows;
+    for (const QList<qsizetype>& part : found) {
+        rows.append(part);
+    }
+    return rows;
+}
+
+} // namespace quillwork

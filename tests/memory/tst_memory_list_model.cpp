@@ -1,0 +1,121 @@
+#include "WordCountEmbeddings.h"
+
+#include "memory/MemoryListModel.h"
+#include "memory/SimilarityIndexController.h"
+#include "vectorvault/VectorvaultLog.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using quillwork::MemoryListModel;
+using quillwork::SimilarityIndexController;
+
+namespace {
+
+QStringList shownTexts(const MemoryListModel& model)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts.append(model.item(row).text);
+    return texts;
+}
+
+} // namespace
+
+// The memory list's rows: the memory's chunks newest first, narrowed by the search text.
+class tst_MemoryListModel final : public QObject {
+    Q_OBJECT
+
+private:
+    std::shared_ptr<WordCountEmbeddings> m_embeddings;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<SimilarityIndexController> m_memory;
+
+    void add(const QString& text)
+    {
+        QFuture<quillwork::AddResult> added = m_memory->add(text, QString(), QStringLiteral("user"));
+        QTRY_VERIFY_WITH_TIMEOUT(added.isFinished(), 30000);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        vectorvault::setLogSink([](const QString&) {});
+        m_embeddings = std::make_shared<WordCountEmbeddings>();
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_memory = std::make_unique<SimilarityIndexController>(
+            QStringLiteral("Quillwork"),
+            quillwork::MemoryModel{m_embeddings, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
+            m_folder->path());
+    }
+    void cleanup()
+    {
+        m_memory.reset();
+        vectorvault::setLogSink({});
+    }
+
+    void noMemoryPublishedShowsNoRows()
+    {
+        MemoryListModel model(*m_memory, QStringLiteral("en_US"));
+        QCOMPARE(model.rowCount(), 0);
+        model.setSearchText(QStringLiteral("x"));
+        QVERIFY(model.isSettled());
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void newestFirstAndNarrowedBySearch_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("no search") << QString()
+                                   << QStringList({QStringLiteral("Lunch at the CAFE."),
+                                                   QStringLiteral("Garden notes."),
+                                                   QStringLiteral("Le café du coin.")});
+        QTest::newRow("accents and case")
+            << QStringLiteral("Café")
+            << QStringList({QStringLiteral("Lunch at the CAFE."), QStringLiteral("Le café du coin.")});
+        QTest::newRow("one") << QStringLiteral("GARDEN") << QStringList(QStringLiteral("Garden notes."));
+        QTest::newRow("none") << QStringLiteral("zebra") << QStringList();
+    }
+    void newestFirstAndNarrowedBySearch()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, shown);
+        add(QStringLiteral("Le café du coin."));
+        add(QStringLiteral("Garden notes."));
+        add(QStringLiteral("Lunch at the CAFE."));
+        MemoryListModel model(*m_memory, QStringLiteral("en_US"));
+        model.setSearchText(search);
+        QTRY_VERIFY(model.isSettled());
+        QCOMPARE(shownTexts(model), shown);
+    }
+
+    void theLastSearchWins()
+    {
+        add(QStringLiteral("Le café du coin."));
+        add(QStringLiteral("Garden notes."));
+        MemoryListModel model(*m_memory, QStringLiteral("en_US"));
+        QSignalSpy settled(&model, &MemoryListModel::settled);
+        model.setSearchText(QStringLiteral("cafe"));
+        model.setSearchText(QStringLiteral("garden"));
+        QTRY_VERIFY(model.isSettled());
+        QCOMPARE(shownTexts(model), QStringList(QStringLiteral("Garden notes.")));
+        QCOMPARE(settled.size(), 1);
+    }
+
+    void aChangeOfTheMemoryIsSearchedToo()
+    {
+        add(QStringLiteral("Garden notes."));
+        MemoryListModel model(*m_memory, QStringLiteral("en_US"));
+        model.setSearchText(QStringLiteral("garden"));
+        QTRY_VERIFY(model.isSettled());
+        add(QStringLiteral("More garden work."));
+        add(QStringLiteral("Something else."));
+        QTRY_COMPARE(shownTexts(model),
+                     QStringList({QStringLiteral("More garden work."), QStringLiteral("Garden notes.")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_MemoryListModel)
+#include "tst_memory_list_model.moc"
