@@ -12,6 +12,7 @@
 #include "manager/ui/ManagerView.h"
 #include "memory/ui/MemoryFeature.h"
 #include "menu/ui/MenuFeature.h"
+#include "qa/ui/QAView.h"
 #include "services/Analytics.h"
 #include "services/ScreenshotService.h"
 #include "services/chat/ChatService.h"
@@ -68,6 +69,11 @@ int main(int argc, char* argv[])
     QuillworkProgram* running = nullptr;
     std::unique_ptr<ShortcutRoad> shortcuts;
     SceneViews views = SceneViews::placeholders();
+    views.qa = [&] {
+        AppSettings& appSettings = running->app().appSettings();
+        return new QAView(appSettings, chat, analytics(),
+                          [&network, &appSettings] { return appSettings.fetchOllamaModels(network); });
+    };
     views.memorize = memory.memorizeView();
     views.recall = memory.recallView();
     views.voice = dictation.voiceView();

@@ -15,4 +15,18 @@ RouteBehaviour RouteBehaviour::fromJson(const QJsonObject& object)
     return behaviour;
 }
 
+RouteBehaviour RouteBehaviour::slowPieces(int pieceDelayMs)
+{
+    RouteBehaviour behaviour;
+    behaviour.pieceDelayMs = pieceDelayMs;
+    return behaviour;
+}
+
+RouteBehaviour RouteBehaviour::stallingAfter(int pieces)
+{
+    RouteBehaviour behaviour;
+    behaviour.stallAfterPieces = pieces;
+    return behaviour;
+}
+
 } // namespace quillwork::testing

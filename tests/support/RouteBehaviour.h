@@ -18,6 +18,10 @@ struct RouteBehaviour {
 
     // Reads the keys named as the fields above; absent keys keep their defaults.
     static RouteBehaviour fromJson(const QJsonObject& object);
+    // A stream whose pieces come this far apart.
+    static RouteBehaviour slowPieces(int pieceDelayMs);
+    // A stream that falls silent after this many pieces (OpenAI's role-only first event counts as one).
+    static RouteBehaviour stallingAfter(int pieces);
 };
 
 } // namespace quillwork::testing

@@ -135,6 +135,34 @@ const std::map<QString, Drawing>& drawings()
              p.drawArc(QRectF(4, 5, 4, 4), 90 * 16, 180 * 16);
              p.drawArc(QRectF(8, 7, 4, 4), 270 * 16, 180 * 16);
          }},
+        {QStringLiteral("paperplane.fill"),
+         [](QPainter& p) {
+             p.setBrush(p.pen().color());
+             p.drawPolygon(QPolygonF({QPointF(1.5, 7), QPointF(14.5, 1.5), QPointF(9, 14.5), QPointF(7.2, 8.8)}));
+         }},
+        {QStringLiteral("arrow.counterclockwise"),
+         [](QPainter& p) {
+             p.drawArc(QRectF(2.5, 2.5, 11, 11), 100 * 16, 300 * 16);
+             p.drawPolyline(QPolygonF({QPointF(3.5, 1.5), QPointF(6.8, 2.8), QPointF(5, 6)}));
+         }},
+        {QStringLiteral("arrow.up.to.line.compact"),
+         [](QPainter& p) {
+             p.drawLine(QPointF(3, 2.5), QPointF(13, 2.5));
+             p.drawLine(QPointF(8, 5.5), QPointF(8, 14));
+             p.drawPolyline(QPolygonF({QPointF(4.5, 9), QPointF(8, 5.5), QPointF(11.5, 9)}));
+         }},
+        {QStringLiteral("square.on.square"),
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(1.5, 5.5, 9, 9), 1.5, 1.5);
+             p.drawPolyline(QPolygonF(
+                 {QPointF(5.5, 3.5), QPointF(5.5, 1.5), QPointF(14.5, 1.5), QPointF(14.5, 10.5), QPointF(12.5, 10.5)}));
+         }},
+        {QStringLiteral("clear"),
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2.5, 2.5);
+             p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+             p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+         }},
     };
     return table;
 }
