@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Log.h"
 #include "app/PromptRequest.h"
+#include "app/TokenStore.h"
 #include "services/chat/ChatService.h"
 
 #include <QScopeGuard>
@@ -21,8 +22,21 @@ void QAQuery::performTransform(const QString& inputText, const QString& prompt)
     m_errorMessage = QString();
     m_lacksBackEnd = false;
     endQueryTask();
-    const auto end = qScopeGuard([this] { Q_EMIT changed(); });
+    m_showLoading = true;
+    Q_EMIT changed();
+    // Whether a chat back-end is usable is known once the keyring has given the tokens.
+    const int request = m_request;
+    TokenStore::instance().whenSettled(this, [this, request, inputText, prompt] {
+        if (request == m_request) {
+            send(request, inputText, prompt);
+        }
+    });
+}
 
+void QAQuery::send(int request, const QString& inputText, const QString& prompt)
+{
+    const auto end = qScopeGuard([this] { Q_EMIT changed(); });
+    m_showLoading = false;
     if (!m_settings.hasKeys()) {
         logLine(QStringLiteral("=> No keys found, show settings window."));
         m_settings.showWindow(QStringLiteral("settings-window"));
@@ -39,7 +53,6 @@ void QAQuery::performTransform(const QString& inputText, const QString& prompt)
     const Model model = m_settings.model();
     logLine(QStringLiteral("=> QAView.performTransform(Querying): ") + rawValue(model));
 
-    const int request = ++m_request;
     m_queryTask =
         m_chat.send(query, model, true, this,
                     [this, request](const std::optional<QString>& text, const std::optional<NetworkError>& error) {

@@ -24,8 +24,8 @@ class QAQuery final : public QObject {
 public:
     QAQuery(AppSettings& settings, ChatService& chat, QObject* parent = nullptr);
 
-    // Empties the answer and the error, ends the running answer, and sends the question with the prompt; an empty
-    // question or no usable chat back-end sends nothing. Returns once the request is on its way.
+    // Empties the answer and the error, ends the running answer, and sends the question with the prompt once the
+    // keyring has given the tokens; an empty question or no usable chat back-end sends nothing. Returns at once.
     void performTransform(const QString& inputText, const QString& prompt);
     // Ends the running answer; what arrived of it stays.
     void stop();
@@ -34,7 +34,7 @@ public:
 
     std::optional<QString> message() const { return m_message; }
     std::optional<QString> errorMessage() const { return m_errorMessage; }
-    // An answer is streaming.
+    // The question is on its way or its answer is streaming.
     bool showLoading() const { return m_showLoading; }
     // There is an answer or an error text to show.
     bool hasResult() const;
@@ -45,6 +45,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The question goes out once the tokens are known, unless a newer request or stop() came first.
+    void send(int request, const QString& inputText, const QString& prompt);
     void handleChatUpdate(const std::optional<QString>& text, const std::optional<NetworkError>& error);
     // Ends the running answer and makes sure nothing of it is delivered afterwards.
     void endQueryTask();
