@@ -147,8 +147,15 @@ ItemViewDelegate::Geometry ItemViewDelegate::geometry(const QStyleOptionViewItem
 
 QSize ItemViewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const Geometry parts = geometry(option, index);
-    return {cardRect(option).width(), parts.deleteButton.bottom() + 1 + padding - option.rect.top()};
+    // The same heights as geometry(), without the footer's texts: every row of the list is measured.
+    const QString text = index.data(MemoryListModel::TextRole).toString();
+    const QRect area = cardRect(option).adjusted(padding, padding, -padding, -padding);
+    const int textWidth = area.width() - 10 - (isExpandable(text) ? buttonSize : 0);
+    const int lines =
+        wrappedLineCount(trimTrailingWhitespace(text), std::max(textWidth, 10),
+                         isExpanded(index.data(MemoryListModel::IdRole).toString()) ? expandedLines : collapsedLines);
+    const int cardHeight = lines * QFontMetrics(textFont()).lineSpacing() + 10;
+    return {cardRect(option).width(), padding + cardHeight + 4 + buttonSize + padding};
 }
 
 void ItemViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
