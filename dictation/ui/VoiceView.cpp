@@ -6,6 +6,7 @@
 #include "widgets/InfoView.h"
 #include "widgets/MarkdownView.h"
 #include "widgets/Spinner.h"
+#include "widgets/SubmitOptions.h"
 #include "widgets/symbols/SymbolImage.h"
 
 #include <QCheckBox>
@@ -225,19 +226,7 @@ QLayout* VoiceView::buildFooter()
     m_rememberSpinner->move(8, (m_rememberButton->sizeHint().height() - 12) / 2);
     connect(m_rememberButton, &QPushButton::clicked, &m_session, &DictationSession::rememberAndMaybeClose);
     footer->addWidget(m_rememberButton);
-    if (m_session.allowAutoClose()) {
-        m_closeToggle = new QCheckBox(tr("\u2026and close"), this);
-        m_closeToggle->setObjectName(QStringLiteral("closeToggle"));
-        m_closeToggle->setChecked(m_settings.submitAndClose());
-        connect(m_closeToggle, &QCheckBox::toggled, this, [this](bool on) { m_settings.setSubmitAndClose(on); });
-        footer->addWidget(m_closeToggle);
-    }
-    auto* caption = new QLabel(tr("Ctrl+Return"), this);
-    QFont captionFont = caption->font();
-    captionFont.setPointSizeF(captionFont.pointSizeF() * 0.85);
-    caption->setFont(captionFont);
-    caption->setStyleSheet(QStringLiteral("color: gray"));
-    footer->addWidget(caption);
+    m_closeToggle = addSubmitOptions(*footer, m_settings, m_session.allowAutoClose(), this);
     footer->addStretch();
     return footer;
 }

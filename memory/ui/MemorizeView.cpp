@@ -9,6 +9,7 @@
 #include "widgets/CustomTextEditor.h"
 #include "widgets/InfoView.h"
 #include "widgets/Spinner.h"
+#include "widgets/SubmitOptions.h"
 #include "widgets/symbols/SymbolImage.h"
 
 #include <QApplication>
@@ -127,19 +128,7 @@ void MemorizeView::buildLayout(bool allowAutoClose)
     m_submitSpinner->move(8, (m_submit->sizeHint().height() - 12) / 2);
     connect(m_submit, &QPushButton::clicked, this, &MemorizeView::saveAndMaybeClose);
     submitColumn->addWidget(m_submit);
-    if (allowAutoClose) {
-        m_closeToggle = new QCheckBox(tr("\u2026and close"), this);
-        m_closeToggle->setObjectName(QStringLiteral("closeToggle"));
-        m_closeToggle->setChecked(m_settings.submitAndClose());
-        connect(m_closeToggle, &QCheckBox::toggled, this, [this](bool on) { m_settings.setSubmitAndClose(on); });
-        submitColumn->addWidget(m_closeToggle);
-    }
-    auto* shortcutHint = new QLabel(tr("Ctrl+Return"), this);
-    QFont caption = shortcutHint->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    shortcutHint->setFont(caption);
-    shortcutHint->setStyleSheet(QStringLiteral("color: gray"));
-    submitColumn->addWidget(shortcutHint);
+    m_closeToggle = addSubmitOptions(*submitColumn, m_settings, allowAutoClose, this);
     submitColumn->addStretch();
     submitRow->addLayout(submitColumn);
     column->addLayout(submitRow);

@@ -279,7 +279,7 @@ private Q_SLOTS:
 
     void textContentsWalksTheTreesDepthFirstInOrder()
     {
-        for (const QString name : {QStringLiteral("1.txt"), QStringLiteral("2.txt"), QStringLiteral("3.txt")})
+        for (const QString& name : {QStringLiteral("1.txt"), QStringLiteral("2.txt"), QStringLiteral("3.txt")})
             writeFile(path(name), name.toUtf8());
         const auto file = [this](const QString& name) { return DiskItem(name, QUrl::fromLocalFile(path(name)), 5); };
         const DiskItem inner(QStringLiteral("inner"), QUrl(), 10, QList<DiskItem>{file(QStringLiteral("2.txt"))});

@@ -1,0 +1,32 @@
+#include "widgets/SubmitOptions.h"
+
+#include "app/AppSettings.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace quillwork {
+
+QCheckBox* addSubmitOptions(QBoxLayout& layout, AppSettings& settings, bool allowAutoClose, QWidget* parent)
+{
+    QCheckBox* closeToggle = nullptr;
+    if (allowAutoClose) {
+        closeToggle = new QCheckBox(QCoreApplication::translate("SubmitOptions", "\u2026and close"), parent);
+        closeToggle->setObjectName(QStringLiteral("closeToggle"));
+        closeToggle->setChecked(settings.submitAndClose());
+        QObject::connect(closeToggle, &QCheckBox::toggled, parent,
+                         [&settings](bool on) { settings.setSubmitAndClose(on); });
+        layout.addWidget(closeToggle);
+    }
+    auto* shortcutHint = new QLabel(QCoreApplication::translate("SubmitOptions", "Ctrl+Return"), parent);
+    QFont caption = shortcutHint->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    shortcutHint->setFont(caption);
+    shortcutHint->setStyleSheet(QStringLiteral("color: gray"));
+    layout.addWidget(shortcutHint);
+    return closeToggle;
+}
+
+} // namespace quillwork

@@ -1,0 +1,15 @@
+#pragma once
+
+class QBoxLayout;
+class QCheckBox;
+class QWidget;
+
+namespace quillwork {
+
+class AppSettings;
+
+// What stands beside a window's submit button: the "…and close" choice, kept in the settings, where the window may
+// close itself, and the Ctrl+Return hint. Returns the choice, or null where there is none.
+QCheckBox* addSubmitOptions(QBoxLayout& layout, AppSettings& settings, bool allowAutoClose, QWidget* parent);
+
+} // namespace quillwork
