@@ -2,10 +2,12 @@
 
 #include "app/AppSettings.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QShortcut>
 
 namespace quillwork {
 
@@ -27,6 +29,19 @@ QCheckBox* addSubmitOptions(QBoxLayout& layout, AppSettings& settings, bool allo
     shortcutHint->setStyleSheet(QStringLiteral("color: gray"));
     layout.addWidget(shortcutHint);
     return closeToggle;
+}
+
+void submitOnCtrlReturn(QWidget& view, QAbstractButton& submit)
+{
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, &view);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, &submit, [&submit] {
+            if (submit.isEnabled()) {
+                submit.click();
+            }
+        });
+    }
 }
 
 } // namespace quillwork

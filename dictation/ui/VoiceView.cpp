@@ -15,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -100,15 +99,7 @@ void VoiceView::buildLayout()
     column->addLayout(m_messages);
     column->addStretch();
 
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (m_rememberButton->isEnabled()) {
-                m_rememberButton->click();
-            }
-        });
-    }
+    submitOnCtrlReturn(*this, *m_rememberButton);
 }
 
 // Linux asks no permission for the microphone: what the user lacks here is an input device.

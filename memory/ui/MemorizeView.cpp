@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace quillwork {
@@ -142,15 +141,7 @@ void MemorizeView::buildLayout(bool allowAutoClose)
     column->addLayout(m_messages);
     column->addStretch();
 
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (m_submit->isEnabled()) {
-                m_submit->click();
-            }
-        });
-    }
+    submitOnCtrlReturn(*this, *m_submit);
     connect(m_urlField, &QLineEdit::returnPressed, this, [this] {
         if (m_submit->isEnabled()) {
             m_submit->click();
