@@ -227,8 +227,8 @@ const QList<PromptEntry>& documentPrompts()
         entry("SWOT analysis", "Draft a SWOT analysis",
               "Perform a SWOT analysis of the following subject, listing its strengths, weaknesses, opportunities and "
               "threats with a short explanation of each: "),
-        entry("Technical spec", "Draft a technical spec",
-              "Write a technical specification for the following system or feature, covering architecture, data "
+        entry("Technical spec", "Draft a technical design",
+              "Write a technical design document for the following system or feature, covering architecture, data "
               "model, interfaces, constraints and risks: "),
         entry("User stories", "Write User Stories",
               "Create a set of user stories for the following product or feature, adhering to the standard format of "

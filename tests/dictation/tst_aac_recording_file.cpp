@@ -1,6 +1,7 @@
 // The recording file as FFmpeg writes it and reads it back: AAC in an MPEG-4 container, 44100 Hz, one channel,
 // as long as the audio given, whatever the sizes of the buffers.
 #include "FakeAudioBackend.h"
+#include "StreamProbe.h"
 
 #include "services/platform/linux/FfmpegAacFileWriter.h"
 #include "services/platform/linux/FfmpegAudioDecoder.h"
@@ -15,24 +16,6 @@
 #include <stdexcept>
 
 using namespace quillwork;
-
-namespace {
-
-// What ffprobe says of the file's one stream.
-QJsonObject probe(const QString& path)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-                  {"-v", "error", "-show_entries", "stream=codec_name,profile,sample_rate,channels,duration", "-of",
-                   "json", path});
-    if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) {
-        return {};
-    }
-    const QJsonArray streams = QJsonDocument::fromJson(ffprobe.readAllStandardOutput())["streams"].toArray();
-    return streams.size() == 1 ? streams.first().toObject() : QJsonObject();
-}
-
-} // namespace
 
 class tst_AacRecordingFile final : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 // global shortcuts, microphone (the session's PulseAudio virtual microphone), AAC file, PocketSphinx and memory
 // file; OpenAI (Whisper) and the notification service faked at the edge.
 #include "SpokenPhrase.h"
+#include "StreamProbe.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppSettings.h"
@@ -36,24 +37,6 @@ using namespace quillwork;
 using namespace std::chrono_literals;
 using quillwork::testing::FakeBackendServer;
 using quillwork::testing::FakeNotificationDaemon;
-
-namespace {
-
-// What ffprobe says of the file's one stream.
-QJsonObject probe(const QString& path)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-                  {"-v", "error", "-show_entries", "stream=codec_name,profile,sample_rate,channels,duration", "-of",
-                   "json", path});
-    if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) {
-        return {};
-    }
-    const QJsonArray streams = QJsonDocument::fromJson(ffprobe.readAllStandardOutput())["streams"].toArray();
-    return streams.size() == 1 ? streams.first().toObject() : QJsonObject();
-}
-
-} // namespace
 
 class tst_DictationRoads final : public QObject {
     Q_OBJECT
