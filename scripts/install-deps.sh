@@ -20,6 +20,8 @@ TEST_PKGS=(
   xvfb xauth x11-utils xdotool trayer openbox fonts-dejavu-core procps
   dbus at-spi2-core libglib2.0-bin libgtk-3-dev
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg imagemagick poppler-utils
+  # Python's csv module reads back the CSV files the tests write
+  python3
   # the format check, fuzzing and benchmarks
   clang-format
   libclang-rt-14-dev libfaiss-dev time

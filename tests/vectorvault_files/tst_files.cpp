@@ -1,61 +1,34 @@
+#include "vectorvault/VectorvaultError.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/files/Files.h"
+#include "vectorvault/files/LocalPath.h"
+#include "vectorvault/stores/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using vectorvault::DiskItem;
 using vectorvault::Files;
+using vectorvault::LocalPath;
+using vectorvault::PdfText;
 using vectorvault::SimilarityIndex;
 
 namespace {
-
-// A reader of RFC 4180 CSV, written apart from the writer: quoted fields may hold commas, quotes (doubled) and
-// line breaks; records end at a line break outside quotes.
-QList<QStringList> parseCsv(const QString& text)
-{
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool inQuotes = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (inQuotes) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                field += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                inQuotes = false;
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            inQuotes = true;
-        } else if (c == QLatin1Char(',')) {
-            record.append(field);
-            field.clear();
-        } else if (c == QLatin1Char('\n')) {
-            record.append(field);
-            records.append(record);
-            record.clear();
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    if (!text.isEmpty()) {
-        record.append(field);
-        records.append(record);
-    }
-    return records;
-}
 
 QString readAll(const QString& path)
 {
@@ -63,25 +36,73 @@ QString readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
 }
 
-void writeFile(const QString& path, const QByteArray& contents)
+void writeFile(const QByteArray& path, const QByteArray& contents)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(contents), contents.size());
+    const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    QVERIFY2(descriptor >= 0, path.constData());
+    QCOMPARE(::write(descriptor, contents.constData(), size_t(contents.size())), ssize_t(contents.size()));
+    ::close(descriptor);
 }
 
-// A one-page PDF made with Qt's own writer, so its text is known.
-void writePdf(const QString& path, const QString& text)
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    writeFile(QFile::encodeName(path), contents);
+}
+
+// Removes what a folder holds through descriptors: Qt's removal goes by path, which a name that is not UTF-8 or a
+// path past the system's limit defeats. Folders are given back their permissions first.
+void removeContents(int folder)
+{
+    DIR* directory = ::fdopendir(::dup(folder));
+    if (!directory)
+        return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat status {};
+        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode)) {
+            ::fchmodat(folder, name.constData(), 0700, 0);
+            const int child = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0) {
+                removeContents(child);
+                ::close(child);
+            }
+            ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+        } else {
+            ::unlinkat(folder, name.constData(), 0);
+        }
+    }
+    ::closedir(directory);
+}
+
+// A PDF made with Qt's own writer, so its text is known: each page draws its lines at their positions.
+struct PdfLine {
+    QPointF position;
+    QString text;
+};
+
+void writePdf(const QString& path, const QList<QList<PdfLine>>& pages)
 {
     QPdfWriter writer(path);
     QPainter painter(&writer);
     painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
-    painter.drawText(QPointF(200, 400), text);
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        if (page > 0)
+            writer.newPage();
+        for (const PdfLine& line : pages.at(page))
+            painter.drawText(line.position, line.text);
+    }
 }
 
-std::optional<DiskItem> scanned(const QString& path)
+void writePdf(const QString& path, const QString& text)
 {
-    QFuture<std::optional<DiskItem>> future = Files::scan(QUrl::fromLocalFile(path));
+    writePdf(path, {{{QPointF(200, 400), text}}});
+}
+
+std::optional<DiskItem> scanned(const QByteArray& path)
+{
+    QFuture<std::optional<DiskItem>> future = Files::scan(LocalPath::url(path));
     future.waitForFinished();
     return future.result();
 }
@@ -94,6 +115,45 @@ const DiskItem* child(const DiskItem& item, const QString& name)
     return nullptr;
 }
 
+const DiskItem* findByUrl(const DiskItem& tree, const QUrl& url)
+{
+    if (tree.fileUrl == url)
+        return &tree;
+    if (tree.children)
+        for (const DiskItem& each : *tree.children)
+            if (const DiskItem* found = findByUrl(each, url))
+                return found;
+    return nullptr;
+}
+
+// The records of a CSV file as Python's csv module reads them.
+QList<QStringList> readWithPython(const QString& path)
+{
+    static const QString script = QStringLiteral("import csv, json, sys\n"
+                                                 "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                                 "    json.dump(list(csv.reader(f, strict=True)), sys.stdout)\n");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning() << "python3 could not read the CSV file:" << python.errorString() << python.readAllStandardError();
+        return {};
+    }
+    QList<QStringList> records;
+    for (const QJsonValue& record : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue& field : record.toArray())
+            fields.append(field.toString());
+        records.append(fields);
+    }
+    return records;
+}
+
+// A written field gives its value back with one leading quote dropped.
+QString valueOf(const QString& field)
+{
+    return field.startsWith(QLatin1Char('\'')) ? field.mid(1) : field;
+}
+
 } // namespace
 
 class tst_Files final : public QObject {
@@ -102,13 +162,59 @@ class tst_Files final : public QObject {
 private:
     QStringList m_log;
     std::unique_ptr<QTemporaryDir> m_folder;
+    // The first path in the fixture's deep folder that is too long for the system.
+    QByteArray m_tooLong;
 
     QString path(const QString& name) const { return m_folder->filePath(name); }
+    QByteArray treePath(const QByteArray& name = {}) const
+    {
+        const QByteArray tree = QFile::encodeName(path(QStringLiteral("tree")));
+        return name.isEmpty() ? tree : LocalPath::child(tree, name);
+    }
+
+    // A folder with one of each kind of entry a user's folder may hold, the awkward ones included.
+    void makeTree()
+    {
+        for (const char* folder : {"", "sub", "empty", "locked", "listed", "deep", "d\xff"})
+            QCOMPARE(::mkdir(treePath(folder).constData(), 0700), 0);
+        writeFile(treePath("sub/data.bin"), QByteArray(100, 'x'));
+        writeFile(treePath(".hidden"), "hi");
+        writeFile(treePath("locked/secret.txt"), "secret");
+        writeFile(treePath("listed/secret.txt"), "secret");
+        writeFile(treePath("caf\xe9.txt"), "bytes kept");
+        writeFile(treePath("d\xff/inner.txt"), "inside");
+        writeFile(QFile::encodeName(path(QStringLiteral("outside.txt"))), "outside the folder");
+        QCOMPARE(::symlink("sub", treePath("link").constData()), 0);
+        QCOMPARE(::symlink("/dev/zero", treePath("zero").constData()), 0);
+        QCOMPARE(::symlink("../outside.txt", treePath("outside.txt").constData()), 0);
+        QCOMPARE(::mkfifo(treePath("fifo").constData(), 0600), 0);
+        QCOMPARE(::mkfifo(treePath("pipe.pdf").constData(), 0600), 0);
+        // Folder permissions bind every user but the superuser, which is why the test runs as "nobody" then.
+        QCOMPARE(::chmod(treePath("locked").constData(), 0), 0);
+        QCOMPARE(::chmod(treePath("listed").constData(), 0400), 0);
+
+        // Folders nested until a path is longer than the system takes, made relative to their parents.
+        const QByteArray part(200, 'd');
+        QByteArray deepPath = treePath("deep");
+        int folder = ::open(deepPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0);
+        m_tooLong.clear();
+        while (m_tooLong.isEmpty()) {
+            deepPath = LocalPath::child(deepPath, part);
+            if (deepPath.size() >= PATH_MAX)
+                m_tooLong = deepPath;
+            QCOMPARE(::mkdirat(folder, part.constData(), 0700), 0);
+            const int next = ::openat(folder, part.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(folder);
+            folder = next;
+            QVERIFY(folder >= 0);
+        }
+        ::close(folder);
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        // Folder permissions bind every user but the superuser: the fixtures are made and read as "nobody".
         if (::geteuid() == 0)
             QCOMPARE(::seteuid(65534), 0);
     }
@@ -126,55 +232,90 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QFile::setPermissions(path(QStringLiteral("tree/locked")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const int folder = ::open(QFile::encodeName(m_folder->path()).constData(), O_RDONLY | O_DIRECTORY);
+        if (folder >= 0) {
+            removeContents(folder);
+            ::close(folder);
+        }
         m_folder.reset();
         vectorvault::setLogSink({});
     }
 
-    void scanKeepsLinksAndLeavesOutWhatItMayNotRead_data()
+    void scanListsEachEntryOrSaysWhyNot_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("kept");
         QTest::addColumn<bool>("isDirectory");
         QTest::addColumn<qint64>("diskSize");
-        // In the tree's order: largest first.
-        QTest::newRow("folder with a file") << QStringLiteral("sub") << true << qint64(100);
-        QTest::newRow("link to that folder, its own size") << QStringLiteral("link") << false << qint64(3);
-        QTest::newRow("hidden file") << QStringLiteral(".hidden") << false << qint64(2);
-        QTest::newRow("empty folder") << QStringLiteral("empty") << true << qint64(0);
+        QTest::addColumn<QString>("line");
+        const QString noPermission = QStringLiteral("Error: No permission to read: ");
+        QTest::newRow("folder with a file") << QByteArray("sub") << true << true << qint64(100) << QString();
+        QTest::newRow("link to that folder, its own size")
+            << QByteArray("link") << true << false << qint64(3) << QString();
+        QTest::newRow("hidden file") << QByteArray(".hidden") << true << false << qint64(2) << QString();
+        QTest::newRow("empty folder") << QByteArray("empty") << true << true << qint64(0) << QString();
+        QTest::newRow("FIFO") << QByteArray("fifo") << true << false << qint64(0) << QString();
+        QTest::newRow("link to a device") << QByteArray("zero") << true << false << qint64(9) << QString();
+        QTest::newRow("link out of the folder")
+            << QByteArray("outside.txt") << true << false << qint64(14) << QString();
+        QTest::newRow("file name that is not UTF-8")
+            << QByteArray("caf\xe9.txt") << true << false << qint64(10) << QString();
+        QTest::newRow("folder name that is not UTF-8") << QByteArray("d\xff") << true << true << qint64(6) << QString();
+        QTest::newRow("folder that may not be read")
+            << QByteArray("locked") << false << true << qint64(0) << noPermission;
+        QTest::newRow("folder that may be listed, not entered")
+            << QByteArray("listed") << false << true << qint64(0) << noPermission;
+        QTest::newRow("path too long below a folder")
+            << QByteArray("deep") << true << true << qint64(0) << QStringLiteral("Error: File name too long: ");
     }
-    void scanKeepsLinksAndLeavesOutWhatItMayNotRead()
+    void scanListsEachEntryOrSaysWhyNot()
     {
-        QFETCH(QString, name);
+        QFETCH(QByteArray, name);
+        QFETCH(bool, kept);
         QFETCH(bool, isDirectory);
         QFETCH(qint64, diskSize);
-        QVERIFY(QDir().mkpath(path(QStringLiteral("tree/sub"))));
-        QVERIFY(QDir().mkpath(path(QStringLiteral("tree/empty"))));
-        QVERIFY(QDir().mkpath(path(QStringLiteral("tree/locked"))));
-        writeFile(path(QStringLiteral("tree/sub/data.bin")), QByteArray(100, 'x'));
-        writeFile(path(QStringLiteral("tree/.hidden")), "hi");
-        writeFile(path(QStringLiteral("tree/locked/secret.txt")), "secret");
-        QVERIFY(QFile::link(QStringLiteral("sub"), path(QStringLiteral("tree/link"))));
-        QVERIFY(QFile::setPermissions(path(QStringLiteral("tree/locked")), QFileDevice::Permissions()));
+        QFETCH(QString, line);
+        makeTree();
 
-        const std::optional<DiskItem> tree = scanned(path(QStringLiteral("tree")));
+        const std::optional<DiskItem> tree = scanned(treePath());
         QVERIFY(tree);
         QCOMPARE(tree->name, QStringLiteral("tree"));
-        QCOMPARE(tree->children->size(), 4);
-        QCOMPARE(tree->diskSize, qint64(105));
-        QCOMPARE(m_log, QStringList(QStringLiteral("Error: No permission to read: ") +
-                                    QUrl::fromLocalFile(path(QStringLiteral("tree/locked"))).toString()));
-
-        const DiskItem* item = child(*tree, name);
-        QVERIFY(item);
+        // Only the three entries below that cannot be read are reported, each once.
+        QCOMPARE(m_log.size(), 3);
+        const QUrl url = LocalPath::url(treePath(name));
+        const DiskItem* item = findByUrl(*tree, url);
+        QCOMPARE(item != nullptr, kept);
+        if (!line.isEmpty()) {
+            const QUrl reported = name == "deep" ? LocalPath::url(m_tooLong) : url;
+            QVERIFY2(m_log.contains(line + reported.toString()), qPrintable(m_log.join(QLatin1Char('\n'))));
+        }
+        if (!kept)
+            return;
         QCOMPARE(item->children.has_value(), isDirectory);
         QCOMPARE(item->diskSize, diskSize);
-        QCOMPARE(item->fileUrl, QUrl::fromLocalFile(path(QStringLiteral("tree/") + name)));
+        QCOMPARE(item->name, QFile::decodeName(name));
         QVERIFY(item->id != item->fileId);
+        // The address gives back the bytes of the name, so the file can be found again.
+        QCOMPARE(LocalPath::of(item->fileUrl), treePath(name));
+    }
+
+    void scanSortsBySizeAndAddsUp()
+    {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("tree/sub"))));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("tree/empty"))));
+        writeFile(path(QStringLiteral("tree/sub/data.bin")), QByteArray(100, 'x'));
+        writeFile(path(QStringLiteral("tree/.hidden")), "hi");
+        QVERIFY(QFile::link(QStringLiteral("sub"), path(QStringLiteral("tree/link"))));
+
+        const std::optional<DiskItem> tree = scanned(treePath());
+        QVERIFY(tree);
+        QCOMPARE(tree->diskSize, qint64(105));
         QList<qint64> sizes;
         for (const DiskItem& each : *tree->children)
             sizes.append(each.diskSize);
         QCOMPARE(sizes, QList<qint64>({100, 3, 2, 0}));
+        QCOMPARE(child(*tree, QStringLiteral("sub"))->fileUrl, QUrl::fromLocalFile(path(QStringLiteral("tree/sub"))));
+        QVERIFY(m_log.isEmpty());
     }
 
     void scanOfOneThing_data()
@@ -185,7 +326,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("diskSize");
         QTest::newRow("plain file") << QStringLiteral("note.txt") << true << false << qint64(5);
         QTest::newRow("empty folder") << QStringLiteral("empty") << true << true << qint64(0);
+        QTest::newRow("empty folder with a separator at the end")
+            << QStringLiteral("empty/") << true << true << qint64(0);
         QTest::newRow("missing") << QStringLiteral("missing") << false << false << qint64(0);
+        QTest::newRow("folder that may not be read") << QStringLiteral("locked") << false << false << qint64(0);
     }
     void scanOfOneThing()
     {
@@ -195,14 +339,17 @@ private Q_SLOTS:
         QFETCH(qint64, diskSize);
         writeFile(path(QStringLiteral("note.txt")), "hello");
         QVERIFY(QDir().mkpath(path(QStringLiteral("empty"))));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("locked"))));
+        QVERIFY(QFile::setPermissions(path(QStringLiteral("locked")), QFileDevice::Permissions()));
 
-        const std::optional<DiskItem> item = scanned(path(name));
+        const std::optional<DiskItem> item = scanned(QFile::encodeName(path(name)));
         QCOMPARE(item.has_value(), found);
         if (!found) {
             QCOMPARE(m_log.size(), 1);
             QVERIFY(m_log.first().startsWith(QStringLiteral("Error: ")));
             return;
         }
+        QCOMPARE(item->name, QDir(path(name)).dirName());
         QCOMPARE(item->children.has_value(), isDirectory);
         if (isDirectory)
             QVERIFY(item->children->isEmpty());
@@ -220,6 +367,72 @@ private Q_SLOTS:
         QVERIFY(m_log.isEmpty());
         QCOMPARE(file.result()->diskSize, qint64(5));
         QVERIFY(!Files::isDirectory(QUrl::fromLocalFile(path(QStringLiteral("missing")))));
+    }
+
+    void readerTakesOnlyRegularFilesInTheFolder_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line");
+        const QString none = QStringLiteral("<none>");
+        const QString notRegular = QStringLiteral("not a regular file");
+        const QString link = QStringLiteral("a symbolic link, which is not followed");
+        QTest::newRow("file name that is not UTF-8")
+            << QByteArray("caf\xe9.txt") << QStringLiteral("bytes kept") << QString();
+        QTest::newRow("file in a folder whose name is not UTF-8")
+            << QByteArray("d\xff/inner.txt") << QStringLiteral("inside") << QString();
+        QTest::newRow("FIFO") << QByteArray("fifo") << none << notRegular;
+        QTest::newRow("FIFO named as a PDF") << QByteArray("pipe.pdf") << none << notRegular;
+        QTest::newRow("link to a device") << QByteArray("zero") << none << link;
+        QTest::newRow("link out of the folder") << QByteArray("outside.txt") << none << link;
+        QTest::newRow("link to a folder") << QByteArray("link") << none << link;
+        QTest::newRow("device") << QByteArray("/dev/zero") << none << notRegular;
+    }
+    void readerTakesOnlyRegularFilesInTheFolder()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, text);
+        QFETCH(QString, line);
+        makeTree();
+        const std::optional<DiskItem> tree = scanned(treePath());
+        QVERIFY(tree);
+        m_log.clear();
+        const QByteArray itemPath = name.startsWith('/') ? name : treePath(name);
+        const DiskItem* found = findByUrl(*tree, LocalPath::url(itemPath));
+        const DiskItem item = found ? *found : DiskItem(LocalPath::name(itemPath), LocalPath::url(itemPath), 0);
+
+        const QList<Files::FileTextContents> read = Files::textContents({item});
+        if (text == QStringLiteral("<none>")) {
+            QVERIFY(read.isEmpty());
+            QCOMPARE(m_log.size(), 1);
+            QVERIFY2(m_log.first().endsWith(line), qPrintable(m_log.first()));
+        } else {
+            QCOMPARE(read, QList<Files::FileTextContents>({{item.fileId, text, item.fileUrl}}));
+            QVERIFY(m_log.isEmpty());
+        }
+    }
+
+    void readerTrustsWhatItReadsNotWhatTheFileClaims()
+    {
+        // A file of the kernel's claims no size and holds some.
+        const QString status = QStringLiteral("/proc/self/status");
+        const QList<Files::FileTextContents> read =
+            Files::textContents({DiskItem(QStringLiteral("status"), QUrl::fromLocalFile(status), 0)});
+        QCOMPARE(read.size(), 1);
+        QVERIFY2(read.first().text.startsWith(QStringLiteral("Name:")), qPrintable(read.first().text));
+
+        const auto readAtMost = [&status](qint64 limit) {
+            return vectorvault::StoredFile::readAtMost(
+                *vectorvault::StoredFile::openRegular(QFile::encodeName(status),
+                                                      vectorvault::StoredFile::Links::Refuse),
+                limit);
+        };
+        QVERIFY(readAtMost(1 << 20).size() > 10);
+        QVERIFY_THROWS_EXCEPTION(vectorvault::VectorvaultError, readAtMost(10));
+        writeFile(path(QStringLiteral("ten")), "0123456789");
+        QCOMPARE(
+            vectorvault::StoredFile::readAtMost(*vectorvault::StoredFile::openRegular(path(QStringLiteral("ten"))), 10),
+            QByteArray("0123456789"));
     }
 
     void textOfEachKindOfFile_data()
@@ -277,6 +490,81 @@ private Q_SLOTS:
         QVERIFY2(text->contains(QStringLiteral("Quarterly numbers")), qPrintable(*text));
     }
 
+    void pdfTextReadsColumnByColumn()
+    {
+        // Two columns whose lines share their baselines, as a journal's page sets them.
+        QList<PdfLine> page;
+        QStringList left;
+        QStringList right;
+        for (int line = 0; line < 12; ++line) {
+            left.append(QStringLiteral("Apples grow on tree %1 here").arg(line + 1));
+            right.append(QStringLiteral("Rivers run to sea %1 there").arg(line + 1));
+            const qreal y = 1200 + 240 * line;
+            page.append({QPointF(600, y), left.last()});
+            page.append({QPointF(5400, y), right.last()});
+        }
+        const QString file = path(QStringLiteral("columns.pdf"));
+        writePdf(file, {page});
+
+        const std::optional<QString> text = Files::pdfText(QUrl::fromLocalFile(file));
+        QVERIFY(text);
+        QStringList lines = text->split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = line.trimmed();
+        lines.removeAll(QString());
+        QCOMPARE(lines, left + right);
+
+        // The text is the one pdftotext gives by default.
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        QVERIFY2(pdftotext.waitForFinished(60000) && pdftotext.exitCode() == 0, qPrintable(pdftotext.errorString()));
+        QCOMPARE(*text, QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    }
+
+    void pdfTextStopsAtItsBounds_data()
+    {
+        using namespace std::chrono_literals;
+        QTest::addColumn<int>("maximumPages");
+        QTest::addColumn<qint64>("maximumMilliseconds");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("within the bounds") << 100 << qint64(60000) << 3 << QString();
+        QTest::newRow("page bound") << 2 << qint64(60000) << 2 << QStringLiteral("the limit is 2 pages.");
+        QTest::newRow("time bound, the first page still read")
+            << 100 << qint64(0) << 1 << QStringLiteral("the time limit of 0 ms was reached.");
+    }
+    void pdfTextStopsAtItsBounds()
+    {
+        QFETCH(int, maximumPages);
+        QFETCH(qint64, maximumMilliseconds);
+        QFETCH(int, pages);
+        QFETCH(QString, reason);
+        const QStringList pageTexts{QStringLiteral("First page"), QStringLiteral("Second page"),
+                                    QStringLiteral("Third page")};
+        QList<QList<PdfLine>> document;
+        for (const QString& text : pageTexts)
+            document.append({{QPointF(600, 1200), text}});
+        const QString file = path(QStringLiteral("pages.pdf"));
+        writePdf(file, document);
+
+        const std::optional<QString> text =
+            Files::pdfText(QUrl::fromLocalFile(file), {maximumPages, std::chrono::milliseconds(maximumMilliseconds)});
+        QVERIFY(text);
+        // Each page ends with a form feed, as pdftotext's pages do.
+        QVERIFY(text->endsWith(QLatin1Char('\f')));
+        QStringList read = text->split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        for (QString& page : read)
+            page = page.trimmed();
+        QCOMPARE(read, pageTexts.first(pages));
+        if (reason.isEmpty()) {
+            QVERIFY(m_log.isEmpty());
+        } else {
+            QCOMPARE(m_log, QStringList(QStringLiteral("Read the first %1 of 3 pages of %2: %3")
+                                            .arg(pages)
+                                            .arg(QUrl::fromLocalFile(file).toString(), reason)));
+        }
+    }
+
     void textContentsWalksTheTreesDepthFirstInOrder()
     {
         for (const QString& name : {QStringLiteral("1.txt"), QStringLiteral("2.txt"), QStringLiteral("3.txt")})
@@ -311,6 +599,47 @@ private Q_SLOTS:
         QCOMPARE(Files::containsWord(text), word);
     }
 
+    void csvFieldsReadBackExactly_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << QStringLiteral("plain") << QStringLiteral("plain");
+        QTest::newRow("comma") << QStringLiteral("with, comma") << QStringLiteral("with, comma");
+        QTest::newRow("quotes") << QStringLiteral("with \"quotes\"") << QStringLiteral("with \"quotes\"");
+        QTest::newRow("line breaks") << QStringLiteral("two\nlines\r\nthree") << QStringLiteral("two\nlines\r\nthree");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("formula") << QStringLiteral("=HYPERLINK(\"https://example.org\",\"x\")")
+                                 << QStringLiteral("'=HYPERLINK(\"https://example.org\",\"x\")");
+        QTest::newRow("plus") << QStringLiteral("+1+2") << QStringLiteral("'+1+2");
+        QTest::newRow("minus") << QStringLiteral("-2+3") << QStringLiteral("'-2+3");
+        QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
+        QTest::newRow("tab") << QStringLiteral("\t=1") << QStringLiteral("'\t=1");
+        QTest::newRow("carriage return") << QStringLiteral("\r=1") << QStringLiteral("'\r=1");
+        QTest::newRow("quote at the start") << QStringLiteral("'quoted") << QStringLiteral("''quoted");
+        QTest::newRow("formula sign inside") << QStringLiteral("a=1") << QStringLiteral("a=1");
+    }
+    void csvFieldsReadBackExactly()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, field);
+
+        Files::writeCSV({value, QStringLiteral("next")}, QStringLiteral("rows"), m_folder->path());
+        QCOMPARE(readWithPython(path(QStringLiteral("rows.csv"))),
+                 QList<QStringList>({{field}, {QStringLiteral("next")}}));
+
+        const SimilarityIndex::IndexItem item{value, value, {-1.5F, 0.25F}, {{QStringLiteral("key"), value}}};
+        Files::exportItemsCSV({item}, QStringLiteral("items"), m_folder->path());
+        const QList<QStringList> records = readWithPython(path(QStringLiteral("items.csv")));
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(1).size(), 4);
+        QCOMPARE(records.at(1).at(0), field);
+        QCOMPARE(records.at(1).at(1), field);
+        QCOMPARE(records.at(1).at(2), QStringLiteral("'-1.5 0.25"));
+        const QJsonObject metadata = QJsonDocument::fromJson(valueOf(records.at(1).at(3)).toUtf8()).object();
+        QCOMPARE(metadata, QJsonObject({{QStringLiteral("key"), value}}));
+        QCOMPARE(valueOf(field), value);
+    }
+
     void writeCsvReadsBackRowByRow()
     {
         const QStringList rows{QStringLiteral("plain"), QStringLiteral("with, comma"),
@@ -321,7 +650,7 @@ private Q_SLOTS:
         QList<QStringList> expected;
         for (const QString& row : rows)
             expected.append(QStringList(row));
-        QCOMPARE(parseCsv(readAll(file)), expected);
+        QCOMPARE(readWithPython(file), expected);
         QVERIFY(!readAll(file).endsWith(QLatin1Char('\n')));
     }
 
@@ -337,24 +666,28 @@ private Q_SLOTS:
             {QStringLiteral("chunk_1"),
              QStringLiteral("Line one,\n\"quoted\" line two"),
              {0.1F, -2.5F, 1e-7F},
-             {{QStringLiteral("url"), QStringLiteral("https://example.org/?a=\"b\"")},
+             {{QStringLiteral("url"), QStringLiteral("https://example.org/?a=\"b\"; c: d")},
               {QStringLiteral("source"), QStringLiteral("user")}}},
             {QStringLiteral("chunk_2"), QStringLiteral("Second"), {}, {}},
         };
         Files::exportItemsCSV(items, QStringLiteral("items"), m_folder->path());
-        const QList<QStringList> records = parseCsv(readAll(path(QStringLiteral("items.csv"))));
+        const QList<QStringList> records = readWithPython(path(QStringLiteral("items.csv")));
         QCOMPARE(records.size(), 3);
         QCOMPARE(records.at(0), QStringList({QStringLiteral("id"), QStringLiteral("text"), QStringLiteral("embedding"),
                                              QStringLiteral("metadata")}));
-        QCOMPARE(records.at(1),
-                 QStringList({QStringLiteral("chunk_1"), QStringLiteral("Line one,\n\"quoted\" line two"),
-                              QStringLiteral("0.1 -2.5 1e-07"),
-                              QStringLiteral("source: user; url: https://example.org/?a=\"b\"")}));
+        QCOMPARE(
+            records.at(1),
+            QStringList({QStringLiteral("chunk_1"), QStringLiteral("Line one,\n\"quoted\" line two"),
+                         QStringLiteral("0.1 -2.5 1e-07"),
+                         QStringLiteral("{\"source\":\"user\",\"url\":\"https://example.org/?a=\\\"b\\\"; c: d\"}")}));
         QCOMPARE(records.at(2),
-                 QStringList({QStringLiteral("chunk_2"), QStringLiteral("Second"), QString(), QString()}));
+                 QStringList({QStringLiteral("chunk_2"), QStringLiteral("Second"), QString(), QStringLiteral("{}")}));
         const QStringList values = records.at(1).at(2).split(QLatin1Char(' '));
         for (qsizetype i = 0; i < values.size(); ++i)
             QCOMPARE(values.at(i).toFloat(), items.first().embedding.at(i));
+        const QJsonObject metadata = QJsonDocument::fromJson(records.at(1).at(3).toUtf8()).object();
+        QCOMPARE(metadata.toVariantMap().size(), 2);
+        QCOMPARE(metadata.value(QStringLiteral("url")).toString(), items.first().metadata.value(QStringLiteral("url")));
     }
 
     void exportOfNoItemsIsTheHeaderLine()

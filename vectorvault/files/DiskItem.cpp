@@ -2,34 +2,43 @@
 
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/VectorvaultLog.h"
+#include "vectorvault/files/LocalPath.h"
 
-#include <QFile>
 #include <QHashFunctions>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vectorvault {
 
 namespace {
 
 struct Entry {
-    QString name;
+    QByteArray name;
     bool isDirectory = false;
     qint64 size = 0;
 };
 
-// A folder's entries (hidden ones included) with their own status, links not followed; or the error number.
+// An entry left out of its folder's listing, with the error number that says why.
+struct Skipped {
+    QByteArray name;
+    int error = 0;
+};
+
+// A folder's entries (hidden ones included) with their own status, links not followed; or the error number that
+// kept the folder itself from being read.
 struct Listing {
     QList<Entry> entries;
+    QList<Skipped> skipped;
     int error = 0;
-    bool listingRefused = false;
 };
 
 QString errorText(int error)
@@ -37,47 +46,69 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-Listing listDirectory(const QString& path)
+Listing listDirectory(const QByteArray& path)
 {
     Listing listing;
-    DIR* directory = ::opendir(QFile::encodeName(path).constData());
-    if (!directory) {
+    // Not through a link: a folder swapped for one since its parent was listed is not entered.
+    const int directoryFd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (directoryFd < 0) {
         listing.error = errno;
-        listing.listingRefused = errno == EACCES;
         return listing;
     }
-    const int directoryFd = ::dirfd(directory);
-    errno = 0;
-    while (const dirent* entry = ::readdir(directory)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        struct stat status {};
-        if (::fstatat(directoryFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    DIR* directory = ::fdopendir(directoryFd);
+    if (!directory) {
+        listing.error = errno;
+        ::close(directoryFd);
+        return listing;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(directory);
+        if (!entry) {
             listing.error = errno;
             break;
         }
-        listing.entries.append({QFile::decodeName(entry->d_name), S_ISDIR(status.st_mode), qint64(status.st_size)});
-        errno = 0;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QByteArray name(entry->d_name);
+        // An entry whose path no call could take is left out rather than listed as something nobody can open.
+        if (LocalPath::child(path, name).size() >= PATH_MAX) {
+            listing.skipped.append({name, ENAMETOOLONG});
+            continue;
+        }
+        struct stat status {};
+        if (::fstatat(directoryFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            // A folder that may be listed but not entered: none of its entries can be looked at.
+            if (errno == EACCES) {
+                listing.error = EACCES;
+                break;
+            }
+            listing.skipped.append({name, errno});
+            continue;
+        }
+        listing.entries.append({name, S_ISDIR(status.st_mode), qint64(status.st_size)});
     }
-    if (listing.error == 0 && errno != 0)
-        listing.error = errno;
     ::closedir(directory);
     return listing;
 }
 
+void reportLeftOut(const QByteArray& path, int error)
+{
+    const QString url = LocalPath::url(path).toString();
+    if (error == EACCES || error == EPERM)
+        log(QStringLiteral("Error: No permission to read: ") + url);
+    else
+        log(QStringLiteral("Error: %1: %2").arg(errorText(error), url));
+}
+
 // One entry of the tree being built; folders are listed level by level, so a child always comes after its parent.
 struct Node {
-    QUrl url;
+    QByteArray path;
     qint64 size = 0;
     bool isDirectory = false;
     bool leftOut = false;
     QList<qsizetype> children;
 };
-
-QUrl childUrl(const QUrl& parent, const QString& name)
-{
-    return QUrl::fromLocalFile(parent.toLocalFile() + QLatin1Char('/') + name);
-}
 
 QList<DiskItem> sortedBySize(QList<DiskItem> items)
 {
@@ -90,21 +121,25 @@ void listLevels(QList<Node>& nodes, const DiskItem::Progress& progress)
 {
     QList<qsizetype> level{0};
     while (!level.isEmpty()) {
-        QStringList paths;
+        QList<QByteArray> paths;
         for (qsizetype index : std::as_const(level))
-            paths.append(nodes.at(index).url.toLocalFile());
+            paths.append(nodes.at(index).path);
         const QList<Listing> listings = QtConcurrent::blockingMapped(paths, listDirectory);
         QList<qsizetype> next;
         for (qsizetype i = 0; i < level.size(); ++i) {
             const qsizetype parent = level.at(i);
             const Listing& listing = listings.at(i);
-            if (listing.listingRefused && parent != 0) {
-                log(QStringLiteral("Error: No permission to read: ") + nodes.at(parent).url.toString());
+            const QByteArray parentPath = nodes.at(parent).path;
+            // The scanned folder itself must be read; below it, what cannot be read costs only itself.
+            if (listing.error != 0 && parent == 0)
+                throw VectorvaultError(errorText(listing.error));
+            if (listing.error != 0) {
+                reportLeftOut(parentPath, listing.error);
                 nodes[parent].leftOut = true;
                 continue;
             }
-            if (listing.error != 0)
-                throw VectorvaultError(errorText(listing.error));
+            for (const Skipped& skipped : listing.skipped)
+                reportLeftOut(LocalPath::child(parentPath, skipped.name), skipped.error);
             for (const Entry& entry : listing.entries) {
                 nodes[parent].children.append(nodes.size());
                 if (entry.isDirectory) {
@@ -112,7 +147,7 @@ void listLevels(QList<Node>& nodes, const DiskItem::Progress& progress)
                 } else if (progress) {
                     progress(entry.size, 1, 0, std::nullopt);
                 }
-                nodes.append({childUrl(nodes.at(parent).url, entry.name), entry.size, entry.isDirectory, false, {}});
+                nodes.append({LocalPath::child(parentPath, entry.name), entry.size, entry.isDirectory, false, {}});
             }
         }
         level = next;
@@ -121,13 +156,13 @@ void listLevels(QList<Node>& nodes, const DiskItem::Progress& progress)
 
 } // namespace
 
-DiskItem::DiskItem(const QString& name, const QUrl& fileUrl, qint64 diskSize, std::optional<QList<DiskItem>> children)
+DiskItem::DiskItem(const QString& itemName, const QUrl& url, qint64 size, std::optional<QList<DiskItem>> entries)
     : id(QUuid::createUuid())
     , fileId(QUuid::createUuid())
-    , name(name)
-    , fileUrl(fileUrl)
-    , diskSize(diskSize)
-    , children(std::move(children))
+    , name(itemName)
+    , fileUrl(url)
+    , diskSize(size)
+    , children(std::move(entries))
 {}
 
 QFuture<DiskItem> DiskItem::build(const QUrl& url, bool isDirectory, qint64 size, Progress progress)
@@ -137,20 +172,23 @@ QFuture<DiskItem> DiskItem::build(const QUrl& url, bool isDirectory, qint64 size
 
 DiskItem DiskItem::buildNow(const QUrl& url, bool isDirectory, qint64 size, const Progress& progress)
 {
+    const QByteArray path = LocalPath::of(url);
     if (!isDirectory) {
         if (progress)
             progress(size, 1, 0, std::nullopt);
-        return DiskItem(url.fileName(), url, size);
+        return DiskItem(LocalPath::name(path), url, size);
     }
-    QList<Node> nodes{{url, size, true, false, {}}};
+    QList<Node> nodes{{path, size, true, false, {}}};
     listLevels(nodes, progress);
 
     // Built from the deepest entries up, each folder taking its children's finished items.
     QList<std::optional<DiskItem>> built(nodes.size());
     for (qsizetype index = nodes.size() - 1; index >= 0; --index) {
         const Node& node = nodes.at(index);
+        const QUrl nodeUrl = index == 0 ? url : LocalPath::url(node.path);
+        const QString name = LocalPath::name(node.path);
         if (!node.isDirectory) {
-            built[index] = DiskItem(node.url.fileName(), node.url, node.size);
+            built[index] = DiskItem(name, nodeUrl, node.size);
             continue;
         }
         if (node.leftOut)
@@ -168,9 +206,9 @@ DiskItem DiskItem::buildNow(const QUrl& url, bool isDirectory, qint64 size, cons
             children.append(std::move(item));
             built[child].reset();
         }
-        built[index] = DiskItem(node.url.fileName(), node.url, total, sortedBySize(std::move(children)));
+        built[index] = DiskItem(name, nodeUrl, total, sortedBySize(std::move(children)));
         if (progress)
-            progress(total, files, directories + 1, node.url.fileName());
+            progress(total, files, directories + 1, name);
     }
     return *built.first();
 }

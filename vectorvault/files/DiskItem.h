@@ -28,13 +28,16 @@ struct DiskItem {
 
     DiskItem() = default;
     // An item with fresh ids, named by the last part of the address.
-    DiskItem(const QString& name, const QUrl& fileUrl, qint64 diskSize,
-             std::optional<QList<DiskItem>> children = std::nullopt);
+    DiskItem(const QString& itemName, const QUrl& url, qint64 size,
+             std::optional<QList<DiskItem>> entries = std::nullopt);
 
     // The tree of a file or folder, without following symbolic links; the folders are listed on the shared thread
-    // pool, one level at a time. A subfolder that may not be read is left out with the line "Error: No permission
-    // to read: <address>"; any other failure fails the whole tree with a VectorvaultError. The depth of a tree is
-    // bounded by the length of a path, so the records nest no deeper than that.
+    // pool, one level at a time. Below the folder, an entry that cannot be read is left out with a line that says
+    // why: "Error: No permission to read: <address>" for a subfolder that may not be listed or entered, "Error:
+    // <reason>: <address>" for an entry gone before it could be looked at or a path longer than the system takes.
+    // Only a folder that itself cannot be read fails the whole tree, with a VectorvaultError. A name that is not
+    // UTF-8 keeps its bytes in the address (percent-encoded), so the address still names the file. The depth of a
+    // tree is bounded by the length of a path, so the records nest no deeper than that.
     static QFuture<DiskItem> build(const QUrl& url, bool isDirectory, qint64 size, Progress progress = {});
     // The same on the calling thread; throws VectorvaultError.
     static DiskItem buildNow(const QUrl& url, bool isDirectory, qint64 size, const Progress& progress = {});

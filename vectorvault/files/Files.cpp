@@ -2,8 +2,10 @@
 
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/VectorvaultLog.h"
-#include "vectorvault/files/PdfText.h"
+#include "vectorvault/files/LocalPath.h"
 #include "vectorvault/stores/AtomicFile.h"
+#include "vectorvault/stores/IndexItemJson.h"
+#include "vectorvault/stores/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +35,7 @@ Status statusOf(const QUrl& url)
     if (!url.isLocalFile())
         throw VectorvaultError(QStringLiteral("%1 is not a local file.").arg(url.toString()));
     struct stat status {};
-    if (::lstat(QFile::encodeName(url.toLocalFile()).constData(), &status) != 0)
+    if (::lstat(LocalPath::of(url).constData(), &status) != 0)
         throw VectorvaultError(QString::fromLocal8Bit(std::strerror(errno)));
     return {S_ISDIR(status.st_mode), qint64(status.st_size)};
 }
@@ -41,20 +43,20 @@ Status statusOf(const QUrl& url)
 // The address without a trailing separator, so that a folder's name is its last part.
 QUrl cleaned(const QUrl& url)
 {
-    return url.isLocalFile() ? QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile())) : url;
+    return url.isLocalFile() ? LocalPath::url(LocalPath::cleaned(LocalPath::of(url))) : url;
+}
+
+// The bytes of a regular file, not through a symbolic link; throws VectorvaultError.
+QByteArray contentsOf(const QUrl& url)
+{
+    const std::unique_ptr<QFile> file = StoredFile::openRegular(LocalPath::of(url), StoredFile::Links::Refuse);
+    return StoredFile::readAtMost(*file, Files::maximumTextFileSize);
 }
 
 // The whole file as UTF-8 text; throws VectorvaultError.
 QString utf8Contents(const QUrl& url)
 {
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        throw VectorvaultError(file.errorString());
-    if (file.size() > Files::maximumTextFileSize)
-        throw VectorvaultError(QStringLiteral("The file is larger than %1 MB.").arg(Files::maximumTextFileSize >> 20));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw VectorvaultError(file.errorString());
+    const QByteArray bytes = contentsOf(url);
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
@@ -78,11 +80,17 @@ std::optional<QString> textOf(const DiskItem& item)
     return Files::readText(item.fileUrl);
 }
 
-QString quoted(const QString& field)
+// One CSV field. A spreadsheet takes a value beginning with one of these for a formula (a link, a command), so it
+// gets a single quote in front, which makes it text; a value that itself begins with a quote gets one too, so that
+// dropping one leading quote always gives the value back.
+QString csvField(const QString& value)
 {
-    QString doubled = field;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r'");
+    QString field = value;
+    if (!field.isEmpty() && formulaStarts.contains(field.front()))
+        field.prepend(QLatin1Char('\''));
+    field.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + field + QLatin1Char('"');
 }
 
 // Each value as the shortest decimal text that reads back as the same float.
@@ -100,10 +108,9 @@ QString embeddingText(const Embedding& embedding)
 
 QString metadataText(const SimilarityIndex::Metadata& metadata)
 {
-    QStringList entries;
-    for (auto entry = metadata.cbegin(); entry != metadata.cend(); ++entry)
-        entries.append(entry.key() + QStringLiteral(": ") + entry.value());
-    return entries.join(QStringLiteral("; "));
+    QByteArray json;
+    IndexItemJson::appendMetadata(json, metadata);
+    return QString::fromUtf8(json);
 }
 
 void writeCsvFile(const QString& text, const QString& fileName, const QString& directory)
@@ -224,12 +231,30 @@ bool Files::containsWord(const QString& text)
     return false;
 }
 
-std::optional<QString> Files::pdfText(const QUrl& url)
+std::optional<QString> Files::pdfText(const QUrl& url, const PdfText::Limits& limits)
 {
-    std::optional<QString> text = PdfText::read(url.toLocalFile());
-    if (!text)
+    QByteArray pdf;
+    try {
+        pdf = contentsOf(url);
+    } catch (const VectorvaultError& error) {
+        log(QStringLiteral("Failed to load PDF document. ") + error.message());
+        return std::nullopt;
+    }
+    std::optional<PdfText> text = PdfText::read(pdf, limits);
+    if (!text) {
         log(QStringLiteral("Failed to load PDF document."));
-    return text;
+        return std::nullopt;
+    }
+    if (text->stop != PdfText::Stop::AtTheEnd) {
+        const QString reason = text->stop == PdfText::Stop::PageLimit
+                                   ? QStringLiteral("the limit is %1 pages").arg(limits.pages)
+                                   : QStringLiteral("the time limit of %1 ms was reached").arg(limits.time.count());
+        log(QStringLiteral("Read the first %1 of %2 pages of %3: %4.")
+                .arg(text->pagesRead)
+                .arg(text->pageCount)
+                .arg(url.toString(), reason));
+    }
+    return std::move(text->text);
 }
 
 QString Files::csvText(const QStringList& rows)
@@ -237,7 +262,7 @@ QString Files::csvText(const QStringList& rows)
     QStringList fields;
     fields.reserve(rows.size());
     for (const QString& row : rows)
-        fields.append(quoted(row));
+        fields.append(csvField(row));
     return fields.join(QLatin1Char('\n'));
 }
 
@@ -246,8 +271,9 @@ QString Files::itemsCsvText(const QList<SimilarityIndex::IndexItem>& items)
     QStringList lines;
     lines.reserve(items.size());
     for (const SimilarityIndex::IndexItem& item : items) {
-        lines.append(quoted(item.id) + QLatin1Char(',') + quoted(item.text) + QLatin1Char(',') +
-                     quoted(embeddingText(item.embedding)) + QLatin1Char(',') + quoted(metadataText(item.metadata)));
+        lines.append(csvField(item.id) + QLatin1Char(',') + csvField(item.text) + QLatin1Char(',') +
+                     csvField(embeddingText(item.embedding)) + QLatin1Char(',') +
+                     csvField(metadataText(item.metadata)));
     }
     return QStringLiteral("id,text,embedding,metadata\n") + lines.join(QLatin1Char('\n'));
 }

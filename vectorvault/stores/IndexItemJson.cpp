@@ -280,9 +280,16 @@ void IndexItemJson::append(QByteArray& out, const SimilarityIndex::IndexItem& it
             out.append(',');
         appendFloat(out, item.embedding.at(i));
     }
-    out.append("],\"metadata\":{");
+    out.append("],\"metadata\":");
+    appendMetadata(out, item.metadata);
+    out.append('}');
+}
+
+void IndexItemJson::appendMetadata(QByteArray& out, const SimilarityIndex::Metadata& metadata)
+{
+    out.append('{');
     bool first = true;
-    for (auto entry = item.metadata.cbegin(); entry != item.metadata.cend(); ++entry) {
+    for (auto entry = metadata.cbegin(); entry != metadata.cend(); ++entry) {
         if (!first)
             out.append(',');
         first = false;
@@ -290,7 +297,7 @@ void IndexItemJson::append(QByteArray& out, const SimilarityIndex::IndexItem& it
         out.append(':');
         appendString(out, entry.value());
     }
-    out.append("}}");
+    out.append('}');
 }
 
 IndexItemJson::IndexItemJson()

@@ -20,6 +20,8 @@ public:
 
     // Appends the record's JSON. A vector element that is NaN or infinite throws VectorvaultError.
     static void append(QByteArray& out, const SimilarityIndex::IndexItem& item);
+    // Appends the JSON object of a record's metadata.
+    static void appendMetadata(QByteArray& out, const SimilarityIndex::Metadata& metadata);
 
     IndexItemJson();
     ~IndexItemJson();

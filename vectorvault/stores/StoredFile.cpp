@@ -14,13 +14,23 @@ namespace vectorvault {
 
 std::unique_ptr<QFile> StoredFile::openRegular(const QString& path)
 {
+    return openRegular(QFile::encodeName(path), Links::Follow);
+}
+
+std::unique_ptr<QFile> StoredFile::openRegular(const QByteArray& localPath, Links links)
+{
+    const QString path = QFile::decodeName(localPath);
     const auto failure = [&path](const QString& reason) {
         return VectorvaultError(QStringLiteral("Failed to read %1: %2").arg(path, reason));
     };
     // Opening a FIFO for reading would wait for a writer: open without waiting, then look at what it is.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    const int descriptor =
+        ::open(localPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
+    if (descriptor < 0) {
+        if (errno == ELOOP && links == Links::Refuse)
+            throw failure(QStringLiteral("a symbolic link, which is not followed"));
         throw failure(QString::fromLocal8Bit(std::strerror(errno)));
+    }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
@@ -47,6 +57,32 @@ QByteArray StoredFile::readAll(QFile& file, qsizetype padding)
             throw VectorvaultError(QStringLiteral("Failed to read %1: %2").arg(file.fileName(), file.errorString()));
         done += got;
     }
+    return bytes;
+}
+
+QByteArray StoredFile::readAtMost(QFile& file, qint64 limit)
+{
+    // What the file claims only sizes the first buffer; one byte past the limit tells a file that is too large.
+    const qint64 capacity = limit + 1;
+    QByteArray bytes(qBound<qint64>(0, file.size() - file.pos(), limit) + 1, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done >= capacity)
+                break;
+            bytes.resize(qMin<qint64>(qMax<qint64>(2 * done, 64 * 1024), capacity));
+        }
+        const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
+        if (got < 0)
+            throw VectorvaultError(QStringLiteral("Failed to read %1: %2").arg(file.fileName(), file.errorString()));
+        if (got == 0)
+            break;
+        done += got;
+    }
+    if (done > limit)
+        throw VectorvaultError(
+            QStringLiteral("Failed to read %1: it is larger than %2 bytes").arg(file.fileName()).arg(limit));
+    bytes.truncate(done);
     return bytes;
 }
 
