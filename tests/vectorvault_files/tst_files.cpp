@@ -228,7 +228,7 @@ private Q_SLOTS:
         m_log.clear();
         vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
         m_folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_folder->isValid());
+        QVERIFY2(m_folder->isValid(), qPrintable(m_folder->errorString()));
     }
     void cleanup()
     {
