@@ -26,6 +26,9 @@ const QString selectionChangedMessage =
                    "clipboard.");
 const QString writeFailedMessage =
     QStringLiteral("The application did not take the cleaned text. The cleaned text is on the clipboard.");
+const QString clipboardNotWholeMessage =
+    QStringLiteral("The cleaned text was pasted, but your clipboard could not be put back whole: part of it was too "
+                   "large, or the application it came from did not answer in time.");
 const QString readOnlyMessage = QStringLiteral(
     "The selected text cannot be typed over here (a terminal or a read-only text). The cleaned text is on the "
     "clipboard.");
@@ -150,9 +153,14 @@ void CleanTextAction::reportWriteBack(SelectedTextBackend::WriteResult result, c
     switch (result) {
     case WriteResult::replaced:
     case WriteResult::pasted:
+    case WriteResult::pastedClipboardNotWhole:
         logLine(QStringLiteral("SHORTCUT OUTPUT> \\\\ ") + contentSize(answer));
         logLine(result == WriteResult::replaced ? QStringLiteral("=> cleanText, replaced in place")
                                                 : QStringLiteral("=> cleanText, pasted over the selection"));
+        if (result == WriteResult::pastedClipboardNotWhole) {
+            logLine(QStringLiteral("=> cleanText, clipboard put back in part"));
+            m_notifications.sendUserNotification(onClipboardTitle, clipboardNotWholeMessage, m_settings.playSounds());
+        }
         break;
     case WriteResult::selectionChanged:
     case WriteResult::failed:

@@ -7,7 +7,7 @@ set -euo pipefail
 BUILD_PKGS=(
   g++ clang cmake ninja-build pkg-config git ca-certificates
   qt6-base-dev qt6-multimedia-dev qtkeychain-qt6-dev libqt6svg6
-  libx11-dev libxcb1-dev libxcb-keysyms1-dev libxtst-dev libatspi2.0-dev libglib2.0-dev
+  libx11-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libxcb-xinput-dev libxtst-dev libatspi2.0-dev libglib2.0-dev
   libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
   libcmark-gfm-dev libcmark-gfm-extensions-dev libpoppler-cpp-dev liblzma-dev libicu-dev
   libtesseract-dev tesseract-ocr-eng libpocketsphinx-dev pocketsphinx-en-us libgumbo-dev
@@ -18,7 +18,7 @@ BUILD_PKGS=(
 TEST_PKGS=(
   # headless desktop session
   xvfb xauth x11-utils xdotool trayer openbox fonts-dejavu-core procps
-  dbus at-spi2-core libglib2.0-bin libgtk-3-dev
+  dbus at-spi2-core libglib2.0-bin libgtk-3-dev libgtksourceview-4-dev
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg imagemagick poppler-utils
   # Python's csv module reads back the CSV files the tests write
   python3

@@ -13,8 +13,9 @@ namespace quillwork {
 class SelectedTextBackend {
 public:
     enum class WriteResult {
-        replaced,         // written into the element
-        pasted,           // pasted over the selection with the paste key
+        replaced,                // written into the element
+        pasted,                  // pasted over the selection with the paste key
+        pastedClipboardNotWhole, // pasted, but the user's clipboard could be put back only in part
         selectionChanged, // the range no longer holds the text that was read (edited, moved, closed): nothing written
         failed,           // the element does not take the text
         readOnly          // the application takes no typed text (a terminal, a read-only text): nothing written

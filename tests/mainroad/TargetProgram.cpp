@@ -14,6 +14,11 @@ QString TargetProgram::qtProgram()
     return QStringLiteral(QT_TEXT_TARGET);
 }
 
+QString TargetProgram::silentSelectionOwner()
+{
+    return QStringLiteral(SILENT_SELECTION_OWNER);
+}
+
 QString TargetProgram::gtkProgram()
 {
 #ifdef GTK_TEXT_TARGET

@@ -12,6 +12,7 @@ public:
     static QString qtProgram();
     // Empty when the build had no GTK 3.
     static QString gtkProgram();
+    static QString silentSelectionOwner();
 
     // extraEnvironment: "NAME=value" entries added to this process's environment for the program.
     TargetProgram(const QString& program, const QStringList& arguments, const QStringList& extraEnvironment = {});

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace quillwork;
 using namespace quillwork::testing;
@@ -53,9 +54,11 @@ private Q_SLOTS:
     void withoutSelectionTheUserIsNotified_data();
     void withoutSelectionTheUserIsNotified();
     void withoutBackEndTheSettingsWindowOpens();
-    void cleansTheSelectionInPlace_data();
-    void cleansTheSelectionInPlace();
+    void cleansTheSelectionAndOneUndoGivesItBack_data();
+    void cleansTheSelectionAndOneUndoGivesItBack();
     void pastesOverTheSelectionWhereNothingIsExposed();
+    void selectionLeftBehindIsNeverWritten();
+    void selectionOwnerThatNeverAnswersIsRefusedInTime();
     void withoutTypingTheAnswerIsLeftOnTheClipboard_data();
     void withoutTypingTheAnswerIsLeftOnTheClipboard();
     void markerInTheSelectionTakesTheInstruction();
@@ -235,25 +238,34 @@ QList<RecordedRequest> TestShortcutRoad::chatRequests() const
     return m_road->backEnd.requestsTo("/v1/chat/completions") + m_road->backEnd.requestsTo("/api/chat");
 }
 
-void TestShortcutRoad::cleansTheSelectionInPlace_data()
+void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("targetArguments");
-    QTest::addRow("Qt line edit") << TargetProgram::qtProgram() << QStringList{"x teh quick brown fox y", "2", "21"};
+    // GTK 3's entry keeps no undo history at all.
+    QTest::addColumn<bool>("undoes");
+    // An edit through the accessibility bus would clear this one's undo history.
+    QTest::addRow("Qt line edit") << TargetProgram::qtProgram() << QStringList{"x teh quick brown fox y", "2", "21"}
+                                  << true;
     QTest::addRow("Qt text edit") << TargetProgram::qtProgram()
-                                  << QStringList{"--multiline", "x teh quick brown fox y", "2", "21"};
+                                  << QStringList{"--multiline", "x teh quick brown fox y", "2", "21"} << true;
     // The page tab is FOCUSED too, and nearer the window than the field.
     QTest::addRow("Qt field on a tab page")
-        << TargetProgram::qtProgram() << QStringList{"--in-tabs", "x teh quick brown fox y", "2", "21"};
+        << TargetProgram::qtProgram() << QStringList{"--in-tabs", "x teh quick brown fox y", "2", "21"} << true;
     if (!TargetProgram::gtkProgram().isEmpty()) {
-        QTest::addRow("GTK entry") << TargetProgram::gtkProgram() << QStringList{"x teh quick brown fox y", "2", "21"};
+        QTest::addRow("GTK entry") << TargetProgram::gtkProgram() << QStringList{"x teh quick brown fox y", "2", "21"}
+                                   << false;
+        QTest::addRow("GTK source editor")
+            << TargetProgram::gtkProgram() << QStringList{"--source-view", "x teh quick brown fox y", "2", "21"}
+            << true;
     }
 }
 
-void TestShortcutRoad::cleansTheSelectionInPlace()
+void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, targetArguments);
+    QFETCH(bool, undoes);
     Road& road = *m_road;
     useOpenAI({QStringLiteral("The quick"), QStringLiteral(" brown fox.")});
     TargetProgram target(program, targetArguments);
@@ -283,6 +295,12 @@ void TestShortcutRoad::cleansTheSelectionInPlace()
     QVERIFY(m_log.contains(QStringLiteral("SHORTCUT INPUT> \\\\ <19 characters>")));
     QVERIFY(m_log.contains(QStringLiteral("=> cleanText,Querying... gpt-3.5-turbo")));
     QVERIFY(m_log.contains(QStringLiteral("SHORTCUT OUTPUT> \\\\ <20 characters>")));
+    QVERIFY(m_log.contains(QStringLiteral("=> cleanText, pasted over the selection")));
+    if (!undoes) {
+        return;
+    }
+    pressKeys(QStringLiteral("ctrl+z"));
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x teh quick brown fox y"), 15000);
 }
 
 void TestShortcutRoad::pastesOverTheSelectionWhereNothingIsExposed()
@@ -316,6 +334,62 @@ void TestShortcutRoad::pastesOverTheSelectionWhereNothingIsExposed()
     QCOMPARE(clipboard->text(), QStringLiteral("the user's own text"));
     QCOMPARE(clipboard->html(), QStringLiteral("<b>the user's</b> own text"));
     QCOMPARE(clipboard->data(QStringLiteral("application/x-quillwork-test")), QByteArray("\x01\x02 bytes", 8));
+}
+
+void TestShortcutRoad::selectionLeftBehindIsNeverWritten()
+{
+    if (TargetProgram::gtkProgram().isEmpty()) {
+        QSKIP("built without GTK 3");
+    }
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("never written")});
+    // As a browser does: the field's program keeps the old text as PRIMARY after its selection is gone, and the
+    // accessibility bus does not show the field.
+    TargetProgram target(TargetProgram::gtkProgram(), {"--stale-primary", "x teh quick brown fox y", "2", "21"},
+                         {"NO_AT_BRIDGE=1"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    // The caret moves away: nothing is selected any more.
+    pressKeys(QStringLiteral("End"));
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QVERIFY(chatRequests().isEmpty());
+    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QCOMPARE(road.notificationDaemon.notifications().constFirst().body, noSelectionMessage);
+    // A key typed now is reported after any write.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}), 0);
+    QTRY_COMPARE(target.texts(), QStringList{QStringLiteral("x teh quick brown fox yz")});
+}
+
+void TestShortcutRoad::selectionOwnerThatNeverAnswersIsRefusedInTime()
+{
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("never written")});
+    TargetProgram owner(TargetProgram::silentSelectionOwner(), {});
+    QVERIFY(owner.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+    QSignalSpy pressed(&road.shortcutRoad.shortcuts(), &GlobalShortcuts::activated);
+    // Counts how often the program's own event loop runs while the press waits for the owner.
+    int ticksWhileWaiting = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        if (pressed.size() == 1 && finished.isEmpty()) {
+            ++ticksWhileWaiting;
+        }
+    });
+    ticker.start(20);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    // Refused once the read's bound is over, far sooner than the owner could hold up a blocking read.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QVERIFY(chatRequests().isEmpty());
+    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QCOMPARE(road.notificationDaemon.notifications().constFirst().body, noSelectionMessage);
+    // The windows kept answering meanwhile: the wait was never on this thread.
+    QVERIFY2(ticksWhileWaiting >= 3, qPrintable(QString::number(ticksWhileWaiting)));
 }
 
 void TestShortcutRoad::withoutTypingTheAnswerIsLeftOnTheClipboard_data()
@@ -408,8 +482,8 @@ void TestShortcutRoad::ollamaAnswerIsWrittenOnceWhole()
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
     QTRY_COMPARE(target.lastText(), QStringLiteral("x The quick brown fox. y"));
-    // The selection went once, and the whole answer came in once: no piece of a half answer in between.
-    QCOMPARE(target.texts(), (QStringList{QStringLiteral("x  y"), QStringLiteral("x The quick brown fox. y")}));
+    // The whole answer came in once, in one edit: no piece of a half answer, no hole in between.
+    QCOMPARE(target.texts(), QStringList{QStringLiteral("x The quick brown fox. y")});
     QCOMPARE(road.backEnd.requestsTo("/api/chat").size(), 1);
 }
 

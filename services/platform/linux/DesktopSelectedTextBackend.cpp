@@ -9,8 +9,21 @@
 namespace quillwork {
 
 namespace {
+// Without a PRIMARY that confirms the selection, only the accessibility bus can: it gets this long.
 constexpr int accessibilityWaitMs = 1000;
+// With one, the accessibility bus only adds what kind of text it is (read-only, a terminal): a short wait.
+constexpr int confirmedPrimaryWaitMs = 250;
 } // namespace
+
+struct DesktopSelectedTextBackend::PendingRead {
+    quint32 window = 0;
+    QPromise<std::optional<TextSelection>> promise;
+    std::optional<AtspiFocus> focus;
+    std::optional<PrimarySelection> primary;
+    bool shortWaitOver = false;
+    bool longWaitOver = false;
+    bool settled = false;
+};
 
 DesktopSelectedTextBackend::DesktopSelectedTextBackend(QObject* parent)
     : QObject(parent)
@@ -24,66 +37,93 @@ QFuture<std::optional<TextSelection>> DesktopSelectedTextBackend::readSelection(
     if (!m_paste) {
         return m_accessibility.readSelection();
     }
+    auto read = std::make_shared<PendingRead>();
     // The window the user works in now, at the key press; only its application is asked.
-    const quint32 window = m_paste->activeWindow();
-    auto promise = std::make_shared<QPromise<std::optional<TextSelection>>>();
-    QFuture<std::optional<TextSelection>> result = promise->future();
-    promise->start();
-    auto settled = std::make_shared<bool>(false);
-    const auto settle = [this, window, promise, settled](const AtspiFocus& focus) {
-        if (*settled) {
-            return;
-        }
-        *settled = true;
-        promise->addResult(chooseSelection(window, focus));
-        promise->finish();
-    };
-    m_accessibility.readFocus(m_paste->processOf(window)).then(this, settle);
-    // A busy application (a browser on a loaded machine) can keep its accessibility answers for seconds: where it
-    // holds the X selection, that decides alone, and the answer is pasted.
-    QTimer::singleShot(accessibilityWaitMs, this, [this, window, settle] {
-        if (m_paste->primaryTextOf(window)) {
-            settle(AtspiFocus{});
-        }
+    read->window = m_paste->activeWindow();
+    QFuture<std::optional<TextSelection>> result = read->promise.future();
+    read->promise.start();
+    m_accessibility.readFocus(m_paste->processOf(read->window))
+        .then(this,
+              [this, read](const AtspiFocus& focus) {
+                  read->focus = focus;
+                  settleWhenKnown(read);
+              })
+        .onCanceled(this, [this, read] {
+            read->focus = AtspiFocus{};
+            settleWhenKnown(read);
+        });
+    m_paste->primarySelectionOf(read->window)
+        .then(this,
+              [this, read](const PrimarySelection& primary) {
+                  read->primary = primary;
+                  settleWhenKnown(read);
+              })
+        .onCanceled(this, [this, read] {
+            read->primary = PrimarySelection{};
+            settleWhenKnown(read);
+        });
+    QTimer::singleShot(confirmedPrimaryWaitMs, this, [this, read] {
+        read->shortWaitOver = true;
+        settleWhenKnown(read);
+    });
+    // A busy application (a browser on a loaded machine) can keep its accessibility answers for seconds.
+    QTimer::singleShot(accessibilityWaitMs, this, [this, read] {
+        read->longWaitOver = true;
+        settleWhenKnown(read);
     });
     return result;
 }
 
-std::optional<TextSelection> DesktopSelectedTextBackend::chooseSelection(quint32 window, const AtspiFocus& focus) const
+void DesktopSelectedTextBackend::settleWhenKnown(const std::shared_ptr<PendingRead>& read)
 {
-    const std::optional<QString> primary = m_paste->primaryTextOf(window);
+    if (read->settled || !read->primary) {
+        return;
+    }
+    const bool primaryDecides = read->primary->text && read->shortWaitOver;
+    if (!read->focus && !read->longWaitOver && !primaryDecides) {
+        return;
+    }
+    read->settled = true;
+    read->promise.addResult(chooseSelection(read->window, read->focus.value_or(AtspiFocus{}), *read->primary));
+    read->promise.finish();
+}
+
+std::optional<TextSelection> DesktopSelectedTextBackend::chooseSelection(quint32 window, const AtspiFocus& focus,
+                                                                         const PrimarySelection& primary) const
+{
     const bool typingTakesNoText = focus.readOnly || m_paste->isTerminal(window);
-    const TextSelection::Road pasteRoad =
-        typingTakesNoText ? TextSelection::Road::clipboard : TextSelection::Road::paste;
-    const auto fromPrimary = [&] {
-        return TextSelection{std::make_shared<WindowSelectionElement>(window, std::nullopt), 0, 0, *primary, pasteRoad};
+    // A paste is one edit everywhere; an edit through the accessibility bus is two undo steps in most toolkits
+    // and clears the undo history of Qt's line edit.
+    const TextSelection::Road road = typingTakesNoText ? TextSelection::Road::clipboard : TextSelection::Road::paste;
+    const auto elementWith = [&](std::optional<TextSelection> accessibleSelection) {
+        return std::make_shared<WindowSelectionElement>(window, primary.state, std::move(accessibleSelection));
     };
     if (focus.selection) {
         // The accessible range holds only part of the selection (LibreOffice across paragraphs), or the
         // application reports it wrongly (Chromium): the X selection is what the user selected.
-        const bool primaryKnowsBetter = primary && *primary != focus.selection->text &&
-                                        (primary->contains(focus.selection->text) || !focus.trustsSelectionOffsets);
+        const bool primaryKnowsBetter =
+            primary.text && *primary.text != focus.selection->text &&
+            (primary.text->contains(focus.selection->text) || !focus.trustsSelectionOffsets);
         if (primaryKnowsBetter) {
-            return fromPrimary();
+            return TextSelection{elementWith(std::nullopt), 0, 0, *primary.text, road};
         }
         TextSelection selection = *focus.selection;
-        selection.element = std::make_shared<WindowSelectionElement>(window, focus.selection);
-        if (typingTakesNoText) {
-            selection.road = TextSelection::Road::clipboard;
-        }
+        selection.element = elementWith(focus.selection);
+        selection.road = road;
         return selection;
     }
-    // A focused text that says it holds no selection is believed over a selection the application left behind.
-    if (focus.textWithoutSelection || !primary) {
+    // A focused text that says it holds no selection is believed over PRIMARY; a PRIMARY that the user may have
+    // left behind is no selection.
+    if (focus.textWithoutSelection || !primary.text) {
         return std::nullopt;
     }
-    return fromPrimary();
+    return TextSelection{elementWith(std::nullopt), 0, 0, *primary.text, road};
 }
 
 QFuture<SelectedTextBackend::WriteResult> DesktopSelectedTextBackend::replaceSelection(const TextSelection& selection,
                                                                                        const QString& replacement)
 {
-    const auto* element = dynamic_cast<const WindowSelectionElement*>(selection.element.get());
+    auto element = std::dynamic_pointer_cast<const WindowSelectionElement>(selection.element);
     if (!element) {
         // Read by the accessibility bus alone.
         return m_accessibility.replaceSelection(selection, replacement);
@@ -95,7 +135,7 @@ QFuture<SelectedTextBackend::WriteResult> DesktopSelectedTextBackend::replaceSel
         if (!m_paste) {
             return QtFuture::makeReadyFuture(WriteResult::failed);
         }
-        return m_paste->paste(element->window(), selection.text, replacement);
+        return m_paste->paste(element->window(), replacement, [this, element] { return stillSelected(element); });
     case TextSelection::Road::inPlace:
         break;
     }
@@ -103,6 +143,25 @@ QFuture<SelectedTextBackend::WriteResult> DesktopSelectedTextBackend::replaceSel
         return QtFuture::makeReadyFuture(WriteResult::failed);
     }
     return m_accessibility.replaceSelection(*element->accessibleSelection(), replacement);
+}
+
+QFuture<bool> DesktopSelectedTextBackend::stillSelected(const std::shared_ptr<const WindowSelectionElement>& element)
+{
+    const PrimarySelectionState atRead = element->primaryAtRead();
+    if (atRead.watching) {
+        // Nothing pressed and PRIMARY untouched since the read: the selection stands as it was.
+        return m_paste->primaryState().then(
+            [atRead](const PrimarySelectionState& now) { return now.unchangedSince(atRead); });
+    }
+    // Without a witness of the user's presses, the accessibility bus must still show the same selection.
+    if (!element->accessibleSelection()) {
+        return QtFuture::makeReadyFuture(false);
+    }
+    const TextSelection expected = *element->accessibleSelection();
+    return m_accessibility.readFocus(m_paste->processOf(element->window())).then([expected](const AtspiFocus& focus) {
+        return focus.selection && focus.selection->start == expected.start && focus.selection->end == expected.end &&
+               focus.selection->text == expected.text;
+    });
 }
 
 } // namespace quillwork

@@ -2,6 +2,7 @@
 
 #include "services/platform/SelectedTextBackend.h"
 #include "services/platform/linux/AtspiSelectedTextBackend.h"
+#include "services/platform/linux/PrimarySelectionState.h"
 
 #include <QObject>
 
@@ -9,12 +10,15 @@
 
 namespace quillwork {
 
+class WindowSelectionElement;
 class X11SelectionPaste;
 
-// The selected text of the desktop by the best road each application allows: in place through the accessibility
-// bus where its text is writable; read from the PRIMARY selection and pasted over where it is only readable or not
-// exposed at all (Firefox, Chromium, KDE's editor, LibreOffice across paragraphs); only offered on the clipboard
-// where typing is not possible (terminals, read-only texts).
+// The selected text of the desktop by the best road each application allows. The selection is read through the
+// accessibility bus, or from the PRIMARY selection where that bus does not show it (or shows it wrongly); PRIMARY
+// counts only when it was set after the user's last press, since applications keep it after the selection is
+// gone. The answer is pasted over the selection, one edit that one undo takes back, in every application that
+// takes typed text; it is only offered on the clipboard where typing is not possible (terminals, read-only texts).
+// Without X11 the accessibility bus writes it in place.
 class DesktopSelectedTextBackend final : public QObject, public SelectedTextBackend {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopSelectedTextBackend)
@@ -27,7 +31,11 @@ public:
     QFuture<WriteResult> replaceSelection(const TextSelection& selection, const QString& replacement) override;
 
 private:
-    std::optional<TextSelection> chooseSelection(quint32 window, const AtspiFocus& focus) const;
+    struct PendingRead;
+    void settleWhenKnown(const std::shared_ptr<PendingRead>& read);
+    std::optional<TextSelection> chooseSelection(quint32 window, const AtspiFocus& focus,
+                                                 const PrimarySelection& primary) const;
+    QFuture<bool> stillSelected(const std::shared_ptr<const WindowSelectionElement>& element);
 
     AtspiSelectedTextBackend m_accessibility;
     // Null without X11.

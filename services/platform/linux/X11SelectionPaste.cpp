@@ -2,6 +2,7 @@
 
 #include "services/platform/linux/ClipboardSnapshot.h"
 #include "services/platform/linux/WatchedTextMimeData.h"
+#include "services/platform/linux/X11SelectionWorker.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -70,6 +71,7 @@ struct X11SelectionPaste::Run {
     ClipboardSnapshot usersClipboard;
     bool pasteKeyPressed = false;
     bool textFetched = false;
+    bool finished = false;
     QDeadlineTimer deadline;
 };
 
@@ -86,13 +88,20 @@ std::unique_ptr<X11SelectionPaste> X11SelectionPaste::createWhereSupported(QObje
     if (!XTestQueryExtension(x11->display(), &eventBase, &errorBase, &major, &minor)) {
         return nullptr;
     }
-    return std::unique_ptr<X11SelectionPaste>(new X11SelectionPaste(x11->connection(), x11->display(), parent));
+    std::unique_ptr<X11SelectionWorker> selections = X11SelectionWorker::open(DisplayString(x11->display()));
+    if (!selections) {
+        return nullptr;
+    }
+    return std::unique_ptr<X11SelectionPaste>(
+        new X11SelectionPaste(x11->connection(), x11->display(), std::move(selections), parent));
 }
 
-X11SelectionPaste::X11SelectionPaste(xcb_connection_t* connection, _XDisplay* display, QObject* parent)
+X11SelectionPaste::X11SelectionPaste(xcb_connection_t* connection, _XDisplay* display,
+                                     std::unique_ptr<X11SelectionWorker> selections, QObject* parent)
     : QObject(parent)
     , m_connection(connection)
     , m_display(display)
+    , m_selections(std::move(selections))
 {}
 
 X11SelectionPaste::~X11SelectionPaste() = default;
@@ -141,43 +150,45 @@ bool X11SelectionPaste::isTerminal(quint32 window) const
     return false;
 }
 
-std::optional<QString> X11SelectionPaste::primaryTextOf(quint32 window) const
+QFuture<PrimarySelection> X11SelectionPaste::primarySelectionOf(quint32 window)
 {
-    if (window == 0) {
-        return std::nullopt;
-    }
-    const XcbReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, XCB_ATOM_PRIMARY), nullptr),
-        &free);
-    if (!owner || owner->owner == XCB_WINDOW_NONE) {
-        return std::nullopt;
-    }
-    // The X server gives each client's windows the same high bits: the owner of the selection is the application
-    // of the window when those match. A selection left over in another application is not the user's selection.
-    const quint32 clientBits = ~xcb_get_setup(m_connection)->resource_id_mask;
-    if ((owner->owner & clientBits) != (window & clientBits)) {
-        return std::nullopt;
-    }
-    const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    return text;
+    return m_selections->primarySelectionOf(window);
 }
 
-QFuture<SelectedTextBackend::WriteResult> X11SelectionPaste::paste(quint32 window, const QString& selectedText,
-                                                                   const QString& answer)
+QFuture<PrimarySelectionState> X11SelectionPaste::primaryState()
+{
+    return m_selections->primaryState();
+}
+
+QFuture<SelectedTextBackend::WriteResult> X11SelectionPaste::paste(quint32 window, const QString& answer,
+                                                                   const std::function<QFuture<bool>()>& stillSelected)
 {
     auto run = std::make_shared<Run>();
     run->window = window;
     QFuture<SelectedTextBackend::WriteResult> result = run->promise.future();
     run->promise.start();
-    // The user moved on meanwhile: the paste would land elsewhere, or over something else.
-    if (activeWindow() != window || primaryTextOf(window) != selectedText) {
-        finish(run, SelectedTextBackend::WriteResult::selectionChanged);
-        return result;
-    }
-    run->usersClipboard = ClipboardSnapshot::ofClipboard();
+    stillSelected()
+        .then(this,
+              [this, run, answer](bool selected) {
+                  // The user moved on meanwhile: the paste would land elsewhere, or over something else.
+                  if (!selected || activeWindow() != run->window) {
+                      finish(run, SelectedTextBackend::WriteResult::selectionChanged);
+                      return;
+                  }
+                  m_selections->clipboardSnapshot()
+                      .then(this,
+                            [this, run, answer](const ClipboardSnapshot& usersClipboard) {
+                                run->usersClipboard = usersClipboard;
+                                putAnswerOnClipboard(run, answer);
+                            })
+                      .onCanceled(this, [this, run] { finish(run, SelectedTextBackend::WriteResult::failed); });
+              })
+        .onCanceled(this, [this, run] { finish(run, SelectedTextBackend::WriteResult::selectionChanged); });
+    return result;
+}
+
+void X11SelectionPaste::putAnswerOnClipboard(const std::shared_ptr<Run>& run, const QString& answer)
+{
     std::weak_ptr<Run> weakRun = run;
     auto* answerOnClipboard = new WatchedTextMimeData(answer, [weakRun] {
         // Browsers read a new clipboard as soon as it changes hands: only a fetch after the paste key is the paste.
@@ -188,7 +199,6 @@ QFuture<SelectedTextBackend::WriteResult> X11SelectionPaste::paste(quint32 windo
     QGuiApplication::clipboard()->setMimeData(answerOnClipboard, QClipboard::Clipboard);
     run->deadline = QDeadlineTimer(keyReleaseWaitMs);
     waitForReleasedKeys(run);
-    return result;
 }
 
 void X11SelectionPaste::waitForReleasedKeys(const std::shared_ptr<Run>& run)
@@ -240,6 +250,10 @@ void X11SelectionPaste::waitForTheTextTaken(const std::shared_ptr<Run>& run)
 
 void X11SelectionPaste::finish(const std::shared_ptr<Run>& run, SelectedTextBackend::WriteResult result)
 {
+    if (run->finished) {
+        return;
+    }
+    run->finished = true;
     QClipboard* clipboard = QGuiApplication::clipboard();
     // What the user copied meanwhile stays.
     if (result == SelectedTextBackend::WriteResult::pasted && clipboard->ownsClipboard()) {
@@ -248,6 +262,9 @@ void X11SelectionPaste::finish(const std::shared_ptr<Run>& run, SelectedTextBack
         } else {
             clipboard->setMimeData(run->usersClipboard.toMimeData().release(), QClipboard::Clipboard);
         }
+    }
+    if (result == SelectedTextBackend::WriteResult::pasted && !run->usersClipboard.isWhole()) {
+        result = SelectedTextBackend::WriteResult::pastedClipboardNotWhole;
     }
     run->promise.addResult(result);
     run->promise.finish();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "services/platform/SelectedTextBackend.h"
+#include "services/platform/linux/PrimarySelectionState.h"
 
 #include <QFuture>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,10 +15,13 @@ struct xcb_connection_t;
 
 namespace quillwork {
 
-// The selection-and-paste road of X11, for applications whose text the accessibility bus cannot write: the user's
-// selection is read from the PRIMARY selection, and the answer is put on the clipboard and pasted with a
-// synthetic Ctrl+V once the user has let go of the shortcut's keys; the user's clipboard, with all its formats,
-// is put back afterwards. Lives on the main thread, where Qt serves the clipboard.
+// The selection-and-paste road of X11: the user's selection can be read from the PRIMARY selection, and the answer
+// is put on the clipboard and pasted with a synthetic Ctrl+V once the user has let go of the shortcut's keys; the
+// user's clipboard, with all its formats, is put back afterwards. A paste is one edit in every application, so
+// one undo gives the user's text back. Lives on the main thread, where Qt serves the clipboard; the selections
+// of other applications are read on a thread of their own.
+class X11SelectionWorker;
+
 class X11SelectionPaste final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(X11SelectionPaste)
@@ -32,18 +37,22 @@ public:
     quint32 processOf(quint32 window) const;
     // Terminals take Ctrl+V as a literal key: never paste into them.
     bool isTerminal(quint32 window) const;
-    // The text of the PRIMARY selection when the application of the window holds it; none otherwise (no
-    // selection, or one left over in another application).
-    std::optional<QString> primaryTextOf(quint32 window) const;
+    // PRIMARY as the window's selection now (see PrimarySelectionState).
+    QFuture<PrimarySelection> primarySelectionOf(quint32 window);
+    QFuture<PrimarySelectionState> primaryState();
 
-    // Pastes the answer over the selection that held selectedText in the window. selectionChanged when the window
-    // lost the focus or its selection changed meanwhile; failed when the application never took the text.
-    QFuture<SelectedTextBackend::WriteResult> paste(quint32 window, const QString& selectedText, const QString& answer);
+    // Pastes the answer over the window's selection once stillSelected has confirmed that it is still there.
+    // selectionChanged when it is not, or the window lost the focus; failed when the application never took the
+    // text; pastedClipboardNotWhole when the user's clipboard could be put back only in part.
+    QFuture<SelectedTextBackend::WriteResult> paste(quint32 window, const QString& answer,
+                                                    const std::function<QFuture<bool>()>& stillSelected);
 
 private:
-    X11SelectionPaste(xcb_connection_t* connection, _XDisplay* display, QObject* parent);
+    X11SelectionPaste(xcb_connection_t* connection, _XDisplay* display, std::unique_ptr<X11SelectionWorker> selections,
+                      QObject* parent);
 
     struct Run;
+    void putAnswerOnClipboard(const std::shared_ptr<Run>& run, const QString& answer);
     void waitForReleasedKeys(const std::shared_ptr<Run>& run);
     void pressPasteKey(const std::shared_ptr<Run>& run);
     void waitForTheTextTaken(const std::shared_ptr<Run>& run);
@@ -53,6 +62,7 @@ private:
     // Qt's own X11 connection, and its Xlib display for XTest.
     xcb_connection_t* m_connection;
     _XDisplay* m_display;
+    std::unique_ptr<X11SelectionWorker> m_selections;
 };
 
 } // namespace quillwork

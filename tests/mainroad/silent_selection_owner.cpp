@@ -1,0 +1,100 @@
+// A window that takes PRIMARY, as if the user had selected in it, and never answers a request for it: an
+// application that hangs. Prints "ready" once its window is the active one and owns PRIMARY.
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr),
+        &free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t activeWindow(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t activeAtom)
+{
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &free);
+    if (!reply || xcb_get_property_value_length(reply.get()) < int(sizeof(xcb_window_t))) {
+        return XCB_WINDOW_NONE;
+    }
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+} // namespace
+
+int main()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        fprintf(stderr, "silent_selection_owner: no X display\n");
+        return 1;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 400, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      values);
+    const char title[] = "Quillwork silent selection owner";
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        sizeof title - 1, title);
+    xcb_map_window(connection, window);
+    const xcb_atom_t activeAtom = atomNamed(connection, "_NET_ACTIVE_WINDOW");
+    for (int attempt = 0; activeWindow(connection, screen->root, activeAtom) != window; ++attempt) {
+        if (attempt == 200) {
+            fprintf(stderr, "silent_selection_owner: never became the active window\n");
+            return 1;
+        }
+        // Asks the window manager, as a task bar would (source 2).
+        xcb_client_message_event_t activate{};
+        activate.response_type = XCB_CLIENT_MESSAGE;
+        activate.format = 32;
+        activate.window = window;
+        activate.type = activeAtom;
+        activate.data.data32[0] = 2;
+        xcb_send_event(connection, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&activate));
+        xcb_flush(connection);
+        usleep(50000);
+    }
+    // The server's time, from a property change: selection owners must give a real one.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
+    xcb_timestamp_t now = XCB_CURRENT_TIME;
+    while (now == XCB_CURRENT_TIME) {
+        const Reply<xcb_generic_event_t> event(xcb_wait_for_event(connection), &free);
+        if (!event) {
+            return 1;
+        }
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            now = reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->time;
+        }
+    }
+    xcb_set_selection_owner(connection, window, XCB_ATOM_PRIMARY, now);
+    const Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, XCB_ATOM_PRIMARY), nullptr),
+        &free);
+    if (!owner || owner->owner != window) {
+        fprintf(stderr, "silent_selection_owner: could not take PRIMARY\n");
+        return 1;
+    }
+    printf("ready\n");
+    fflush(stdout);
+    // Every request for the selection goes unanswered.
+    while (const Reply<xcb_generic_event_t> event{xcb_wait_for_event(connection), &free}) {
+    }
+    return 0;
+}
