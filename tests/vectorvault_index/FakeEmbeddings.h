@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 // An embedding provider for the index's tests: a fixed vector per text, answered on a worker thread (or held back
 // until released), failing on demand, and counting what it was asked.
@@ -61,15 +62,17 @@ public:
         QMutexLocker locker(&m_mutex);
         m_holding = holding;
     }
-    // Answers every held request, in order.
+    // Answers every held request, in order. A continuation may run at once and ask again, so the answers go out
+    // with the lock released.
     void releaseHeld()
     {
         QMutexLocker locker(&m_mutex);
-        for (auto& [promise, answer] : m_held) {
+        const auto held = std::exchange(m_held, {});
+        locker.unlock();
+        for (const auto& [promise, answer] : held) {
             promise->addResult(answer);
             promise->finish();
         }
-        m_held.clear();
     }
     QStringList asked() const
     {

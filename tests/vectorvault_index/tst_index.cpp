@@ -239,6 +239,62 @@ private Q_SLOTS:
         QCOMPARE(index->indexItems().size(), 200);
     }
 
+    // Records read back from a store land at once, in order and with their stored vectors; only those of another
+    // length are embedded again, one after another, and the completion runs once, after the last of them.
+    void insertLoadedEmbedsAgainOnlyVectorsOfAnotherLength_data()
+    {
+        QTest::addColumn<bool>("failsAtCreation");
+        QTest::addColumn<bool>("failsLater");
+        QTest::addColumn<QStringList>("reembedded");
+        QTest::newRow("provider answers") << false << false << QStringList{"text b", "text d"};
+        QTest::newRow("provider fails: stored vectors stay") << false << true << QStringList{"text b", "text d"};
+        QTest::newRow("dimension unknown: nothing embedded again") << true << true << QStringList{};
+    }
+
+    void insertLoadedEmbedsAgainOnlyVectorsOfAnotherLength()
+    {
+        QFETCH(bool, failsAtCreation);
+        QFETCH(bool, failsLater);
+        QFETCH(QStringList, reembedded);
+        auto provider = std::make_shared<FakeEmbeddings>(dimension);
+        provider->setFailing(failsAtCreation);
+        const auto index = createIndex(provider);
+        const Item earlier{"earlier", "earlier text", Embedding(index->dimension(), 1.0f), {}};
+        index->setIndexItems({earlier});
+        const QList<Item> loaded = {{"a", "text a", Embedding(dimension, 0.5f), {{"source", "user"}}},
+                                    {"b", "text b", Embedding(3, 1.0f), {}},
+                                    {"c", "text c", Embedding(dimension, 0.25f), {}},
+                                    {"d", "text d", {}, {}}};
+        provider->setFailing(failsLater);
+        provider->setHolding(true);
+        provider->forgetAsked();
+
+        int completions = 0;
+        auto inserted = index->insertLoaded(loaded, [&] { ++completions; });
+        QCOMPARE(index->indexItems(), QList<Item>{earlier} + loaded);
+        if (!reembedded.isEmpty())
+            QCOMPARE(completions, 0);
+        // Other changes may land between the re-embeddings.
+        QVERIFY(finishes(index->insert(QStringLiteral("later"), QStringLiteral("later text"), {},
+                                       Embedding(index->dimension(), 1.0f))));
+        const auto answerHeld = [&] {
+            provider->releaseHeld();
+            return inserted.isFinished();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answerHeld(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(completions, 1);
+        QCOMPARE(provider->asked(), reembedded);
+
+        QList<Item> expected = QList<Item>{earlier} + loaded;
+        if (!failsLater) {
+            expected[2].embedding = provider->vectorFor(QStringLiteral("text b"));
+            expected[4].embedding = provider->vectorFor(QStringLiteral("text d"));
+        }
+        QCOMPARE(index->indexItems().first(5), expected);
+        QCOMPARE(index->indexItems().last().id, QStringLiteral("later"));
+    }
+
     void queryRanksByTheMetric()
     {
         auto provider = std::make_shared<FakeEmbeddings>(2);

@@ -370,31 +370,46 @@ QFuture<std::optional<QList<SimilarityIndex::IndexItem>>> SimilarityIndex::resto
 
 void SimilarityIndex::appendRestored(const QList<IndexItem>& items, const PendingRestore& pending, const QString& file)
 {
-    QList<IndexItem> otherDimension;
+    QList<IndexItem> kept;
     if (!pending.wiped) {
         for (const IndexItem& item : items) {
             const bool removed = std::any_of(pending.removedIds.cbegin(), pending.removedIds.cend(),
                                              [&](const QString& id) { return sameItemId(item.id, id); });
-            if (removed)
-                continue;
-            append(item);
-            if (item.embedding.size() != m_dimension)
-                otherDimension.append(item);
+            if (!removed)
+                kept.append(item);
         }
     }
+    insertLoaded(kept);
     log(QStringLiteral("Loaded %1 index items from %2").arg(m_items.size()).arg(urlText(file)));
-    // Without a working provider at creation the index does not know its dimension: keep every stored vector and
-    // try again at the next launch rather than asking a failing provider once per record.
-    if (m_dimension > 0)
-        reembed(otherDimension);
 }
 
-void SimilarityIndex::reembed(QList<IndexItem> waiting)
+QFuture<void> SimilarityIndex::insertLoaded(const QList<IndexItem>& items, const std::function<void()>& completion)
 {
-    if (waiting.isEmpty())
+    QList<IndexItem> otherDimension;
+    for (const IndexItem& item : items) {
+        append(item);
+        // Without a working provider at creation the index does not know its dimension: keep every stored vector
+        // rather than asking a failing provider once per record.
+        if (m_dimension > 0 && item.embedding.size() != m_dimension)
+            otherDimension.append(item);
+    }
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    QFuture<void> finished = done->future();
+    if (completion)
+        finished = finished.then(this, [completion] { completion(); });
+    reembed(otherDimension, done);
+    return finished;
+}
+
+void SimilarityIndex::reembed(QList<IndexItem> waiting, const std::shared_ptr<QPromise<void>>& done)
+{
+    if (waiting.isEmpty()) {
+        done->finish();
         return;
+    }
     const IndexItem next = waiting.takeFirst();
-    m_model->encode(next.text).then(this, [this, next, waiting](const std::optional<Embedding>& vector) {
+    m_model->encode(next.text).then(this, [this, next, waiting, done](const std::optional<Embedding>& vector) {
         if (vector && allFinite(*vector)) {
             // Only the record that still holds the vector it was loaded with gets the new one: one removed or
             // changed meanwhile is left alone.
@@ -409,7 +424,7 @@ void SimilarityIndex::reembed(QList<IndexItem> waiting)
             // The stored vector stays; the next launch tries again.
             log(QStringLiteral("Failed to encode text. ") + contentSize(next.text));
         }
-        reembed(waiting);
+        reembed(waiting, done);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 
@@ -89,6 +90,11 @@ public:
     // refused with a VectorvaultError before anything is inserted.
     QFuture<void> insertBatch(const QStringList& ids, const QStringList& texts, const QList<Metadata>& metadata,
                               const std::optional<QList<Embedding>>& embeddings = {}, const Progress& progress = {});
+    // Appends records read back from a store, all at once and in order, then embeds again, one after another,
+    // those whose vector has another length than the index's. Each keeps its stored vector until the new one
+    // arrives, and for good when the provider fails (the next launch tries again); an index that does not know its
+    // dimension embeds nothing again. `completion` runs, and the future finishes, once the last one is done.
+    QFuture<void> insertLoaded(const QList<IndexItem>& items, const std::function<void()>& completion = {});
 
     // The first record with an id canonically equal to `id`.
     std::optional<IndexItem> item(const QString& id) const;
@@ -139,7 +145,7 @@ private:
     void replaceEmbedding(qsizetype position, const Embedding& embedding);
     qsizetype firstPosition(const QString& id) const;
     void appendRestored(const QList<IndexItem>& items, const PendingRestore& pending, const QString& file);
-    void reembed(QList<IndexItem> waiting);
+    void reembed(QList<IndexItem> waiting, const std::shared_ptr<QPromise<void>>& done);
     QFuture<QString> writeSnapshot(const QString& directory, const QString& name);
 
     QList<IndexItem> m_items;
