@@ -68,7 +68,7 @@ int main(int argc, char* argv[])
     // they are made once the program exists; the settings window, built each time it opens, reaches them then.
     QuillworkProgram* running = nullptr;
     std::unique_ptr<ShortcutRoad> shortcuts;
-    SceneViews views = SceneViews::placeholders();
+    SceneViews views;
     views.qa = [&] {
         AppSettings& appSettings = running->app().appSettings();
         return new QAView(appSettings, chat, analytics(),

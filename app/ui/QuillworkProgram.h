@@ -23,8 +23,8 @@ class QuillworkProgram final : public QObject {
 
 public:
     QuillworkProgram(AnalyticsClient& analytics, UserNotificationCenterProtocol& notificationCenter,
-                     AppDelegate::AuthorizationRequest notificationAuthorization,
-                     const SceneViews& views = SceneViews::placeholders(), QObject* parent = nullptr);
+                     AppDelegate::AuthorizationRequest notificationAuthorization, const SceneViews& views,
+                     QObject* parent = nullptr);
     ~QuillworkProgram() override;
 
     void start();

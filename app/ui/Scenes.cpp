@@ -1,6 +1,5 @@
 #include "app/ui/Scenes.h"
 
-#include "app/ui/PlaceholderView.h"
 #include "services/AnalyticsClient.h"
 
 #include <algorithm>
@@ -11,24 +10,7 @@ namespace {
 
 constexpr int settingsWidth = 470;
 
-WindowRegistry::ContentFactory placeholder(const QString& missingFeature)
-{
-    return [missingFeature] { return new PlaceholderView(missingFeature); };
-}
-
 } // namespace
-
-SceneViews SceneViews::placeholders()
-{
-    return SceneViews{
-        placeholder(QObject::tr("Asking questions (Q&A)")),
-        placeholder(QObject::tr("The memory manager")),
-        placeholder(QObject::tr("Memorizing text and web pages")),
-        placeholder(QObject::tr("Recalling from your memory")),
-        placeholder(QObject::tr("Dictation")),
-        placeholder(QObject::tr("The settings window")),
-    };
-}
 
 void registerScenes(WindowRegistry& registry, const SceneViews& views, AnalyticsClient& analytics)
 {

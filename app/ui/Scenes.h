@@ -6,7 +6,7 @@ namespace quillwork {
 
 class AnalyticsClient;
 
-// The views the application's windows show, one factory each; a placeholder until the view is built.
+// The views the application's windows show, one factory each.
 struct SceneViews {
     WindowRegistry::ContentFactory qa;
     WindowRegistry::ContentFactory manager;
@@ -14,8 +14,6 @@ struct SceneViews {
     WindowRegistry::ContentFactory recall;
     WindowRegistry::ContentFactory voice;
     WindowRegistry::ContentFactory settings;
-
-    static SceneViews placeholders();
 };
 
 // Registers the six windows ("qa-window", "manager-window", "content-window", "search-window", "voice-window",

@@ -4,7 +4,6 @@
 #include "BenchMemoryFile.h"
 #include "LoadAverage.h"
 
-#include "app/ui/PlaceholderView.h"
 #include "manager/ui/ManagerView.h"
 #include "memory/MemoryListModel.h"
 #include "memory/SimilarityIndexController.h"
@@ -68,14 +67,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the memory did not load\n");
         return 1;
     }
-    const auto placeholder = [] { return new PlaceholderView(QStringLiteral("not measured")); };
+    const auto unmeasured = [] { return new QWidget; };
 
     QList<double> opens;
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
         ManagerView manager(
-            ManagerPanes{[&memory] { return new ItemListView(memory); }, placeholder, placeholder, placeholder},
+            ManagerPanes{[&memory] { return new ItemListView(memory); }, unmeasured, unmeasured, unmeasured},
             [](const QString&) {});
         manager.resize(900, 700);
         manager.show();
@@ -88,7 +87,7 @@ int main(int argc, char** argv)
                 chunks, median(opens), LoadingViewBase::pauseMs);
 
     ManagerView manager(
-        ManagerPanes{[&memory] { return new ItemListView(memory); }, placeholder, placeholder, placeholder},
+        ManagerPanes{[&memory] { return new ItemListView(memory); }, unmeasured, unmeasured, unmeasured},
         [](const QString&) {});
     manager.resize(900, 700);
     manager.show();

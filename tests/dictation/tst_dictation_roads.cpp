@@ -17,6 +17,7 @@
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/FakeNotificationDaemon.h"
 #include "tests/support/MultipartParts.h"
+#include "tests/support/StandInViews.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/stores/BinaryStore.h"
@@ -60,7 +61,7 @@ private:
                                              {},
                                              test.m_data->filePath(QStringLiteral("recordings"))})
         {
-            SceneViews views = SceneViews::placeholders();
+            SceneViews views = testing::standInViews();
             views.voice = dictation.voiceView();
             program = std::make_unique<QuillworkProgram>(
                 analytics, platform.notificationCenter(),

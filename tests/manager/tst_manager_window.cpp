@@ -19,6 +19,7 @@
 #include "services/platform/linux/LinuxPlatform.h"
 #include "services/text/Units.h"
 #include "tests/support/FakeBackendServer.h"
+#include "tests/support/StandInViews.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/stores/BinaryStore.h"
@@ -66,7 +67,7 @@ private:
                                              test.m_network, endpoints, notifications, [] {}, test.screenEvent(),
                                              test.m_recordings.path()})
         {
-            SceneViews views = SceneViews::placeholders();
+            SceneViews views = testing::standInViews();
             views.voice = dictation.voiceView();
             views.manager = [this, &test, voice = views.voice] {
                 return new ManagerView(

@@ -1,6 +1,7 @@
 #include "MenuProgram.h"
 
 #include "tests/support/FakeBackendServer.h"
+#include "tests/support/StandInViews.h"
 
 #include <QProcess>
 #include <QTest>
@@ -13,7 +14,8 @@ MenuProgram::MenuProgram(FakeBackendServer& server, UserNotificationCenterProtoc
                          GlobalShortcutBackend& shortcutBackend, const QString& memoryDirectory)
     : endpoints{server.baseUrl(), server.baseUrl(), 30s}
     , analytics(server.baseUrl(), QStringLiteral("key"), network, 50ms)
-    , program(analytics, notificationCenter, [](const auto&) {})
+    , program(
+          analytics, notificationCenter, [](const auto&) {}, standInViews())
     , chat(network, chatSettings, endpoints)
     , memory(network, chat, notificationCenter, endpoints, memoryDirectory)
     , versionChecker(network, server.baseUrl(), QStringLiteral("1"))

@@ -9,6 +9,7 @@
 #include "services/chat/ChatService.h"
 #include "services/platform/NullNotificationCenter.h"
 #include "tests/support/FakeBackendServer.h"
+#include "tests/support/StandInViews.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "widgets/CustomTextEditor.h"
@@ -87,7 +88,7 @@ private Q_SLOTS:
         m_chatSettings = std::make_unique<AppSettings>();
         m_chat = std::make_unique<ChatService>(m_network, *m_chatSettings,
                                                ServiceEndpoints{m_server.baseUrl(), m_server.baseUrl(), 3s});
-        SceneViews views = SceneViews::placeholders();
+        SceneViews views = testing::standInViews();
         views.qa = [this] {
             AppSettings& settings = m_program->app().appSettings();
             return new QAView(settings, *m_chat, *m_analytics,

@@ -6,6 +6,7 @@
 #include "settings/SettingsView.h"
 #include "settings/TokensSettingsView.h"
 #include "tests/settings/SettingsFixture.h"
+#include "tests/support/StandInViews.h"
 #include "widgets/PickerView.h"
 
 #include <QApplication>
@@ -174,7 +175,7 @@ private Q_SLOTS:
             testing::SettingsFixture fixture;
             QNetworkAccessManager network;
             AnalyticsClient analytics(QUrl(), QString(), network);
-            SceneViews views = SceneViews::placeholders();
+            SceneViews views = testing::standInViews();
             views.settings = [&fixture] { return new SettingsView(fixture.environment()); };
             WindowRegistry windows;
             registerScenes(windows, views, analytics);

@@ -26,6 +26,7 @@
 #include "settings/TokensSettingsView.h"
 #include "tests/settings/SettingsFixture.h"
 #include "tests/support/FakeBackendServer.h"
+#include "tests/support/StandInViews.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QCheckBox>
@@ -82,7 +83,7 @@ void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWind
     const LaunchAtLogin launchAtLogin(QStringLiteral("io.quillwork.Quillwork"), QStringLiteral("/usr/bin/quillwork"));
     std::unique_ptr<ChatService> chat;
     QuillworkProgram* programPointer = nullptr;
-    SceneViews views = SceneViews::placeholders();
+    SceneViews views = testing::standInViews();
     views.settings = [&] {
         AppSettings& appSettings = programPointer->app().appSettings();
         return new SettingsView(SettingsEnvironment{

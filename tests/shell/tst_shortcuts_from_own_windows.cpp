@@ -19,6 +19,7 @@
 #include "settings/ShortcutRecorder.h"
 #include "settings/ShortcutRows.h"
 #include "tests/support/FakeBackendServer.h"
+#include "tests/support/StandInViews.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 
@@ -66,7 +67,7 @@ private:
             , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"), QStringLiteral("/usr/bin/quillwork"))
             , notifications(notificationCenter)
         {
-            SceneViews views = SceneViews::placeholders();
+            SceneViews views = testing::standInViews();
             views.memorize = memory.memorizeView();
             views.recall = memory.recallView();
             views.settings = [this] {

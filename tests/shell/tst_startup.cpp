@@ -6,6 +6,7 @@
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/FakeNotificationDaemon.h"
+#include "tests/support/StandInViews.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 
@@ -98,7 +99,8 @@ void StartupTest::cleanup()
 
 std::unique_ptr<QuillworkProgram> StartupTest::startProgram()
 {
-    return std::make_unique<QuillworkProgram>(*m_analytics, *m_center, sessionBusAuthorization());
+    return std::make_unique<QuillworkProgram>(*m_analytics, *m_center, sessionBusAuthorization(),
+                                              testing::standInViews());
 }
 
 QList<QJsonObject> StartupTest::analyticsEvents() const

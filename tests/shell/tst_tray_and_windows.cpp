@@ -1,16 +1,15 @@
 // The tray icon's busy symbol and the windows by identifier, through the real program's objects (the tray's menu is
 // tried in tests/menu).
-#include "app/ui/PlaceholderView.h"
 #include "app/ui/QuillworkProgram.h"
 #include "services/AnalyticsClient.h"
 #include "services/platform/NullNotificationCenter.h"
 #include "tests/support/FakeBackendServer.h"
+#include "tests/support/StandInViews.h"
 #include "tests/support/TemporarySettings.h"
 #include "widgets/symbols/TrayIconArt.h"
 
 #include <QApplication>
 #include <QJsonArray>
-#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QScreen>
 #include <QTest>
@@ -61,7 +60,8 @@ void TrayAndWindowsTest::init()
     m_server.reset();
     m_store = std::make_unique<TemporarySettings>();
     m_analytics = std::make_unique<AnalyticsClient>(m_server.baseUrl(), QStringLiteral("key"), m_network, 50ms);
-    m_program = std::make_unique<QuillworkProgram>(*m_analytics, m_center, [](const auto&) {});
+    m_program = std::make_unique<QuillworkProgram>(
+        *m_analytics, m_center, [](const auto&) {}, testing::standInViews());
     m_program->start();
 }
 
@@ -146,12 +146,10 @@ void TrayAndWindowsTest::everyWindowOpensByItsIdentifier()
     QCOMPARE(window->objectName(), id);
     QCOMPARE(window->windowTitle(), title);
     QCOMPARE(window->minimumSize() != window->maximumSize(), resizable);
-    // Until its feature is built, the window says so.
-    auto* placeholder = window->findChild<QLabel*>(QStringLiteral("placeholderText"));
-    QVERIFY(placeholder);
-    QVERIFY(placeholder->text().contains(QStringLiteral("not built yet")));
+    auto* content = window->findChild<QWidget*>(QStringLiteral("standInContent"));
+    QVERIFY(content);
     if (id == QStringLiteral("settings-window")) {
-        QCOMPARE(window->findChild<PlaceholderView*>()->width(), 470);
+        QCOMPARE(content->width(), 470);
     }
 }
 
