@@ -1,5 +1,7 @@
 #include "settings/SettingsStyle.h"
 
+#include "widgets/TextContrast.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QStyle>
@@ -67,8 +69,11 @@ void makeGray(QLabel* label)
 void setTextColour(QLabel* label, const QColor& colour)
 {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
+    // The label may sit on the window or on a panel washed towards the field colour: it reads on both.
+    const QColor shade =
+        readableShade(readableShade(colour, palette.color(QPalette::Window)), palette.color(QPalette::Base));
+    palette.setColor(QPalette::WindowText, shade);
+    palette.setColor(QPalette::Text, shade);
     label->setPalette(palette);
 }
 

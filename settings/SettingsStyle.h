@@ -24,6 +24,7 @@ QLabel* grayLabel(const QString& text, QWidget* parent);
 // A wrapping label whose text is Markdown; its links open in the default browser.
 QLabel* markdownLabel(const QString& markdown, QWidget* parent);
 void makeGray(QLabel* label);
+// Coloured text in the nearest shade of `colour` that reads at 4.5:1 or better on the label's palette.
 void setTextColour(QLabel* label, const QColor& colour);
 
 } // namespace quillwork::SettingsStyle

@@ -46,4 +46,16 @@ QColor readableTextColour(const QColor& background, const QColor& preferred)
     return contrastRatio(background, black) >= contrastRatio(background, white) ? black : white;
 }
 
+QColor readableShade(const QColor& colour, const QColor& background)
+{
+    const bool darken = contrastRatio(background, Qt::black) >= contrastRatio(background, Qt::white);
+    QColor shade = colour.toHsl();
+    // A hundred steps of lightness at most: black or white, where the walk ends, always read.
+    for (int step = 0; step < 100 && contrastRatio(shade, background) < minimumTextContrast; ++step) {
+        const float lightness = shade.lightnessF() + (darken ? -0.01f : 0.01f);
+        shade.setHslF(shade.hslHueF(), shade.hslSaturationF(), std::clamp(lightness, 0.0f, 1.0f));
+    }
+    return shade.toRgb();
+}
+
 } // namespace quillwork

@@ -16,4 +16,8 @@ QColor blended(const QColor& over, const QColor& tint, double opacity);
 // white, whichever reads better (one of them always reaches the minimum contrast).
 QColor readableTextColour(const QColor& background, const QColor& preferred);
 
+// `colour` itself when it reads on `background`, else the nearest shade of its hue that does: darker on a light
+// background, lighter on a dark one. Coloured text (a warning in orange) keeps its colour and stays legible.
+QColor readableShade(const QColor& colour, const QColor& background);
+
 } // namespace quillwork

@@ -1,3 +1,4 @@
+#include "settings/SettingsStyle.h"
 #include "widgets/InfoView.h"
 #include "widgets/TextContrast.h"
 
@@ -88,6 +89,9 @@ private Q_SLOTS:
         QTest::newRow("#777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
         QTest::newRow("white on green at 30% over a light window")
             << QColor(Qt::white) << QColor(179, 229, 187) << 1.41;
+        // The settings' warning colours as they were drawn unchanged: too faint for text.
+        QTest::newRow("orange warning #f08c00 on white") << QColor(0xf0, 0x8c, 0x00) << QColor(Qt::white) << 2.48;
+        QTest::newRow("pink warning #e0408a on white") << QColor(0xe0, 0x40, 0x8a) << QColor(Qt::white) << 3.98;
     }
     void contrastRatioOfKnownPairs()
     {
@@ -145,6 +149,41 @@ private Q_SLOTS:
             }
         }
         QApplication::setPalette(before);
+    }
+
+    // The settings' coloured texts (the orange warnings, the pink "No chat back-end is usable yet", the red
+    // failures, the green "Enabled") read at 4.5:1 or better on the window and on the field colour of a light and a
+    // dark palette, and keep their hue.
+    void settingsTextColoursRead_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QPalette>("palette");
+        const QPalette light = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+        const QPalette dark = darkPalette();
+        namespace Style = quillwork::SettingsStyle;
+        for (const auto& [name, colour] : {std::pair{"orange", Style::orange()}, std::pair{"pink", Style::pink()},
+                                           std::pair{"red", Style::red()}, std::pair{"green", Style::green()}}) {
+            QTest::addRow("%s, light", name) << colour << light;
+            QTest::addRow("%s, dark", name) << colour << dark;
+            QTest::addRow("%s, on white", name) << colour << QPalette(Qt::black, Qt::white);
+        }
+    }
+    void settingsTextColoursRead()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(QPalette, palette);
+        QLabel label(QStringLiteral("No chat back-end is usable yet."));
+        label.setPalette(palette);
+        quillwork::SettingsStyle::setTextColour(&label, colour);
+        const QColor text = label.palette().color(QPalette::WindowText);
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base}) {
+            const QColor background = palette.color(role);
+            QVERIFY2(contrastRatio(text, background) >= minimumTextContrast,
+                     qPrintable(QStringLiteral("%1 on %2: %3")
+                                    .arg(text.name(), background.name())
+                                    .arg(contrastRatio(text, background))));
+        }
+        QVERIFY2(std::abs(text.toHsl().hslHue() - colour.toHsl().hslHue()) <= 2, qPrintable(text.name()));
     }
 
     // A long message wraps over as many lines as it needs instead of being cut.
