@@ -8,13 +8,18 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace quillwork {
 namespace {
 
 constexpr QFile::Permissions ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr double fullProgress = 100;
+// The quietest level the bar shows, in dB below full scale: a quiet room's noise.
+constexpr double levelFloorDb = 60;
 
 double secondsSince(const QElapsedTimer& start)
 {
@@ -25,6 +30,23 @@ double secondsSince(const QElapsedTimer& start)
 bool makePrivateFolder(const QString& path)
 {
     return QDir().mkpath(path) && QFile::setPermissions(path, ownerOnlyFolder);
+}
+
+// The loudest of 16-bit native-endian samples on the bar's scale.
+double levelOf(const QByteArray& samples)
+{
+    int peak = 0;
+    const qsizetype count = samples.size() / qsizetype(sizeof(std::int16_t));
+    for (qsizetype i = 0; i < count; ++i) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, samples.constData() + i * qsizetype(sizeof(sample)), sizeof(sample));
+        peak = std::max(peak, std::abs(int(sample)));
+    }
+    if (peak == 0) {
+        return 0;
+    }
+    const double decibels = 20 * std::log10(double(peak) / 32768.0);
+    return std::clamp((decibels + levelFloorDb) / levelFloorDb, 0.0, 1.0) * fullProgress;
 }
 
 } // namespace
@@ -89,6 +111,7 @@ void AudioRecorder::startRecording()
     m_abandoned = false;
     m_startTime.start();
     m_recordingLength = 0;
+    m_inputLevel = 0;
     scheduleTimer(recordingTickMs, &AudioRecorder::m_recordingLength);
     Q_EMIT changed();
 }
@@ -181,7 +204,7 @@ double AudioRecorder::progressValue() const
     if (m_audioPlayer) {
         return m_audioPlayer->currentTime();
     }
-    return isRecording() ? fullProgress : 0;
+    return isRecording() ? m_inputLevel : 0;
 }
 
 double AudioRecorder::progressTotal() const
@@ -194,6 +217,7 @@ void AudioRecorder::writeBuffer(const QByteArray& samples)
     if (m_abandoned) {
         return;
     }
+    m_inputLevel = levelOf(samples);
     if (!m_audioFile) {
         createAudioFile();
         if (!m_audioFile) {

@@ -54,9 +54,13 @@ public:
     // Seconds to show beside the controls: the recording's length while recording and after it, the position
     // while playback has moved.
     double currentTime() const;
-    // The progress bar: the playback position against the file's length, or full while recording.
+    // The progress bar: the playback position against the file's length; while recording, the microphone's level
+    // (the loudest sample of the last audio, from -60 dBFS at 0 to full scale at 100), so the bar shows that sound
+    // arrives.
     double progressValue() const;
     double progressTotal() const;
+    // The microphone's level while recording, 0 to 100.
+    double inputLevel() const { return m_inputLevel; }
 
 Q_SIGNALS:
     // Anything the window draws changed.
@@ -87,6 +91,7 @@ private:
     double AudioRecorder::*m_tickField = nullptr;
     double m_recordingLength = 0;
     double m_playbackLength = 0;
+    double m_inputLevel = 0;
     bool m_hasAccess = false;
     // A failure ended the recording from inside a capture callback; the capture goes once that call returns.
     bool m_abandoned = false;

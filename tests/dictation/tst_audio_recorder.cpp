@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdint>
+#include <cstring>
+
 using namespace quillwork;
 
 class tst_AudioRecorder final : public QObject {
@@ -122,16 +125,42 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 0);
     }
 
-    void whileRecordingTheBarStandsFullAndTheTimeRuns()
+    // While recording the bar follows the microphone: empty at the start and in silence, near full for loud audio,
+    // and the time runs.
+    void whileRecordingTheBarShowsTheLevelAndTheTimeRuns_data()
     {
+        QTest::addColumn<int>("amplitude");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::newRow("silence") << 0 << 0.0 << 0.0;
+        QTest::newRow("below the floor (-66 dBFS)") << 16 << 0.0 << 0.0;
+        QTest::newRow("quiet (-40 dBFS)") << 328 << 30.0 << 37.0;
+        QTest::newRow("speech (-12 dBFS)") << 8000 << 77.0 << 83.0;
+        QTest::newRow("full scale") << 32767 << 99.9 << 100.0;
+        QTest::newRow("full scale, negative") << -32768 << 100.0 << 100.0;
+    }
+    void whileRecordingTheBarShowsTheLevelAndTheTimeRuns()
+    {
+        QFETCH(int, amplitude);
+        QFETCH(double, low);
+        QFETCH(double, high);
         AudioRecorder recorder(m_audio, recordingsFolder());
         recorder.startRecording();
         QVERIFY(recorder.isRecording());
-        QCOMPARE(recorder.progressValue(), 100.0);
+        QCOMPARE(recorder.progressValue(), 0.0);
         QCOMPARE(recorder.progressTotal(), 100.0);
+        m_audio.speak(FakeAudioBackend::tone(0.1));
+        QVERIFY(recorder.progressValue() > 0);
+        // A buffer whose loudest sample has the row's amplitude.
+        QByteArray samples(4410 * 2, '\0');
+        const auto loudest = std::int16_t(amplitude);
+        std::memcpy(samples.data() + 2000, &loudest, sizeof(loudest));
+        m_audio.speak(samples);
+        QVERIFY2(recorder.progressValue() >= low && recorder.progressValue() <= high,
+                 qPrintable(QString::number(recorder.progressValue())));
+        QCOMPARE(recorder.inputLevel(), recorder.progressValue());
         QTRY_VERIFY(recorder.currentTime() >= 0.3);
         QCOMPARE(recorder.currentTime(), recorder.recordingLength());
-        m_audio.speak(FakeAudioBackend::tone(0.1));
         recorder.stopRecording();
         const double length = recorder.recordingLength();
         QVERIFY(length >= 0.3);
@@ -178,7 +207,7 @@ private Q_SLOTS:
         QVERIFY(m_audio.player());
         recorder.startRecording();
         QVERIFY(!m_audio.player());
-        QCOMPARE(recorder.progressValue(), 100.0);
+        QCOMPARE(recorder.progressValue(), 0.0);
         recorder.stopRecording();
     }
 
