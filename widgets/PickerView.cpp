@@ -55,6 +55,9 @@ void PickerView::setRows(const QList<Row>& rows, const QVariant& current)
     }
     // A placeholder row alone stays shown; otherwise a stored choice that is not offered shows no row chosen.
     m_combo->setCurrentIndex(chosenIndex >= 0 || rows.size() != 1 || rows.first().value.isValid() ? chosenIndex : 0);
+    // The box keeps its rows whole: a combo box remembers the least width of its first rows ("Loading..."), and a
+    // narrow window would cut the rows that came later.
+    m_combo->setMinimumWidth(m_combo->sizeHint().width());
     m_filling = false;
 }
 

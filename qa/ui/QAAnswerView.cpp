@@ -14,15 +14,22 @@ namespace quillwork {
 namespace {
 
 constexpr int barMargin = 8;
+constexpr auto copiedFeedback = std::chrono::seconds(2);
 
+// White on the bar's dark grey in every state: the style's own hover face is light and would hide the label. Hover
+// and press darken the bar instead; the keyboard focus shows as a white outline.
 QToolButton* barButton(const QString& text, const QString& symbol, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setText(text);
     button->setIcon(symbolImage(symbol, Qt::white));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setStyleSheet(QStringLiteral("color: white;"));
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton { color: white; background: transparent; border: 1px solid transparent; border-radius: 4px;"
+        " padding: 2px 4px; }"
+        "QToolButton:hover { background: rgba(0,0,0,0.3); }"
+        "QToolButton:pressed { background: rgba(0,0,0,0.5); }"
+        "QToolButton:focus { border-color: white; }"));
     return button;
 }
 
@@ -70,6 +77,10 @@ QAAnswerView::QAAnswerView(QWidget* parent)
     buttons->addWidget(m_copyButton);
     connect(m_useButton, &QToolButton::clicked, this, [this] { Q_EMIT useClicked(answer()); });
     connect(m_copyButton, &QToolButton::clicked, this, [this] { Q_EMIT copyClicked(answer()); });
+    m_copiedTimer.setSingleShot(true);
+    m_copiedTimer.setInterval(copiedFeedback);
+    connect(&m_copiedTimer, &QTimer::timeout, this,
+            [this] { showCopyLabel(tr("Copy"), QStringLiteral("square.on.square")); });
     m_buttonBar->raise();
     connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, &QAAnswerView::placeButtonBar);
 }
@@ -77,6 +88,19 @@ QAAnswerView::QAAnswerView(QWidget* parent)
 void QAAnswerView::showAnswer(const QString& markdown)
 {
     m_markdown->showMarkdown(markdown);
+}
+
+void QAAnswerView::showCopied()
+{
+    showCopyLabel(tr("Copied"), QStringLiteral("checkmark"));
+    m_copiedTimer.start();
+}
+
+void QAAnswerView::showCopyLabel(const QString& text, const QString& symbol)
+{
+    m_copyButton->setText(text);
+    m_copyButton->setIcon(symbolImage(symbol, Qt::white));
+    placeButtonBar();
 }
 
 QString QAAnswerView::answer() const

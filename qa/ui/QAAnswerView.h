@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 class QFrame;
@@ -21,6 +22,8 @@ public:
     explicit QAAnswerView(QWidget* parent = nullptr);
 
     void showAnswer(const QString& markdown);
+    // "Copy" reads "Copied" for two seconds: the clipboard itself shows nothing.
+    void showCopied();
     QString answer() const;
     MarkdownView* markdownView() const { return m_markdown; }
     QToolButton* useButton() const { return m_useButton; }
@@ -35,12 +38,14 @@ protected:
 
 private:
     void placeButtonBar();
+    void showCopyLabel(const QString& text, const QString& symbol);
 
     QScrollArea* m_scrollArea = nullptr;
     MarkdownView* m_markdown = nullptr;
     QFrame* m_buttonBar = nullptr;
     QToolButton* m_useButton = nullptr;
     QToolButton* m_copyButton = nullptr;
+    QTimer m_copiedTimer;
 };
 
 } // namespace quillwork

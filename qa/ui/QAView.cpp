@@ -11,6 +11,7 @@
 #include "services/AnalyticsClient.h"
 #include "widgets/CataloguePickerView.h"
 #include "widgets/CustomTextEditor.h"
+#include "widgets/LeastSize.h"
 #include "widgets/NoChatModelNotice.h"
 #include "widgets/TemperaturePickerView.h"
 #include "widgets/symbols/SymbolImage.h"
@@ -61,7 +62,6 @@ QAView::QAView(AppSettings& settings, ChatService& chat, AnalyticsClient& analyt
 
 void QAView::buildLayout(AppSettings& settings, OllamaPickerView::FetchModels fetchOllamaModels)
 {
-    setMinimumSize(475, 370);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
@@ -72,6 +72,7 @@ void QAView::buildLayout(AppSettings& settings, OllamaPickerView::FetchModels fe
     m_ollamaPicker = new OllamaPickerView(settings, std::move(fetchOllamaModels), std::nullopt, this);
     toolbar->addWidget(m_ollamaPicker);
     toolbar->addWidget(new TemperaturePickerView(settings, this));
+    toolbar->setSpacing(12);
     column->addLayout(toolbar);
 
     m_editor = new CustomTextEditor(tr("Enter your question here..."), scrollLineLimit, this);
@@ -161,6 +162,11 @@ QWidget* QAView::buildAnswerSection()
     m_errorText->setStyleSheet(QStringLiteral("color: red;"));
     layout->addWidget(m_errorText);
     return section;
+}
+
+QSize QAView::minimumSizeHint() const
+{
+    return leastSize(*this, QSize(475, 370));
 }
 
 void QAView::showEvent(QShowEvent* event)
@@ -253,6 +259,7 @@ void QAView::copyAnswer(const QString& answer)
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(answer);
+    m_answerView->showCopied();
     if (m_settings.playSounds()) {
         QApplication::beep();
     }

@@ -68,6 +68,8 @@ public:
     NoChatModelNotice* noChatModelNotice() const { return m_noChatModelNotice; }
     OllamaPickerView* ollamaPicker() const { return m_ollamaPicker; }
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,8 +15,10 @@
 #include "widgets/CustomTextEditor.h"
 #include "widgets/MarkdownView.h"
 #include "widgets/NoChatModelNotice.h"
+#include "widgets/TextContrast.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace quillwork;
 using namespace std::chrono_literals;
@@ -385,12 +388,83 @@ private Q_SLOTS:
 
         view.answerView()->copyButton()->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), markdown);
+        // The button says that it copied, for a while.
+        QCOMPARE(view.answerView()->copyButton()->text(), QStringLiteral("Copied"));
+        QTRY_COMPARE(view.answerView()->copyButton()->text(), QStringLiteral("Copy"));
 
         view.answerView()->useButton()->click();
         QCOMPARE(view.inputText(), markdown);
         QVERIFY(!view.answerView()->isVisible());
         QVERIFY(view.placeholder()->isVisible());
         QCOMPARE(view.query().message(), std::nullopt);
+    }
+
+    // Under the pointer "Use" and "Copy" keep their white label on a darker face, as the screen shows them.
+    void theAnswerButtonsReadUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Use") << QStringLiteral("useButton");
+        QTest::newRow("Copy") << QStringLiteral("copyButton");
+    }
+    void theAnswerButtonsReadUnderThePointer()
+    {
+        QFETCH(QString, button);
+        Fixture fixture(*this);
+        useOpenAI(fixture.settings);
+        QAView& view = fixture.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        m_server.setChatPieces({QStringLiteral("An answer.")});
+        view.questionEditor()->setText(QStringLiteral("A question"));
+        view.sendButton()->click();
+        QTRY_VERIFY(view.answerView()->isVisible());
+        auto* target = view.answerView()->findChild<QToolButton*>(button);
+        QVERIFY(target);
+        QTest::mouseMove(target, target->rect().center());
+        QTRY_VERIFY(target->underMouse());
+
+        const QRect area(target->mapTo(&view, QPoint(0, 0)), target->size());
+        const QImage shot = view.grab(area).toImage();
+        // The face inside the button's right padding, and the lightest pixel of the label.
+        const QColor face = shot.pixelColor(shot.width() - 3, shot.height() / 2);
+        QColor label = face;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixelColor(x, y).lightness() > label.lightness()) {
+                    label = shot.pixelColor(x, y);
+                }
+            }
+        }
+        QVERIFY2(quillwork::contrastRatio(label, face) >= quillwork::minimumTextContrast,
+                 qPrintable(QStringLiteral("%1 on %2").arg(label.name(), face.name())));
+    }
+
+    // The header's boxes show their choices whole in the window's least size, also when the Ollama models arrive
+    // after the window is shown and are longer than its "Loading...".
+    void theHeaderBoxesShowTheirChoicesWhole()
+    {
+        const QString longName = QStringLiteral("a-rather-long-model-name-from-the-library:latest");
+        m_server.setOllamaModels({longName});
+        Fixture fixture(*this);
+        fixture.settings.setOllamaEnabled(true);
+        fixture.settings.setOllamaURL(m_server.baseUrl().toString());
+        fixture.settings.setOllamaModel(longName);
+        fixture.settings.setModel(Model::ollama);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setSizeConstraint(QLayout::SetMinimumSize);
+        auto* view = new QAView(fixture.settings, fixture.chat, fixture.analytics,
+                                [&fixture] { return fixture.settings.fetchOllamaModels(fixture.network); });
+        layout->addWidget(view);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* ollamaBox = view->ollamaPicker()->findChild<QComboBox*>();
+        QTRY_COMPARE(ollamaBox->currentText(), longName);
+        for (QComboBox* box : view->findChildren<QComboBox*>()) {
+            QTRY_VERIFY2(box->width() >= box->sizeHint().width(), qPrintable(QStringLiteral("%1: %2 of %3")
+                                                                                 .arg(box->currentText())
+                                                                                 .arg(box->width())
+                                                                                 .arg(box->sizeHint().width())));
+        }
     }
 
     void theOllamaPickerShowsOnlyForOllama()

@@ -40,6 +40,10 @@ const std::map<QString, Drawing>& drawings()
              drawCircle(p);
              p.drawPolyline(QPolygonF({QPointF(4.8, 8.2), QPointF(7, 10.5), QPointF(11.2, 5.5)}));
          }},
+        {QStringLiteral("checkmark"),
+         [](QPainter& p) {
+             p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4.5)}));
+         }},
         {QStringLiteral("chevron.up"),
          [](QPainter& p) {
              p.drawPolyline(QPolygonF({QPointF(3, 10.5), QPointF(8, 5.5), QPointF(13, 10.5)}));
