@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "memory/MemoryListModel.h"
 #include "memory/SimilarityIndexController.h"
+#include "memory/ui/CardActions.h"
 #include "memory/ui/ItemViewDelegate.h"
 #include "services/text/Units.h"
 #include "widgets/InfoView.h"
@@ -91,7 +92,8 @@ QWidget* ItemListView::buildList()
     m_listView->setLayoutMode(QListView::Batched);
     m_listView->setBatchSize(50);
     m_listView->setMouseTracking(true);
-    m_listView->setFocusPolicy(Qt::NoFocus);
+    m_listView->setAccessibleName(tr("Memory chunks"));
+    new CardActions(*m_listView, *m_delegate);
     QPalette shade = m_listView->palette();
     shade.setColor(QPalette::Base, shade.color(QPalette::Window).darker(104));
     m_listView->setPalette(shade);

@@ -60,15 +60,45 @@ QFont ItemViewDelegate::textFont() const
     return CustomTextEditor::editorFont();
 }
 
-bool ItemViewDelegate::isExpandable(const QString& text)
+QString ItemViewDelegate::shownText(const QString& text)
 {
-    int breaks = 0;
-    for (const QChar c : text) {
-        if (isLineBreak(c) && ++breaks >= collapsedLines) {
-            return true;
+    const QString trimmed = trimTrailingWhitespace(text);
+    QString shown;
+    shown.reserve(trimmed.size());
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (!isLineBreak(c)) {
+            shown.append(c);
+            continue;
+        }
+        // A text layout draws no break for a line feed: only the line separator breaks a line there.
+        shown.append(QChar::LineSeparator);
+        if (c == QLatin1Char('\r') && i + 1 < trimmed.size() && trimmed.at(i + 1) == QLatin1Char('\n')) {
+            ++i;
         }
     }
-    return false;
+    return shown;
+}
+
+void ItemViewDelegate::toggleExpanded(const QModelIndex& index)
+{
+    const QString id = index.data(MemoryListModel::IdRole).toString();
+    if (!m_expanded.remove(id)) {
+        m_expanded.insert(id);
+    }
+    Q_EMIT sizeHintChanged(index);
+}
+
+void ItemViewDelegate::requestDelete(const QModelIndex& index)
+{
+    Q_EMIT deleteRequested(index.data(MemoryListModel::IdRole).toString());
+}
+
+void ItemViewDelegate::copyText(const QModelIndex& index)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(index.data(MemoryListModel::TextRole).toString());
 }
 
 std::optional<QUrl> ItemViewDelegate::link(const QMap<QString, QString>& metadata)
@@ -106,23 +136,35 @@ int ItemViewDelegate::wrappedLineCount(const QString& text, int width, int maxim
     return std::max(lines, 1);
 }
 
+ItemViewDelegate::TextLines ItemViewDelegate::textLines(const QRect& area, const QModelIndex& index) const
+{
+    const QString text = shownText(index.data(MemoryListModel::TextRole).toString());
+    const int fullWidth = std::max(area.width() - 10, 10);
+    // One line more than a collapsed card holds tells whether it is cut; a narrower text beside the button only
+    // wraps more, so a cut card stays cut.
+    const int lines = wrappedLineCount(text, fullWidth, collapsedLines + 1);
+    if (lines <= collapsedLines) {
+        return {lines, false};
+    }
+    if (!isExpanded(index.data(MemoryListModel::IdRole).toString())) {
+        return {collapsedLines, true};
+    }
+    return {wrappedLineCount(text, std::max(fullWidth - buttonSize, 10), expandedLines), true};
+}
+
 ItemViewDelegate::Geometry ItemViewDelegate::geometry(const QStyleOptionViewItem& option,
                                                       const QModelIndex& index) const
 {
-    const QString text = index.data(MemoryListModel::TextRole).toString();
-    const QString id = index.data(MemoryListModel::IdRole).toString();
     const QMap<QString, QString> metadata = metadataOf(index);
     const QFontMetrics metrics(textFont());
     const QRect area = cardRect(option).adjusted(padding, padding, -padding, -padding);
 
     Geometry geometry;
-    const bool expandable = isExpandable(text);
-    const int textWidth = area.width() - 10 - (expandable ? buttonSize : 0);
-    geometry.shownLines = wrappedLineCount(trimTrailingWhitespace(text), std::max(textWidth, 10),
-                                           isExpanded(id) ? expandedLines : collapsedLines);
+    const TextLines lines = textLines(area, index);
+    geometry.shownLines = lines.shown;
     geometry.card = QRect(area.left(), area.top(), area.width(), geometry.shownLines * metrics.lineSpacing() + 10);
-    geometry.text = geometry.card.adjusted(5, 5, -5 - (expandable ? buttonSize : 0), -5);
-    if (expandable) {
+    geometry.text = geometry.card.adjusted(5, 5, -5 - (lines.cut ? buttonSize : 0), -5);
+    if (lines.cut) {
         geometry.expandButton =
             QRect(geometry.card.right() - 3 - buttonSize + 1, geometry.card.top() + 5, buttonSize, buttonSize);
     }
@@ -148,20 +190,15 @@ ItemViewDelegate::Geometry ItemViewDelegate::geometry(const QStyleOptionViewItem
 QSize ItemViewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     // The same heights as geometry(), without the footer's texts: every row of the list is measured.
-    const QString text = index.data(MemoryListModel::TextRole).toString();
     const QRect area = cardRect(option).adjusted(padding, padding, -padding, -padding);
-    const int textWidth = area.width() - 10 - (isExpandable(text) ? buttonSize : 0);
-    const int lines =
-        wrappedLineCount(trimTrailingWhitespace(text), std::max(textWidth, 10),
-                         isExpanded(index.data(MemoryListModel::IdRole).toString()) ? expandedLines : collapsedLines);
-    const int cardHeight = lines * QFontMetrics(textFont()).lineSpacing() + 10;
+    const int cardHeight = textLines(area, index).shown * QFontMetrics(textFont()).lineSpacing() + 10;
     return {cardRect(option).width(), padding + cardHeight + 4 + buttonSize + padding};
 }
 
 void ItemViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const Geometry parts = geometry(option, index);
-    const QString text = trimTrailingWhitespace(index.data(MemoryListModel::TextRole).toString());
+    const QString text = shownText(index.data(MemoryListModel::TextRole).toString());
     const QMap<QString, QString> metadata = metadataOf(index);
     const QPalette& palette = option.palette;
     painter->save();
@@ -173,6 +210,11 @@ void ItemViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->fillPath(face.translated(1, 1), QColor(0, 0, 0, 64));
     // The list's own background is the window's colour; a card keeps the colour of a text field.
     painter->fillPath(face, QApplication::palette(option.widget).color(QPalette::Base));
+    // The card the keyboard acts on.
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        painter->setPen(QPen(palette.color(QPalette::Highlight), 2));
+        painter->drawPath(face);
+    }
 
     painter->setFont(textFont());
     painter->setPen(palette.color(QPalette::Text));
@@ -248,12 +290,8 @@ bool ItemViewDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
     if (mouse->button() != Qt::LeftButton) {
         return false;
     }
-    const QString id = index.data(MemoryListModel::IdRole).toString();
     if (parts.expandButton.contains(at)) {
-        if (!m_expanded.remove(id)) {
-            m_expanded.insert(id);
-        }
-        Q_EMIT sizeHintChanged(index);
+        toggleExpanded(index);
         return true;
     }
     if (url && parts.link.contains(at)) {
@@ -262,13 +300,11 @@ bool ItemViewDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
         return true;
     }
     if (parts.copyButton.contains(at)) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->clear();
-        clipboard->setText(index.data(MemoryListModel::TextRole).toString());
+        copyText(index);
         return true;
     }
     if (parts.deleteButton.contains(at)) {
-        Q_EMIT deleteRequested(id);
+        requestDelete(index);
         return true;
     }
     return false;

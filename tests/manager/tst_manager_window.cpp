@@ -26,11 +26,13 @@
 #include "widgets/InfoView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPushButton>
@@ -146,7 +148,8 @@ private:
         return texts;
     }
 
-    static void clickCardPart(ItemListView& list, int row, QRect ItemViewDelegate::Geometry::*part)
+    // Where the parts of a card lie in the list as it is shown.
+    static ItemViewDelegate::Geometry cardParts(ItemListView& list, int row)
     {
         QListView* view = list.listView();
         const QModelIndex index = list.model().index(row);
@@ -156,9 +159,14 @@ private:
         option.rect = view->visualRect(index);
         option.font = view->font();
         option.widget = view;
-        const QRect target = list.delegate().geometry(option, index).*part;
+        return list.delegate().geometry(option, index);
+    }
+
+    static void clickCardPart(ItemListView& list, int row, QRect ItemViewDelegate::Geometry::*part)
+    {
+        const QRect target = cardParts(list, row).*part;
         QVERIFY(!target.isEmpty());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, target.center());
+        QTest::mouseClick(list.listView()->viewport(), Qt::LeftButton, {}, target.center());
     }
 
     void clickSidebar(ManagerView& manager, const QString& title, Qt::KeyboardModifiers modifiers = {})
@@ -280,6 +288,63 @@ private Q_SLOTS:
         QCOMPARE(memoryFile().at(1).text, meeting);
         QCOMPARE(list->findChild<QLabel*>(QStringLiteral("chunkCount"))->text(), QStringLiteral("2 chunks"));
         QCOMPARE(list->errorMessage(), std::nullopt);
+    }
+
+    // A page's lines show as lines and a short card has no expand button; a long paragraph is cut and expands, from
+    // the keyboard alone: Tab to the list, Space shows all, Ctrl+C copies, the menu key lists the card's buttons,
+    // Delete deletes.
+    void cardsKeepTheirLinesAndAreUsableByKeyboard()
+    {
+        const QString page = QStringLiteral("recipes.html\nURL CONTENT:\nCafé au lait with warm milk.");
+        const QString paragraph =
+            QStringLiteral("The river rose through the night and the bridge stayed closed until noon. ").repeated(12);
+        store({page, paragraph});
+        ManagerView* manager = openManager();
+        QVERIFY(manager);
+        QVERIFY(QTest::qWaitForWindowActive(manager->window()));
+        ItemListView* list = shownList(manager);
+        QVERIFY(list);
+        QCOMPARE(shownTexts(*list), QStringList({paragraph, page}));
+        QListView* view = list->listView();
+        QTRY_VERIFY(view->visualRect(list->model().index(1)).isValid());
+
+        const ItemViewDelegate::Geometry pageCard = cardParts(*list, 1);
+        QCOMPARE(pageCard.shownLines, 3);
+        QVERIFY(pageCard.expandButton.isEmpty());
+        const ItemViewDelegate::Geometry paragraphCard = cardParts(*list, 0);
+        QCOMPARE(paragraphCard.shownLines, ItemViewDelegate::collapsedLines);
+        QVERIFY(!paragraphCard.expandButton.isEmpty());
+
+        list->searchField()->setFocus();
+        QTRY_VERIFY(list->searchField()->hasFocus());
+        QTest::keyClick(list->searchField(), Qt::Key_Tab);
+        QTRY_VERIFY(view->hasFocus());
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(view->currentIndex().row(), 0);
+        QTest::keyClick(view, Qt::Key_Space);
+        QVERIFY(list->delegate().isExpanded(list->model().item(0).id));
+        QVERIFY(cardParts(*list, 0).shownLines > ItemViewDelegate::collapsedLines);
+
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), paragraph);
+
+        QTest::keyClick(view, Qt::Key_Menu);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = view->findChild<QMenu*>(QStringLiteral("cardMenu"))) && menu->isVisible());
+        QStringList items;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                items.append(action->text());
+            }
+        }
+        QCOMPARE(items, QStringList({QStringLiteral("Show less"), QStringLiteral("Copy"), QStringLiteral("Delete")}));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!view->findChild<QMenu*>(QStringLiteral("cardMenu")));
+
+        QTest::keyClick(view, Qt::Key_Delete);
+        QTRY_COMPARE(shownTexts(*list), QStringList(page));
+        QTRY_COMPARE(memoryFile().size(), 1);
     }
 
     void aDeleteWhoseSaveFailsSaysSoAndKeepsTheChunk()
