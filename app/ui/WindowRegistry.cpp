@@ -1,10 +1,22 @@
 #include "app/ui/WindowRegistry.h"
 
+#include <QEvent>
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quillwork {
+
+namespace {
+
+// Set from a window's showing until the window manager has placed and activated it.
+constexpr char placingProperty[] = "quillworkPlacing";
+
+} // namespace
 
 WindowRegistry::WindowRegistry(QObject* parent)
     : QObject(parent)
@@ -68,8 +80,66 @@ QWidget* WindowRegistry::build(Entry& entry, const QString& id)
         close->setContext(Qt::WindowShortcut);
         connect(close, &QShortcut::activated, window, &QWidget::close);
     }
+    window->installEventFilter(this);
     entry.window = window;
     return window;
+}
+
+bool WindowRegistry::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window || !window->isWindow()) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::Show:
+        window->setProperty(placingProperty, true);
+        break;
+    case QEvent::ActivationChange:
+        // The first activation after showing follows the window manager's placement; later moves are the user's.
+        if (!window->property(placingProperty).toBool() || !window->isActiveWindow()) {
+            return false;
+        }
+        window->setProperty(placingProperty, false);
+        break;
+    case QEvent::Resize:
+        break;
+    default:
+        return false;
+    }
+    // Once the event is done: the frame's geometry is then the window manager's.
+    QTimer::singleShot(0, window, [window] { keepOnScreen(window); });
+    return false;
+}
+
+void WindowRegistry::keepOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen || !window->isVisible() || window->isMaximized() || window->isFullScreen()) {
+        return;
+    }
+    const QRect frame = window->frameGeometry();
+    const QSize decoration = frame.size() - window->size();
+    const QRect fitted = fittedFrame(frame, screen->availableGeometry(), window->minimumSize() + decoration);
+    if (fitted.size() != frame.size()) {
+        window->resize(fitted.size() - decoration);
+    }
+    if (fitted.topLeft() != frame.topLeft()) {
+        window->move(fitted.topLeft());
+    }
+}
+
+QRect WindowRegistry::fittedFrame(const QRect& frame, const QRect& available, const QSize& minimum)
+{
+    const QSize size(std::max(std::min(frame.width(), available.width()), minimum.width()),
+                     std::max(std::min(frame.height(), available.height()), minimum.height()));
+    // Past the right or bottom edge: moved back; past the left or top edge (or larger than the area): to that edge,
+    // so that the title bar and the window's start stay reachable.
+    const int left =
+        std::max(std::min(frame.left(), available.left() + available.width() - size.width()), available.left());
+    const int top =
+        std::max(std::min(frame.top(), available.top() + available.height() - size.height()), available.top());
+    return {QPoint(left, top), size};
 }
 
 } // namespace quillwork

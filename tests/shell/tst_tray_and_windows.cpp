@@ -38,6 +38,10 @@ private Q_SLOTS:
     void escapeAndCtrlWCloseEveryWindow();
     void settingsAskForTheirWindowWithoutWidgets();
     void anUnknownIdentifierOpensNothing();
+    void aWindowStaysWholeOnTheScreen_data();
+    void aWindowStaysWholeOnTheScreen();
+    void fittedFrames_data();
+    void fittedFrames();
 
 private:
     QStringList screenEvents() const;
@@ -223,6 +227,100 @@ void TrayAndWindowsTest::anUnknownIdentifierOpensNothing()
     QCOMPARE(QApplication::topLevelWidgets().size(), before);
     QCOMPARE(m_program->windows().identifiers(), (QStringList{"qa-window", "manager-window", "content-window",
                                                               "search-window", "voice-window", "settings-window"}));
+}
+
+namespace {
+
+// A window of the registry whose content the test sizes, as a view whose content grows after showing.
+struct SizedContent {
+    QWidget* content = nullptr;
+    WindowRegistry::ContentFactory factory()
+    {
+        return [this] {
+            content = new QWidget;
+            content->setMinimumSize(400, 300);
+            return content;
+        };
+    }
+};
+
+bool wholeOnItsScreen(const QWidget* window)
+{
+    return window->screen()->availableGeometry().contains(window->frameGeometry());
+}
+
+} // namespace
+
+// On the test desktop's 1280x1024 screen, with its window manager: a window shown partly past the bottom or right
+// edge (placed by a window manager that goes by another size, or reopened where it was), one whose content grows
+// after showing, and one the user makes taller than the screen all end whole on the screen.
+void TrayAndWindowsTest::aWindowStaysWholeOnTheScreen_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("shown partly below the bottom edge") << "shown below";
+    QTest::newRow("shown partly past the right edge") << "shown right";
+    QTest::newRow("content grows at the bottom edge") << "grows";
+    QTest::newRow("made taller than the screen") << "taller";
+}
+
+void TrayAndWindowsTest::aWindowStaysWholeOnTheScreen()
+{
+    QFETCH(QString, change);
+    WindowRegistry windows;
+    SizedContent sized;
+    windows.addWindow(QStringLiteral("sized-window"), QStringLiteral("Sized"), WindowRegistry::Sizing::AtLeastContent,
+                      sized.factory());
+    windows.openWindow(QStringLiteral("sized-window"));
+    QWidget* window = windows.window(QStringLiteral("sized-window"));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY(wholeOnItsScreen(window));
+    const QRect screen = window->screen()->availableGeometry();
+    QVERIFY2(screen.height() >= 1000, "the test desktop's screen is 1280x1024");
+
+    if (change.startsWith(QStringLiteral("shown"))) {
+        window->hide();
+        window->move(change.endsWith(QStringLiteral("below")) ? QPoint(100, screen.bottom() - 120)
+                                                              : QPoint(screen.right() - 150, 100));
+        windows.openWindow(QStringLiteral("sized-window"));
+    } else if (change == QStringLiteral("grows")) {
+        window->move(100, screen.bottom() - window->frameGeometry().height());
+        QTRY_VERIFY(wholeOnItsScreen(window));
+        // At the bottom edge, as the window manager's borders allow.
+        QTRY_VERIFY(window->frameGeometry().bottom() >= screen.bottom() - 8);
+        sized.content->setMinimumHeight(window->height() + 200);
+        QTRY_VERIFY(window->height() >= sized.content->minimumHeight());
+    } else {
+        window->resize(window->width(), screen.height() + 300);
+    }
+    QTRY_VERIFY2(wholeOnItsScreen(window), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                                          .arg(window->frameGeometry().x())
+                                                          .arg(window->frameGeometry().y())
+                                                          .arg(window->frameGeometry().width())
+                                                          .arg(window->frameGeometry().height())));
+    QVERIFY(window->height() >= sized.content->minimumHeight());
+}
+
+void TrayAndWindowsTest::fittedFrames_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QRect>("fitted");
+    const QSize small(100, 100);
+    QTest::newRow("inside stays") << QRect(10, 10, 500, 400) << small << QRect(10, 10, 500, 400);
+    QTest::newRow("past the bottom moves up") << QRect(100, 739, 550, 326) << small << QRect(100, 698, 550, 326);
+    QTest::newRow("past the right moves left") << QRect(1000, 10, 500, 400) << small << QRect(780, 10, 500, 400);
+    QTest::newRow("above the top moves down") << QRect(10, -30, 500, 400) << small << QRect(10, 0, 500, 400);
+    QTest::newRow("taller than the screen shrinks") << QRect(10, 300, 500, 1500) << small << QRect(10, 0, 500, 1024);
+    QTest::newRow("but not below its least size, top left shown")
+        << QRect(10, 300, 500, 1500) << QSize(100, 1200) << QRect(10, 0, 500, 1200);
+}
+
+void TrayAndWindowsTest::fittedFrames()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QSize, minimum);
+    QFETCH(QRect, fitted);
+    QCOMPARE(WindowRegistry::fittedFrame(frame, QRect(0, 0, 1280, 1024), minimum), fitted);
 }
 
 QTEST_MAIN(TrayAndWindowsTest)
