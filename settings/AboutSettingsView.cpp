@@ -2,6 +2,7 @@
 
 #include "services/version/VersionChecker.h"
 #include "settings/SettingsStyle.h"
+#include "widgets/IconButtonName.h"
 #include "widgets/LoadingView.h"
 #include "widgets/symbols/SettingsIcons.h"
 
@@ -159,7 +160,7 @@ QWidget* AboutSettingsView::feedbackRow()
     m_copyButton->setAutoRaise(true);
     m_copyButton->setIcon(
         SettingsIcons::copy(palette().color(QPalette::WindowText), fontMetrics().height(), devicePixelRatioF()));
-    m_copyButton->setToolTip(tr("Copy to clipboard"));
+    nameIconButton(*m_copyButton, tr("Copy to clipboard"));
     connect(m_copyButton, &QToolButton::clicked, this, &AboutSettingsView::copyFeedbackAddress);
 
     layout->addWidget(m_mailButton);

@@ -6,6 +6,7 @@
 #include "settings/SettingsStyle.h"
 #include "settings/StatusLight.h"
 #include "settings/TintedPanel.h"
+#include "widgets/IconButtonName.h"
 #include "widgets/symbols/SettingsIcons.h"
 
 #include <QCheckBox>
@@ -58,6 +59,7 @@ OllamaSettingsView::OllamaSettingsView(AppSettings& appSettings, OllamaConnectio
     auto* panelLayout = new QVBoxLayout(panel);
     m_transcript = new LinesTextEdit(5, QString(), panel);
     m_transcript->setReadOnly(true);
+    m_transcript->setAccessibleName(tr("Connection test"));
     panelLayout->addWidget(m_transcript);
     column->addSpacing(5);
     column->addWidget(panel);
@@ -123,13 +125,14 @@ QWidget* OllamaSettingsView::form()
     auto* urlRow = new QHBoxLayout;
     m_url = new QLineEdit(block);
     m_url->setPlaceholderText(AppSettings::defaultOllamaURL());
+    m_url->setAccessibleName(tr("Ollama server address"));
     connect(m_url, &QLineEdit::textEdited, this, [this](const QString& url) {
         m_appSettings.setOllamaURL(url);
         m_retestAfterEdit.start();
     });
     m_reset = new QToolButton(block);
     m_reset->setIcon(SettingsIcons::resetArrow(palette().color(QPalette::ButtonText), 14, devicePixelRatioF()));
-    m_reset->setToolTip(tr("Back to %1").arg(AppSettings::defaultOllamaURL()));
+    nameIconButton(*m_reset, tr("Back to %1").arg(AppSettings::defaultOllamaURL()));
     connect(m_reset, &QToolButton::clicked, this, [this] {
         m_appSettings.setOllamaURL(AppSettings::defaultOllamaURL());
         refresh();

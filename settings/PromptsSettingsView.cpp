@@ -55,6 +55,7 @@ LinesTextEdit* PromptsSettingsView::addField(const QString& title, int lines, co
     auto* panel = new TintedPanel(this);
     auto* panelLayout = new QVBoxLayout(panel);
     auto* field = new LinesTextEdit(lines, placeholder, panel);
+    field->setAccessibleName(title);
     panelLayout->addWidget(field);
     column->addWidget(panel);
     return field;

@@ -17,6 +17,7 @@ SecretField::SecretField(const QString& placeholder, QWidget* parent)
     row->addWidget(m_reveal);
 
     m_lineEdit->setPlaceholderText(placeholder);
+    m_lineEdit->setAccessibleName(placeholder);
     m_lineEdit->setEchoMode(QLineEdit::Password);
     // A pasted key keeps its characters exactly: no completion, no prediction.
     m_lineEdit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |

@@ -4,6 +4,7 @@
 #include "app/GlobalShortcuts.h"
 #include "settings/SettingsStyle.h"
 #include "settings/ShortcutRecorder.h"
+#include "widgets/IconButtonName.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -52,6 +53,11 @@ void ShortcutRows::addRow(ShortcutName name, const QString& label)
     auto* title = new QLabel(label, this);
     auto* recorder = new ShortcutRecorder(m_shortcuts, name, this);
     title->setBuddy(recorder);
+    // The label names the recorder; a screen reader is given the field inside it.
+    if (auto* field = recorder->findChild<QLineEdit*>()) {
+        field->setAccessibleName(label);
+        nameClearButton(*field);
+    }
     recorder->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Super+Shift+Alt+M")) + 40);
 
     auto* reset = new QPushButton(GlobalShortcuts::displayText(QKeySequence(defaultShortcut(name))), this);
@@ -59,6 +65,7 @@ void ShortcutRows::addRow(ShortcutName name, const QString& label)
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     reset->setFont(mono);
     reset->setToolTip(tr("Back to the default combination"));
+    reset->setAccessibleName(tr("Back to %1").arg(reset->text()));
     connect(reset, &QPushButton::clicked, this, [this, name] { m_shortcuts.reset(name); });
 
     auto* taken = new QLabel(tr("Another program holds this combination."), this);

@@ -43,6 +43,8 @@ CustomTextEditor::CustomTextEditor(const QString& placeholder, int scrollLineLim
     layout->addWidget(m_editor);
     m_editor->setObjectName(QStringLiteral("customTextEditor"));
     m_editor->setPlaceholderText(placeholder);
+    // What the field is for, said to screen readers, which do not read a placeholder.
+    m_editor->setAccessibleName(placeholder);
     m_editor->setFont(editorFont());
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setTabChangesFocus(true);

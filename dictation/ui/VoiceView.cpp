@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "services/platform/AudioBackend.h"
 #include "widgets/CataloguePickerView.h"
+#include "widgets/IconButtonName.h"
 #include "widgets/InfoView.h"
 #include "widgets/MarkdownView.h"
 #include "widgets/Spinner.h"
@@ -164,6 +165,7 @@ QWidget* VoiceView::buildRecorderSection()
     m_timeLabel->setFont(timeFont);
     timeRow->addWidget(m_timeLabel);
     m_recorderProgress = new QProgressBar(section);
+    m_recorderProgress->setAccessibleName(tr("Recording"));
     m_recorderProgress->setObjectName(QStringLiteral("recorderProgress"));
     m_recorderProgress->setTextVisible(false);
     timeRow->addWidget(m_recorderProgress, 1);
@@ -177,6 +179,7 @@ QLayout* VoiceView::buildTranscriptRow()
     row->setContentsMargins(0, 10, 0, 0);
     auto* transcriptColumn = new QVBoxLayout;
     m_processingProgress = new QProgressBar(this);
+    m_processingProgress->setAccessibleName(tr("Working"));
     m_processingProgress->setObjectName(QStringLiteral("processingProgress"));
     m_processingProgress->setTextVisible(false);
     transcriptColumn->addWidget(m_processingProgress);
@@ -191,6 +194,7 @@ QLayout* VoiceView::buildTranscriptRow()
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(32, 16, 32, 36);
     m_transcriptView = new MarkdownView(box);
+    m_transcriptView->setAccessibleName(tr("Transcript"));
     QFont transcriptFont = m_transcriptView->font();
     transcriptFont.setPixelSize(16);
     m_transcriptView->setFont(transcriptFont);
@@ -255,7 +259,7 @@ void VoiceView::refreshRecorder()
 
     const bool recording = recorder.isRecording();
     m_recordButton->setIcon(symbolImage(QStringLiteral("record.circle.fill"), recording ? red : gray, controlSize));
-    m_recordButton->setToolTip(recording ? tr("Stop recording") : tr("Record"));
+    nameIconButton(*m_recordButton, recording ? tr("Stop recording") : tr("Record"));
 
     const bool playing = recorder.isPlaying();
     const bool canPlay = m_session.canPlay();
@@ -267,11 +271,12 @@ void VoiceView::refreshRecorder()
     }
     m_playButton->setIcon(
         symbolImage(playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), playTint, controlSize));
-    m_playButton->setToolTip(playing ? tr("Stop playing") : tr("Play the recording"));
+    nameIconButton(*m_playButton, playing ? tr("Stop playing") : tr("Play the recording"));
     m_playButton->setEnabled(playing || canPlay);
 
     m_timeLabel->setText(QString::asprintf("%.1fs", recorder.currentTime()));
     showFraction(m_recorderProgress, recorder.progressValue(), recorder.progressTotal());
+    m_recorderProgress->setAccessibleName(recording ? tr("Microphone level") : tr("Playback position"));
 }
 
 void VoiceView::refreshTranscript()

@@ -123,6 +123,7 @@ QWidget* ManagerView::buildSidebar()
     auto* column = new QVBoxLayout(sidebar);
     column->setContentsMargins(0, 0, 0, 0);
     m_sidebar = new QListWidget(sidebar);
+    m_sidebar->setAccessibleName(tr("Sections"));
     m_sidebar->setObjectName(QStringLiteral("sidebarList"));
     m_sidebar->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_sidebar->setViewMode(QListView::IconMode);

@@ -6,6 +6,7 @@
 #include "memory/ui/CardActions.h"
 #include "memory/ui/ItemViewDelegate.h"
 #include "services/text/Units.h"
+#include "widgets/IconButtonName.h"
 #include "widgets/InfoView.h"
 #include "widgets/LoadingView.h"
 
@@ -51,8 +52,10 @@ ItemListView::ItemListView(SimilarityIndexController& memory, QWidget* parent)
     top->addWidget(description, 1);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setAccessibleName(tr("Search the memory"));
     m_searchField->setPlaceholderText(tr("Search"));
     m_searchField->setClearButtonEnabled(true);
+    nameClearButton(*m_searchField);
     m_searchField->setMinimumWidth(100);
     m_searchField->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_searchField->setFixedWidth(200);

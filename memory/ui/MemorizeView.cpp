@@ -133,6 +133,7 @@ void MemorizeView::buildLayout(bool allowAutoClose)
     column->addLayout(submitRow);
 
     m_progress = new QProgressBar(this);
+    m_progress->setAccessibleName(tr("Memorizing"));
     m_progress->setObjectName(QStringLiteral("memorizeProgress"));
     m_progress->setTextVisible(false);
     column->addWidget(m_progress);

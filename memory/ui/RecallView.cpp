@@ -6,6 +6,7 @@
 #include "memory/ui/ResultView.h"
 #include "services/chat/ChatService.h"
 #include "widgets/CataloguePickerView.h"
+#include "widgets/IconButtonName.h"
 #include "widgets/InfoView.h"
 #include "widgets/MarkdownView.h"
 #include "widgets/NoChatModelNotice.h"
@@ -51,12 +52,13 @@ void RecallView::buildLayout()
     auto* searchRow = new QHBoxLayout;
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setAccessibleName(tr("Question"));
     m_searchField->setPlaceholderText(tr("Ask a question\u2026"));
     searchRow->addWidget(m_searchField, 1);
     m_stopButton = new QToolButton(this);
     m_stopButton->setObjectName(QStringLiteral("stopButton"));
     m_stopButton->setIcon(symbolImage(QStringLiteral("stop.fill"), palette().color(QPalette::ButtonText)));
-    m_stopButton->setToolTip(tr("Stop"));
+    nameIconButton(*m_stopButton, tr("Stop"));
     searchRow->addWidget(m_stopButton);
     m_recallButton =
         new QPushButton(symbolImage(QStringLiteral("magnifyingglass"), QColor(0, 122, 255)), tr("Recall"), this);
@@ -90,6 +92,7 @@ void RecallView::buildLayout()
     auto* cardLayout = new QVBoxLayout(m_answerCard);
     cardLayout->setContentsMargins(32, 16, 32, 16);
     m_answerView = new MarkdownView(m_answerCard);
+    m_answerView->setAccessibleName(tr("Answer"));
     QFont answerFont = m_answerView->font();
     answerFont.setPixelSize(16);
     m_answerView->setFont(answerFont);

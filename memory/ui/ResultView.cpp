@@ -3,6 +3,7 @@
 #include "services/text/TextUtilities.h"
 #include "services/web/WebLinks.h"
 #include "widgets/CustomTextEditor.h"
+#include "widgets/IconButtonName.h"
 #include "widgets/symbols/SymbolImage.h"
 
 #include <QClipboard>
@@ -89,7 +90,7 @@ ResultView::ResultView(const vectorvault::SimilarityIndex::SearchResult& result,
     auto* copy = new QToolButton(this);
     copy->setObjectName(QStringLiteral("copyButton"));
     copy->setIcon(symbolImage(QStringLiteral("doc.on.doc"), palette().color(QPalette::ButtonText)));
-    copy->setToolTip(tr("Copy"));
+    nameIconButton(*copy, tr("Copy"));
     connect(copy, &QToolButton::clicked, this, &ResultView::copyText);
     footer->addWidget(copy);
     column->addLayout(footer);
@@ -121,6 +122,7 @@ void ResultView::applyExpansion()
         const QString symbol = m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
         m_expandButton->setIcon(symbolImage(symbol, palette().color(QPalette::ButtonText)));
         m_expandButton->setProperty("symbol", symbol);
+        nameIconButton(*m_expandButton, m_expanded ? tr("Show less") : tr("Show all"));
     }
 }
 

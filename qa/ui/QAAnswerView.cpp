@@ -54,6 +54,7 @@ QAAnswerView::QAAnswerView(QWidget* parent)
     // The wide bottom margin keeps the end of the answer clear of the buttons.
     cardLayout->setContentsMargins(32, 16, 32, 36);
     m_markdown = new MarkdownView(card);
+    m_markdown->setAccessibleName(tr("Answer"));
     QFont answerFont = m_markdown->font();
     answerFont.setPixelSize(16);
     m_markdown->setFont(answerFont);

@@ -11,6 +11,7 @@
 #include "services/AnalyticsClient.h"
 #include "widgets/CataloguePickerView.h"
 #include "widgets/CustomTextEditor.h"
+#include "widgets/IconButtonName.h"
 #include "widgets/LeastSize.h"
 #include "widgets/NoChatModelNotice.h"
 #include "widgets/TemperaturePickerView.h"
@@ -37,7 +38,7 @@ QToolButton* imageButton(const QString& objectName, const QString& toolTip, QWid
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
-    button->setToolTip(toolTip);
+    nameIconButton(*button, toolTip);
     button->setIconSize(QSize(largeSymbol, largeSymbol));
     button->setAutoRaise(true);
     return button;

@@ -1,0 +1,438 @@
+// Every window of the program, built as the composition root builds it and opened through the window registry on
+// the test desktop, read through Qt's accessibility interfaces (what the accessibility bus hands a screen reader) and
+// driven by the Tab key alone: no control without a name, no icon button without a tooltip, every control reached
+// and no field that keeps the focus.
+#include "app/AppDelegate.h"
+#include "app/AppSettings.h"
+#include "app/LaunchAtLogin.h"
+#include "app/ShortcutRoad.h"
+#include "app/ui/QuillworkProgram.h"
+#include "dictation/DictationEnvironment.h"
+#include "dictation/ui/DictationFeature.h"
+#include "manager/ui/ManagerView.h"
+#include "memory/ui/ItemListView.h"
+#include "memory/ui/MemoryFeature.h"
+#include "menu/ui/MenuFeature.h"
+#include "qa/ui/QAView.h"
+#include "services/AnalyticsClient.h"
+#include "services/ScreenshotService.h"
+#include "services/chat/ChatService.h"
+#include "services/platform/NullNotificationCenter.h"
+#include "services/platform/linux/LinuxPlatform.h"
+#include "services/version/VersionChecker.h"
+#include "settings/MemorySizeRow.h"
+#include "settings/OllamaTestBackend.h"
+#include "settings/SettingsView.h"
+#include "tests/support/FakeBackendServer.h"
+#include "tests/support/TemporarySettings.h"
+#include "vectorvault/VectorvaultLog.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quillwork;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The roles a user acts on or reads a value from: each needs a name of its own.
+bool isControl(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::ProgressBar:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+    case QAccessible::PageTab:
+    case QAccessible::Link:
+    case QAccessible::List:
+    case QAccessible::ListItem:
+    case QAccessible::MenuItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The name a screen reader speaks for the control. A combo box's or a progress bar's own "name" on Linux is its
+// value; the reader names those by their label, so only an accessible name or a label relation counts there.
+QString spokenName(QAccessibleInterface* control)
+{
+    const QAccessible::Role role = control->role();
+    if (role != QAccessible::ComboBox && role != QAccessible::ProgressBar && role != QAccessible::Slider &&
+        role != QAccessible::SpinBox) {
+        return control->text(QAccessible::Name).trimmed();
+    }
+    if (const auto* widget = qobject_cast<const QWidget*>(control->object());
+        widget && !widget->accessibleName().isEmpty()) {
+        return widget->accessibleName();
+    }
+    for (const auto& [label, relation] : control->relations(QAccessible::Label)) {
+        Q_UNUSED(relation);
+        if (const QString text = label->text(QAccessible::Name).trimmed(); !text.isEmpty()) {
+            return text;
+        }
+    }
+    return {};
+}
+
+QString describe(QAccessibleInterface* node)
+{
+    const QObject* object = node->object();
+    return QStringLiteral("%1 %2 \"%3\"")
+        .arg(QString::number(node->role(), 16),
+             object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("-"),
+             object ? object->objectName() : QString());
+}
+
+// Every shown control under `node` that has no name, or is a button of an icon alone without a tooltip.
+void collectUnnamed(QAccessibleInterface* node, const QString& path, QStringList& faults, int depth = 0)
+{
+    if (!node || !node->isValid() || node->state().invisible || depth > 40) {
+        return;
+    }
+    const QString here = path + QStringLiteral(" / ") + describe(node);
+    if (isControl(node->role()) && spokenName(node).isEmpty()) {
+        faults.append(QStringLiteral("no name: ") + here);
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(node->object());
+        button && button->text().isEmpty() && button->toolTip().isEmpty()) {
+        faults.append(QStringLiteral("icon button without a tooltip: ") + here);
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+        collectUnnamed(node->child(i), here, faults, depth + 1);
+    }
+}
+
+QStringList unnamedControls(QWidget* root)
+{
+    QStringList faults;
+    collectUnnamed(QAccessible::queryAccessibleInterface(root), root->objectName(), faults);
+    return faults;
+}
+
+// The widgets the Tab key should reach in the window: shown, enabled, taking the focus by Tab themselves.
+QSet<QWidget*> tabStops(QWidget* window)
+{
+    QSet<QWidget*> stops;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(window) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
+            !widget->focusProxy() && widget->window() == window) {
+            stops.insert(widget);
+        }
+    }
+    return stops;
+}
+
+QString names(const QSet<QWidget*>& widgets)
+{
+    QStringList list;
+    for (const QWidget* widget : widgets) {
+        list.append(QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName());
+    }
+    list.sort();
+    return list.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+class tst_AccessibleWindows final : public QObject {
+    Q_OBJECT
+
+private:
+    // The program's objects as the composition root wires them, with the fake back-end's addresses.
+    struct Program {
+        explicit Program(tst_AccessibleWindows& test)
+            : endpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), 10s}
+            , analytics(QUrl(), QString(), network)
+            , chat(network, chatSettings, endpoints)
+            , memory(network, chat, notificationCenter, endpoints, test.m_data->path())
+            , versionChecker(network, QUrl())
+            , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"), QStringLiteral("/usr/bin/quillwork"))
+            , notifications(notificationCenter)
+            , dictation(DictationEnvironment{memory.memory(),
+                                             platform.audio(),
+                                             platform.speechRecognition(),
+                                             network,
+                                             endpoints,
+                                             notifications,
+                                             [] {},
+                                             {},
+                                             test.m_data->filePath("rec")})
+            , screenshots(platform.screenshotBackend())
+        {
+            SceneViews views;
+            views.qa = [this] {
+                AppSettings& appSettings = program->app().appSettings();
+                return new QAView(appSettings, chat, analytics,
+                                  [this, &appSettings] { return appSettings.fetchOllamaModels(network); });
+            };
+            views.memorize = memory.memorizeView();
+            views.recall = memory.recallView();
+            views.voice = dictation.voiceView();
+            views.manager = [this, voice = views.voice] {
+                return new ManagerView(
+                    ManagerPanes{memory.itemListView(), memory.memorizeView(false), voice, memory.recallView()},
+                    [](const QString&) {});
+            };
+            views.settings = [this] {
+                AppSettings& appSettings = program->app().appSettings();
+                return new SettingsView(SettingsEnvironment{
+                    appSettings, road->shortcuts(), platform.accessibilityTrust(), notifications, versionChecker,
+                    &memory.memory(), launchAtLogin, QUrl(), ollamaTestBackend(network, appSettings, chat, 10s),
+                    &MemorySizeRow::askToWipe, [](const QString&) {}});
+            };
+            program = std::make_unique<QuillworkProgram>(
+                analytics, notificationCenter, [](const AppDelegate::AuthorizationCompletion& done) { done(true, {}); },
+                views);
+            road = std::make_unique<ShortcutRoad>(program->app().appSettings(), platform.globalShortcutBackend(),
+                                                  platform.selectedText(), notificationCenter, chat, [] {});
+            menu = std::make_unique<MenuFeature>(MenuServices{program->app(), chat, memory.memory(), versionChecker,
+                                                              road->shortcuts(), analytics, screenshots,
+                                                              platform.textRecognizer(), [] {}},
+                                                 program->tray());
+            program->start();
+            memory.loadAtLaunch();
+        }
+
+        // The window once it has the keyboard, as after the user opened it.
+        QWidget* open(const QString& id)
+        {
+            program->windows().openWindow(id);
+            QWidget* window = program->windows().window(id);
+            if (!window || !QTest::qWaitForWindowExposed(window)) {
+                return nullptr;
+            }
+            window->activateWindow();
+            [window] { QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 30000); }();
+            return window->isActiveWindow() ? window : nullptr;
+        }
+
+        ServiceEndpoints endpoints;
+        QNetworkAccessManager network;
+        AnalyticsClient analytics;
+        NullNotificationCenter notificationCenter;
+        LinuxPlatform platform;
+        AppSettings chatSettings;
+        ChatService chat;
+        MemoryFeature memory;
+        VersionChecker versionChecker;
+        const LaunchAtLogin launchAtLogin;
+        UserNotificationSender notifications;
+        DictationFeature dictation;
+        ScreenshotService screenshots;
+        // The windows go before the shortcuts their recorders hold, as in the composition root.
+        std::unique_ptr<ShortcutRoad> road;
+        std::unique_ptr<QuillworkProgram> program;
+        std::unique_ptr<MenuFeature> menu;
+    };
+
+    // Presses Tab from the window's focus: every stop reached, the focus never kept. A text with links takes a
+    // press per link before the focus moves on.
+    static void tabThrough(QWidget* window)
+    {
+        const QSet<QWidget*> expected = tabStops(window);
+        QVERIFY2(!expected.isEmpty(), qPrintable(window->objectName()));
+        QWidget* start = QApplication::focusWidget();
+        if (!start || start->window() != window) {
+            (*expected.begin())->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(QApplication::focusWidget());
+            start = QApplication::focusWidget();
+        }
+        constexpr int mostLinksInOneText = 4;
+        QSet<QWidget*> reached{start};
+        int kept = 0;
+        for (qsizetype press = 0; press <= (expected.size() + 1) * 2 && reached != (reached | expected); ++press) {
+            QWidget* before = QApplication::focusWidget();
+            QTest::keyClick(before, Qt::Key_Tab);
+            QWidget* after = QApplication::focusWidget();
+            QVERIFY2(after && after->window() == window,
+                     qPrintable(QStringLiteral("Tab left the window from %1").arg(names({before}))));
+            kept = after == before ? kept + 1 : 0;
+            QVERIFY2(kept <= mostLinksInOneText, qPrintable(QStringLiteral("Tab stays in %1").arg(names({before}))));
+            reached.insert(after);
+        }
+        const QSet<QWidget*> missed = expected - reached;
+        QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("not reached by Tab: ") + names(missed)));
+    }
+
+    static void expectNamed(QWidget* root)
+    {
+        const QStringList faults = unnamedControls(root);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The window as the user meets it, then with its fields typed in: that enables the buttons that act on them and
+    // shows the fields' clear buttons.
+    static void expectNamedAndReachable(QWidget* window)
+    {
+        expectNamed(window);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        tabThrough(window);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+            if (field->isVisible() && !field->isReadOnly() && field->echoMode() == QLineEdit::Normal) {
+                field->setText(QStringLiteral("Paris"));
+            }
+        }
+        for (QPlainTextEdit* field : window->findChildren<QPlainTextEdit*>()) {
+            if (field->isVisible() && !field->isReadOnly()) {
+                field->setPlainText(QStringLiteral("Paris"));
+            }
+        }
+        expectNamed(window);
+        if (!QTest::currentTestFailed()) {
+            tabThrough(window);
+        }
+    }
+
+    testing::FakeBackendServer m_server;
+    std::unique_ptr<testing::TemporarySettings> m_store;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<Program> m_program;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.listen());
+        QAccessible::setActive(true);
+    }
+
+    void init()
+    {
+        vectorvault::setLogSink([](const QString&) {});
+        m_store = std::make_unique<testing::TemporarySettings>();
+        m_data = std::make_unique<QTemporaryDir>();
+        m_program = std::make_unique<Program>(*this);
+    }
+
+    void cleanup()
+    {
+        m_program.reset();
+        m_data.reset();
+        m_store.reset();
+        vectorvault::setLogSink({});
+    }
+
+    void everyControlIsNamedAndReachedByTab_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("withChatBackEnd");
+        for (const char* id :
+             {"qa-window", "manager-window", "content-window", "search-window", "voice-window", "settings-window"}) {
+            QTest::addRow("%s", id) << QString::fromLatin1(id) << true;
+            // Without a chat back-end the windows show their notices and the settings their set-up line.
+            QTest::addRow("%s, no chat back-end", id) << QString::fromLatin1(id) << false;
+        }
+    }
+    void everyControlIsNamedAndReachedByTab()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, withChatBackEnd);
+        if (withChatBackEnd) {
+            m_program->program->app().appSettings().setOpenAIToken(QStringLiteral("sk-test"));
+        }
+        QWidget* window = m_program->open(id);
+        QVERIFY(window);
+        expectNamedAndReachable(window);
+    }
+
+    // Each pane of the manager (its list holding a card) and each tab of the settings, as the user brings it up.
+    void everyPaneAndTabIsNamedAndReachedByTab()
+    {
+        QFuture<AddResult> added =
+            m_program->memory.memory().add(QStringLiteral("recipes.html\nURL CONTENT:\nCafé au lait."),
+                                           QStringLiteral("https://example.org/recipes"), QStringLiteral("user"));
+        QTRY_VERIFY_WITH_TIMEOUT(added.isFinished(), 60000);
+        QCOMPARE(added.result().stored, 1);
+
+        QWidget* window = m_program->open(QStringLiteral("manager-window"));
+        QVERIFY(window);
+        auto* manager = window->findChild<ManagerView*>();
+        QListWidget* sidebar = manager->sidebar();
+        // The sidebar's rows by the arrow keys.
+        QWidget* previous = nullptr;
+        for (int row = 0; row < sidebar->count(); ++row) {
+            if (row > 0) {
+                sidebar->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(sidebar, Qt::Key_Down);
+            }
+            QTRY_VERIFY2(manager->paneContent() && manager->paneContent() != previous &&
+                             manager->paneContent()->isVisible(),
+                         qPrintable(sidebar->item(row)->text()));
+            previous = manager->paneContent();
+            if (row == 0) {
+                QTRY_VERIFY(window->findChild<QListView*>(QStringLiteral("itemList")));
+            }
+            expectNamedAndReachable(window);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        QWidget* settings = m_program->open(QStringLiteral("settings-window"));
+        QVERIFY(settings);
+        QTabWidget* tabs = settings->findChild<SettingsView*>()->tabs();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            expectNamed(settings);
+            tabThrough(settings);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+    }
+
+    void theTrayMenuAndTheWipeQuestionAreNamed()
+    {
+        QMenu* menu = m_program->program->tray().menu();
+        QVERIFY(menu);
+        menu->popup(QPoint(100, 100));
+        QTRY_VERIFY(menu->isVisible());
+        expectNamed(menu);
+        // A submenu's items are named by their text, as the menu's own.
+        for (QAction* action : menu->actions()) {
+            if (QMenu* submenu = action->menu()) {
+                for (const QAction* item : submenu->actions()) {
+                    QVERIFY2(item->isSeparator() || !item->text().trimmed().isEmpty(), qPrintable(action->text()));
+                }
+            }
+        }
+        menu->hide();
+
+        QWidget* manager = m_program->open(QStringLiteral("manager-window"));
+        QVERIFY(manager);
+        ItemListView* list = nullptr;
+        QTRY_VERIFY((list = manager->findChild<ItemListView*>()));
+        list->askToWipe();
+        QTRY_VERIFY(list->confirmation() && list->confirmation()->isVisible());
+        expectNamed(list->confirmation());
+        list->confirmation()->reject();
+    }
+};
+
+QTEST_MAIN(tst_AccessibleWindows)
+#include "tst_accessible_windows.moc"
