@@ -2,11 +2,13 @@
 
 #include "app/AppSettings.h"
 #include "app/Log.h"
+#include "memory/MemorizeInput.h"
 #include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"
 #include "services/text/TextUtilities.h"
 #include "services/web/UrlContents.h"
 #include "widgets/CustomTextEditor.h"
+#include "widgets/IconButtonName.h"
 #include "widgets/InfoView.h"
 #include "widgets/Spinner.h"
 #include "widgets/SubmitOptions.h"
@@ -88,8 +90,10 @@ void MemorizeView::buildLayout(bool allowAutoClose)
     auto* urlRow = new QHBoxLayout;
     m_urlField = new QLineEdit(this);
     m_urlField->setObjectName(QStringLiteral("urlField"));
+    m_urlField->setAccessibleName(tr("Web address to memorize"));
     m_urlField->setPlaceholderText(tr("URL to memorize"));
     m_urlField->setClearButtonEnabled(true);
+    nameClearButton(*m_urlField);
     urlRow->addWidget(m_urlField, 1);
     m_urlSpinner = new Spinner(12, this);
     m_urlSpinner->setObjectName(QStringLiteral("urlSpinner"));
@@ -220,8 +224,14 @@ void MemorizeView::save()
     setSuccessMessage(std::nullopt);
     logLine(QStringLiteral("=> Sending %1 %2").arg(contentSize(url()), contentSize(text())));
 
-    const QString textToStore = trimTrailingWhitespace(text());
-    const QString address = url().trimmed();
+    const MemorizeInput input = MemorizeInput::of(text(), url());
+    // The fields show what is fetched: an address typed in the text box moves to its own field, with its scheme.
+    if (input.address != url() || input.text != text()) {
+        m_urlField->setText(input.address);
+        m_editor->setText(input.text);
+    }
+    const QString textToStore = trimTrailingWhitespace(input.text);
+    const QString address = input.address;
     if (address.isEmpty()) {
         memorize(textToStore, address);
         return;

@@ -172,6 +172,32 @@ private Q_SLOTS:
         QCOMPARE(fixture.view->successMessage(), std::nullopt);
     }
 
+    // An address typed alone in the text box, where the cursor starts, is fetched as an address and moves to its
+    // field; an address without a scheme is tried as https.
+    void anAddressInTheTextBoxOrWithoutSchemeIsFetched()
+    {
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/p", {200, "text/html", "<div class='content'>Only the page.</div>"});
+        Fixture fixture(m_folder->path());
+        fixture.settings.setSubmitAndClose(false);
+        fixture.window.show();
+        const QString address = server.url(QStringLiteral("/p")).toString();
+        fixture.type(QStringLiteral("  ") + address + QStringLiteral("\n"), QString());
+        fixture.submit();
+        QCOMPARE(fixture.storedTexts(), QStringList{QStringLiteral("REFERENCE URL: ") + address +
+                                                    QStringLiteral("\nURL CONTENT:\nOnly the page.")});
+        QCOMPARE(server.requestsTo("/p").size(), 1);
+
+        // Without a scheme: https, which this plain server does not speak; the field shows what was tried.
+        const QString withoutScheme = address.mid(QStringLiteral("http://").size());
+        fixture.type(QString(), withoutScheme);
+        fixture.submit();
+        QVERIFY(fixture.view->errorMessage().has_value());
+        QCOMPARE(fixture.view->url(), QStringLiteral("https://") + withoutScheme);
+        QCOMPARE(fixture.storedTexts().size(), 1);
+    }
+
     // Blanks alone store nothing; the window says so and stays open with the text, even when it closes after a save.
     void blanksAloneStoreNothingAndSaySo()
     {

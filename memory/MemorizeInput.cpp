@@ -1,0 +1,42 @@
+#include "memory/MemorizeInput.h"
+
+#include <QRegularExpression>
+
+namespace quillwork {
+
+namespace {
+
+bool hasScheme(const QString& address)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    // "localhost:8080/page" and "example.org:8443" start like a scheme but are a host and its port.
+    static const QRegularExpression hostAndPort(QStringLiteral("^[A-Za-z0-9.-]+:\\d+(/|$)"));
+    return scheme.match(address).hasMatch() && !hostAndPort.match(address).hasMatch();
+}
+
+} // namespace
+
+bool MemorizeInput::isLoneWebAddress(const QString& text)
+{
+    static const QRegularExpression webAddress(QStringLiteral("^(https?://|www\\.)\\S+$"));
+    return webAddress.match(text).hasMatch();
+}
+
+MemorizeInput MemorizeInput::of(const QString& typedText, const QString& addressField)
+{
+    MemorizeInput input{typedText, addressField.trimmed()};
+    if (input.address.isEmpty() && isLoneWebAddress(typedText.trimmed())) {
+        input.address = typedText.trimmed();
+        input.text.clear();
+    }
+    // Words with blanks between are no address to complete: they stay as typed.
+    static const QRegularExpression blank(QStringLiteral("\\s"));
+    if (!input.address.isEmpty() && !hasScheme(input.address) && !input.address.contains(blank)) {
+        // A scheme-relative address ("//example.org") has its slashes already.
+        input.address.prepend(input.address.startsWith(QLatin1String("//")) ? QStringLiteral("https:")
+                                                                            : QStringLiteral("https://"));
+    }
+    return input;
+}
+
+} // namespace quillwork

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace quillwork {
+
+// What a memorize stores, read from the window's two fields as a user means them: an address typed alone in the text
+// box (where the cursor starts) is an address to fetch, and an address without a scheme is a web address
+// ("example.org/recipe" is "https://example.org/recipe").
+struct MemorizeInput {
+    QString text;
+    QString address;
+
+    static MemorizeInput of(const QString& typedText, const QString& addressField);
+    // A text that is one web address and nothing else: with its http or https scheme (in small letters, as the
+    // clipboard's rule has it), or starting with "www.". A single word with a dot ("notes.txt", "3.14") is no address.
+    static bool isLoneWebAddress(const QString& text);
+};
+
+} // namespace quillwork

@@ -1,0 +1,108 @@
+#include "memory/MemorizeInput.h"
+
+#include <QTest>
+
+using quillwork::MemorizeInput;
+
+// What a memorize stores from the window's text box and address field.
+class tst_MemorizeInput final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fieldsAsTheUserMeansThem_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("text alone") << "Buy milk."
+                                    << ""
+                                    << "Buy milk."
+                                    << "";
+        QTest::newRow("address in its field") << ""
+                                              << "https://example.org/a"
+                                              << ""
+                                              << "https://example.org/a";
+        QTest::newRow("field trimmed") << ""
+                                       << "  https://example.org  "
+                                       << ""
+                                       << "https://example.org";
+        QTest::newRow("no scheme gets https") << ""
+                                              << "example.org/recipe"
+                                              << ""
+                                              << "https://example.org/recipe";
+        QTest::newRow("host and port") << ""
+                                       << "localhost:8080/page"
+                                       << ""
+                                       << "https://localhost:8080/page";
+        QTest::newRow("scheme-relative") << ""
+                                         << "//example.org"
+                                         << ""
+                                         << "https://example.org";
+        QTest::newRow("words in the field stay as typed") << ""
+                                                          << "not an address"
+                                                          << ""
+                                                          << "not an address";
+        QTest::newRow("http kept") << ""
+                                   << "http://example.org"
+                                   << ""
+                                   << "http://example.org";
+        QTest::newRow("another scheme kept, to be refused") << ""
+                                                            << "ftp://example.org"
+                                                            << ""
+                                                            << "ftp://example.org";
+        QTest::newRow("lone address in the text box") << "https://example.org/a"
+                                                      << ""
+                                                      << ""
+                                                      << "https://example.org/a";
+        QTest::newRow("lone address with blanks around") << "\n  http://example.org \n"
+                                                         << ""
+                                                         << ""
+                                                         << "http://example.org";
+        QTest::newRow("lone www address") << "www.example.org/page"
+                                          << ""
+                                          << ""
+                                          << "https://www.example.org/page";
+        QTest::newRow("capitals are no address, as on the clipboard") << "HTTPS://EXAMPLE.ORG"
+                                                                      << ""
+                                                                      << "HTTPS://EXAMPLE.ORG"
+                                                                      << "";
+        QTest::newRow("address inside a sentence stays text") << "See https://example.org today"
+                                                              << ""
+                                                              << "See https://example.org today"
+                                                              << "";
+        QTest::newRow("a word with a dot stays text") << "notes.txt"
+                                                      << ""
+                                                      << "notes.txt"
+                                                      << "";
+        QTest::newRow("a number stays text") << "3.14"
+                                             << ""
+                                             << "3.14"
+                                             << "";
+        QTest::newRow("two addresses stay text") << "https://a.org\nhttps://b.org"
+                                                 << ""
+                                                 << "https://a.org\nhttps://b.org"
+                                                 << "";
+        QTest::newRow("text and an address field") << "My note"
+                                                   << "example.org"
+                                                   << "My note"
+                                                   << "https://example.org";
+        QTest::newRow("a lone address with its field filled stays text") << "https://a.org"
+                                                                         << "https://b.org"
+                                                                         << "https://a.org"
+                                                                         << "https://b.org";
+    }
+    void fieldsAsTheUserMeansThem()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        const MemorizeInput input = MemorizeInput::of(typed, field);
+        QCOMPARE(input.text, text);
+        QCOMPARE(input.address, address);
+    }
+};
+
+QTEST_MAIN(tst_MemorizeInput)
+#include "tst_memorize_input.moc"
