@@ -91,6 +91,8 @@ QWidget* ItemListView::buildList()
     m_listView->setSelectionMode(QAbstractItemView::NoSelection);
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listView->setResizeMode(QListView::Adjust);
+    // Cards span the list's width, also while a scroll bar comes or goes.
+    m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Rows are measured a batch at a time, so a large memory shows its first cards at once.
     m_listView->setLayoutMode(QListView::Batched);
     m_listView->setBatchSize(50);
