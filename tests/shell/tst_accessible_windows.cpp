@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,13 +75,11 @@ bool isControl(QAccessible::Role role)
     }
 }
 
-// The name a screen reader speaks for the control. A combo box's or a progress bar's own "name" on Linux is its
-// value; the reader names those by their label, so only an accessible name or a label relation counts there.
+// The name a screen reader speaks for the control. A combo box's own "name" on Linux is its value; the reader names
+// it by its label, so only an accessible name or a label relation counts there.
 QString spokenName(QAccessibleInterface* control)
 {
-    const QAccessible::Role role = control->role();
-    if (role != QAccessible::ComboBox && role != QAccessible::ProgressBar && role != QAccessible::Slider &&
-        role != QAccessible::SpinBox) {
+    if (control->role() != QAccessible::ComboBox) {
         return control->text(QAccessible::Name).trimmed();
     }
     if (const auto* widget = qobject_cast<const QWidget*>(control->object());
@@ -406,6 +405,45 @@ private Q_SLOTS:
         }
     }
 
+    // What a screen reader gets from the accessibility bus (read by another process, as a reader does): every shown
+    // control of every window has a name, the dictation window's record button too.
+    void theAccessibilityBusNamesEveryControl_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("qa") << "qa-window"
+                            << "push button\tRecent";
+        QTest::newRow("manager") << "manager-window"
+                                 << "list\tSections";
+        QTest::newRow("content") << "content-window"
+                                 << "text\tWeb address to memorize";
+        QTest::newRow("search") << "search-window"
+                                << "text\tQuestion";
+        QTest::newRow("voice") << "voice-window"
+                               << "push button\tRecord";
+        QTest::newRow("settings") << "settings-window"
+                                  << "page tab\tGeneral";
+    }
+    void theAccessibilityBusNamesEveryControl()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, control);
+        m_program->program->app().appSettings().setOpenAIToken(QStringLiteral("sk-test"));
+        QVERIFY(m_program->open(id));
+        QProcess probe;
+        probe.start(QStringLiteral(ACCESSIBLE_NAMES_PROBE), {QString::number(QCoreApplication::applicationPid())});
+        // The probe's questions are answered by this event loop while the test waits.
+        QTRY_VERIFY_WITH_TIMEOUT(probe.state() == QProcess::NotRunning, 120000);
+        QCOMPARE(probe.exitCode(), 0);
+        const QStringList lines =
+            QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.contains(control), qPrintable(lines.join(QLatin1Char('\n'))));
+        for (const QString& line : lines) {
+            QVERIFY2(!line.section(QLatin1Char('\t'), 1).trimmed().isEmpty(),
+                     qPrintable(QStringLiteral("no name on the bus: ") + line));
+        }
+    }
+
     void theTrayMenuAndTheWipeQuestionAreNamed()
     {
         QMenu* menu = m_program->program->tray().menu();
@@ -434,5 +472,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AccessibleWindows)
+int main(int argc, char* argv[])
+{
+    // The windows are on the accessibility bus whatever the desktop's switch said when the test started.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QApplication application(argc, argv);
+    tst_AccessibleWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_accessible_windows.moc"
