@@ -151,8 +151,16 @@ private Q_SLOTS:
         QVERIFY(!fixture.window.isVisible());
     }
 
+    // An address alone, in its field or typed in the text box where the cursor starts, stores the page.
+    void addressAloneStoresThePage_data()
+    {
+        QTest::addColumn<bool>("inTheTextBox");
+        QTest::newRow("in its field") << false;
+        QTest::newRow("alone in the text box") << true;
+    }
     void addressAloneStoresThePage()
     {
+        QFETCH(bool, inTheTextBox);
         quillwork::testing::FakeBackendServer server;
         QVERIFY(server.listen());
         server.setPage("/p", {200, "text/html", "<div class='content'>Only the page.</div>"});
@@ -160,7 +168,11 @@ private Q_SLOTS:
         fixture.settings.setSubmitAndClose(false);
         fixture.window.show();
         const QString address = server.url(QStringLiteral("/p")).toString();
-        fixture.type(QString(), address);
+        if (inTheTextBox) {
+            fixture.type(QStringLiteral("  ") + address + QStringLiteral("\n"), QString());
+        } else {
+            fixture.type(QString(), address);
+        }
         fixture.submit();
         QCOMPARE(fixture.storedTexts(), QStringList{QStringLiteral("REFERENCE URL: ") + address +
                                                     QStringLiteral("\nURL CONTENT:\nOnly the page.")});
@@ -172,30 +184,18 @@ private Q_SLOTS:
         QCOMPARE(fixture.view->successMessage(), std::nullopt);
     }
 
-    // An address typed alone in the text box, where the cursor starts, is fetched as an address and moves to its
-    // field; an address without a scheme is tried as https.
-    void anAddressInTheTextBoxOrWithoutSchemeIsFetched()
+    // An address without a scheme is tried as https, and the field shows what was tried (nothing listens there).
+    void anAddressWithoutSchemeIsTriedAsHttps()
     {
-        quillwork::testing::FakeBackendServer server;
-        QVERIFY(server.listen());
-        server.setPage("/p", {200, "text/html", "<div class='content'>Only the page.</div>"});
         Fixture fixture(m_folder->path());
-        fixture.settings.setSubmitAndClose(false);
+        fixture.settings.setSubmitAndClose(true);
         fixture.window.show();
-        const QString address = server.url(QStringLiteral("/p")).toString();
-        fixture.type(QStringLiteral("  ") + address + QStringLiteral("\n"), QString());
-        fixture.submit();
-        QCOMPARE(fixture.storedTexts(), QStringList{QStringLiteral("REFERENCE URL: ") + address +
-                                                    QStringLiteral("\nURL CONTENT:\nOnly the page.")});
-        QCOMPARE(server.requestsTo("/p").size(), 1);
-
-        // Without a scheme: https, which this plain server does not speak; the field shows what was tried.
-        const QString withoutScheme = address.mid(QStringLiteral("http://").size());
-        fixture.type(QString(), withoutScheme);
+        fixture.type(QString(), QStringLiteral("127.0.0.1:1/p"));
         fixture.submit();
         QVERIFY(fixture.view->errorMessage().has_value());
-        QCOMPARE(fixture.view->url(), QStringLiteral("https://") + withoutScheme);
-        QCOMPARE(fixture.storedTexts().size(), 1);
+        QCOMPARE(fixture.view->url(), QStringLiteral("https://127.0.0.1:1/p"));
+        QVERIFY(fixture.storedTexts().isEmpty());
+        QVERIFY(fixture.window.isVisible());
     }
 
     // Blanks alone store nothing; the window says so and stays open with the text, even when it closes after a save.
