@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace quillwork {
 

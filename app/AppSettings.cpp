@@ -1,10 +1,10 @@
 #include "app/AppSettings.h"
 
-#include "app/Log.h"
-#include "app/SettingsLocation.h"
 #include "app/SettingsTable.h"
 #include "app/TokenStore.h"
 #include "app/WindowOpener.h"
+#include "base/Log.h"
+#include "base/SettingsLocation.h"
 #include "services/clients/OllamaClient.h"
 #include "services/network/HttpExchange.h"
 
@@ -496,6 +496,16 @@ void AppSettings::showWindow(const QString& id)
             }
         },
         Qt::QueuedConnection);
+}
+
+void AppSettings::showSettingsWindow()
+{
+    showWindow(QStringLiteral("settings-window"));
+}
+
+void AppSettings::whenTokensKnown(QObject* context, std::function<void()> work)
+{
+    TokenStore::instance().whenSettled(context, std::move(work));
 }
 
 bool AppSettings::isLoading() const

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "app/AudioModel.h"
-#include "app/EmbeddingsModel.h"
-#include "app/Model.h"
-#include "app/Provider.h"
 #include "app/SettingKey.h"
-#include "app/Temperature.h"
-#include "app/VisionModel.h"
+#include "base/AudioModel.h"
+#include "base/EmbeddingsModel.h"
+#include "base/Model.h"
+#include "base/Provider.h"
+#include "base/Temperature.h"
+#include "base/VisionModel.h"
+#include "services/chat/ChatSettings.h"
 
 #include <QFuture>
 #include <QObject>
@@ -24,7 +25,7 @@ namespace quillwork {
 // writes the same stored values at once, so any object may create its own; only the busy flag `isLoading` belongs to
 // the instance. The API tokens live in TokenStore. Readable from any thread; setters, showWindow() and setLoading() are
 // called on the main thread.
-class AppSettings final : public QObject {
+class AppSettings final : public QObject, public ChatSettings {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppSettings)
 
@@ -37,17 +38,17 @@ public:
     void setShowNotifications(bool value);
     bool submitAndClose() const;
     void setSubmitAndClose(bool value);
-    QString openAIToken() const;
+    QString openAIToken() const override;
     void setOpenAIToken(const QString& value);
-    QString googleGeminiToken() const;
+    QString googleGeminiToken() const override;
     void setGoogleGeminiToken(const QString& value);
     bool ollamaEnabled() const;
     void setOllamaEnabled(bool value);
-    QString ollamaURL() const;
+    QString ollamaURL() const override;
     void setOllamaURL(const QString& value);
     // The address of an Ollama server on this machine, the default of ollamaURL.
     static QString defaultOllamaURL();
-    QString ollamaModel() const;
+    QString ollamaModel() const override;
     void setOllamaModel(const QString& value);
     QString userId() const;
     void setUserId(const QString& value);
@@ -81,7 +82,7 @@ public:
     void setProfessionalSample(const QString& value);
 
     // At least one chat back-end is configured: OpenAI, Gemini or Ollama, tried in that order.
-    bool hasKeys() const;
+    bool hasKeys() const override;
     bool hasCredentials(Provider provider) const;
     bool isAvailable(Model model) const;
     bool isAvailable(EmbeddingsModel model) const;
@@ -101,6 +102,8 @@ public:
 
     // Opens, raises and focuses the window after the caller has returned (queued on the main thread).
     void showWindow(const QString& id);
+    void showSettingsWindow() override;
+    void whenTokensKnown(QObject* context, std::function<void()> work) override;
 
     bool isLoading() const;
     // Sets the busy flag after the caller has returned, in call order, then emits changed(SettingKey::isLoading).

@@ -1,10 +1,10 @@
 #include "app/CleanTextAction.h"
 
 #include "app/AppSettings.h"
-#include "app/Log.h"
-#include "app/Model.h"
 #include "app/PromptRequest.h"
 #include "app/TokenStore.h"
+#include "base/Log.h"
+#include "base/Model.h"
 #include "services/SystemTextService.h"
 #include "services/UserNotificationSender.h"
 #include "services/chat/ChatService.h"

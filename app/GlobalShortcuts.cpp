@@ -1,6 +1,6 @@
 #include "app/GlobalShortcuts.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 #include <QSettings>
 

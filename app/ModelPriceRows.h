@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AudioModel.h"
-#include "app/EmbeddingsModel.h"
-#include "app/Model.h"
-#include "app/VisionModel.h"
+#include "base/AudioModel.h"
+#include "base/EmbeddingsModel.h"
+#include "base/Model.h"
+#include "base/VisionModel.h"
 
 #include <QList>
 #include <QString>

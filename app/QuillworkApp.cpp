@@ -1,7 +1,7 @@
 #include "app/QuillworkApp.h"
 
-#include "app/Log.h"
-#include "app/UserTraits.h"
+#include "base/Log.h"
+#include "base/UserTraits.h"
 #include "services/AnalyticsClient.h"
 #include "services/UserNotificationSender.h"
 

@@ -1,10 +1,10 @@
 #include "app/SettingsTable.h"
 
-#include "app/AudioModel.h"
-#include "app/EmbeddingsModel.h"
-#include "app/Model.h"
-#include "app/Temperature.h"
-#include "app/VisionModel.h"
+#include "base/AudioModel.h"
+#include "base/EmbeddingsModel.h"
+#include "base/Model.h"
+#include "base/Temperature.h"
+#include "base/VisionModel.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "app/ShortcutRoad.h"
 
-#include "app/SettingsLocation.h"
+#include "base/SettingsLocation.h"
 
 namespace quillwork {
 

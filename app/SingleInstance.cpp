@@ -1,7 +1,7 @@
 #include "app/SingleInstance.h"
 
-#include "app/BuildSettings.h"
-#include "app/Log.h"
+#include "base/BuildSettings.h"
+#include "base/Log.h"
 
 #include <QLocalSocket>
 #include <QStandardPaths>

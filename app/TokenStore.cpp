@@ -1,8 +1,8 @@
 #include "app/TokenStore.h"
 
-#include "app/BuildSettings.h"
-#include "app/Log.h"
-#include "app/SettingsLocation.h"
+#include "base/BuildSettings.h"
+#include "base/Log.h"
+#include "base/SettingsLocation.h"
 
 #include <qt6keychain/keychain.h>
 

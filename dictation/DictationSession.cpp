@@ -1,7 +1,7 @@
 #include "dictation/DictationSession.h"
 
 #include "app/AppSettings.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "dictation/DeviceTranscription.h"
 #include "dictation/WhisperTranscription.h"
 #include "memory/SimilarityIndexController.h"

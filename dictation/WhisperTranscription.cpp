@@ -1,6 +1,6 @@
 #include "dictation/WhisperTranscription.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "services/clients/OpenAIClient.h"
 #include "services/network/HttpExchange.h"
 

@@ -1,6 +1,6 @@
 #include "memory/MemoryLaunch.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "memory/SimilarityIndexController.h"
 
 #include <QException>

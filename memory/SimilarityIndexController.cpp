@@ -1,6 +1,6 @@
 #include "memory/SimilarityIndexController.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "memory/ChunkRecord.h"
 #include "memory/MemoryFileRescue.h"
 #include "vectorvault/EmbeddingsProtocol.h"

@@ -1,9 +1,9 @@
 #include "menu/ClipboardTransforms.h"
 
 #include "app/CleanTextAction.h"
-#include "app/Log.h"
 #include "app/PromptRequest.h"
 #include "app/QuillworkApp.h"
+#include "base/Log.h"
 #include "services/chat/ChatService.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "menu/MenuScreenCapture.h"
 
-#include "app/Log.h"
 #include "app/QuillworkApp.h"
+#include "base/Log.h"
 #include "memory/RememberText.h"
 #include "services/ScreenshotService.h"
 #include "services/platform/TextRecognizer.h"

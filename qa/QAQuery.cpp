@@ -1,9 +1,9 @@
 #include "qa/QAQuery.h"
 
 #include "app/AppSettings.h"
-#include "app/Log.h"
 #include "app/PromptRequest.h"
 #include "app/TokenStore.h"
+#include "base/Log.h"
 #include "services/chat/ChatService.h"
 
 #include <QScopeGuard>

@@ -1,6 +1,6 @@
 #include "services/Analytics.h"
 
-#include "app/BuildSettings.h"
+#include "base/BuildSettings.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

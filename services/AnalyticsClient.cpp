@@ -1,6 +1,6 @@
 #include "services/AnalyticsClient.h"
 
-#include "app/OrderedJsonObject.h"
+#include "base/OrderedJsonObject.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>

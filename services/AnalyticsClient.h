@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserTraits.h"
+#include "base/UserTraits.h"
 
 #include <QList>
 #include <QObject>

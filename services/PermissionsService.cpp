@@ -1,6 +1,6 @@
 #include "services/PermissionsService.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 #include <QTimer>
 

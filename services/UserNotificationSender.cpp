@@ -1,6 +1,6 @@
 #include "services/UserNotificationSender.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 #include <QThread>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "settings/AccessibilityRow.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "services/PermissionsService.h"
 #include "settings/SettingsStyle.h"
 #include "settings/StatusLight.h"

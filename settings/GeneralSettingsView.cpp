@@ -2,7 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/LaunchAtLogin.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"
 #include "settings/AccessibilityRow.h"

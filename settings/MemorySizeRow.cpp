@@ -1,6 +1,6 @@
 #include "settings/MemorySizeRow.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "memory/SimilarityIndexController.h"
 #include "services/text/Units.h"
 #include "settings/SettingsStyle.h"

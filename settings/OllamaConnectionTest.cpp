@@ -1,7 +1,7 @@
 #include "settings/OllamaConnectionTest.h"
 
 #include "app/AppSettings.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "services/clients/OllamaClient.h"
 
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppSettings.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "widgets/PickerView.h"
 
 namespace quillwork {

@@ -1,7 +1,7 @@
 #include "app/ui/TrayIcon.h"
 
-#include "app/Log.h"
 #include "app/QuillworkApp.h"
+#include "base/Log.h"
 #include "widgets/symbols/TrayIconArt.h"
 
 #include <QCursor>

@@ -1,6 +1,6 @@
 #include "memory/ui/ItemListView.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "memory/MemoryListModel.h"
 #include "memory/SimilarityIndexController.h"
 #include "memory/ui/CardActions.h"

@@ -1,7 +1,7 @@
 #include "memory/ui/MemorizeView.h"
 
 #include "app/AppSettings.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "memory/MemorizeInput.h"
 #include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"

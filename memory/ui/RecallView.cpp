@@ -1,7 +1,7 @@
 #include "memory/ui/RecallView.h"
 
 #include "app/AppSettings.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "memory/SimilarityIndexController.h"
 #include "memory/ui/ResultView.h"
 #include "services/chat/ChatService.h"

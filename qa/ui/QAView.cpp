@@ -1,8 +1,8 @@
 #include "qa/ui/QAView.h"
 
 #include "app/AppSettings.h"
-#include "app/Log.h"
 #include "app/MenuLabel.h"
+#include "base/Log.h"
 #include "qa/ClipboardQuestion.h"
 #include "qa/PromptTitle.h"
 #include "qa/ui/PromptMenu.h"

@@ -1,7 +1,7 @@
 #include "services/audio/AudioRecorder.h"
 
-#include "app/BuildSettings.h"
-#include "app/Log.h"
+#include "base/BuildSettings.h"
+#include "base/Log.h"
 
 #include <QDir>
 #include <QFile>

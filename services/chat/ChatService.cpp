@@ -1,8 +1,6 @@
 #include "services/chat/ChatService.h"
 
-#include "app/AppSettings.h"
-#include "app/Log.h"
-#include "app/TokenStore.h"
+#include "base/Log.h"
 #include "services/clients/GeminiClient.h"
 #include "services/clients/OllamaClient.h"
 #include "services/clients/OpenAIClient.h"
@@ -18,7 +16,7 @@ QString text(bool value)
 
 } // namespace
 
-ChatService::ChatService(QNetworkAccessManager& network, AppSettings& settings, ServiceEndpoints endpoints,
+ChatService::ChatService(QNetworkAccessManager& network, ChatSettings& settings, ServiceEndpoints endpoints,
                          QObject* parent)
     : QObject(parent)
     , m_network(network)
@@ -35,7 +33,7 @@ QPointer<ChatTask> ChatService::send(const QString& prompt, Model model, bool st
             return; // cancelled while the keyring was asked
         if (!m_settings.hasKeys()) {
             logLine(QStringLiteral("=> No keys found, show settings window."));
-            m_settings.showWindow(QStringLiteral("settings-window"));
+            m_settings.showSettingsWindow();
         }
         if (!m_settings.hasKeys() || prompt.isEmpty())
             task->finishSilently();
@@ -44,7 +42,7 @@ QPointer<ChatTask> ChatService::send(const QString& prompt, Model model, bool st
     };
     // Tokens kept in the keyring are known once it has answered; the other back-ends need none.
     if (carriesToken(info(model).provider))
-        TokenStore::instance().whenSettled(task, start);
+        m_settings.whenTokensKnown(task, start);
     else
         start();
     return task;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/Model.h"
+#include "base/Model.h"
+#include "services/chat/ChatSettings.h"
 #include "services/chat/ChatTask.h"
 #include "services/network/ServiceEndpoints.h"
 
@@ -13,8 +14,6 @@ class QNetworkAccessManager;
 
 namespace quillwork {
 
-class AppSettings;
-
 // The one road by which the application sends a text prompt to a chat model (OpenAI, Gemini or Ollama, by the
 // model's provider). Lives on the main thread, where it calls back.
 class ChatService final : public QObject {
@@ -23,7 +22,7 @@ class ChatService final : public QObject {
 
 public:
     // The settings are read afresh at each request (tokens, Ollama address and model).
-    ChatService(QNetworkAccessManager& network, AppSettings& settings, ServiceEndpoints endpoints,
+    ChatService(QNetworkAccessManager& network, ChatSettings& settings, ServiceEndpoints endpoints,
                 QObject* parent = nullptr);
 
     // Sends the prompt as one user message and returns the request's handle at once. With stream on, the callback
@@ -39,7 +38,7 @@ private:
     void queryOllama(ChatTask* task, const QString& prompt, bool stream);
 
     QNetworkAccessManager& m_network;
-    AppSettings& m_settings;
+    ChatSettings& m_settings;
     ServiceEndpoints m_endpoints;
     QList<QPointer<ChatTask>> m_ollamaTasks; // every Ollama answer that may still be arriving
 };

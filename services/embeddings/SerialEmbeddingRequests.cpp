@@ -1,6 +1,6 @@
 #include "services/embeddings/SerialEmbeddingRequests.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "services/network/HttpExchange.h"
 #include "services/network/NetworkError.h"
 

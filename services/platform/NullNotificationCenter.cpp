@@ -1,6 +1,6 @@
 #include "services/platform/NullNotificationCenter.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace quillwork {
 

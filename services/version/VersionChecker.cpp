@@ -1,6 +1,6 @@
 #include "services/version/VersionChecker.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "services/web/UrlContents.h"
 
 namespace quillwork {

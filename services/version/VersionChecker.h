@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BuildSettings.h"
+#include "base/BuildSettings.h"
 
 #include <QFuture>
 #include <QObject>

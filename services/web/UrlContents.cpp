@@ -1,6 +1,6 @@
 #include "services/web/UrlContents.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "services/web/AddressReach.h"
 #include "services/web/MainText.h"
 #include "services/web/WebLinks.h"

@@ -1,6 +1,6 @@
 #include "services/web/WebLinks.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 #include <QDesktopServices>
 

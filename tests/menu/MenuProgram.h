@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/AppSettings.h"
-#include "app/ScreenshotAction.h"
 #include "app/ShortcutRoad.h"
 #include "app/ui/QuillworkProgram.h"
 #include "memory/ui/MemoryFeature.h"
+#include "menu/ScreenshotAction.h"
 #include "menu/ui/MenuFeature.h"
 #include "menu/ui/TransformMenuView.h"
 #include "services/AnalyticsClient.h"

@@ -1,6 +1,6 @@
 #include "tests/settings/SettingsFixture.h"
 
-#include "app/SettingsLocation.h"
+#include "base/SettingsLocation.h"
 
 namespace quillwork::testing {
 

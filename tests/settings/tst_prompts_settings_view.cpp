@@ -1,5 +1,5 @@
 #include "app/AppSettings.h"
-#include "app/SettingsLocation.h"
+#include "base/SettingsLocation.h"
 #include "settings/LinesTextEdit.h"
 #include "settings/PromptsSettingsView.h"
 #include "tests/support/TemporarySettings.h"

@@ -1,6 +1,6 @@
 #include "app/AppSettings.h"
-#include "app/SettingsLocation.h"
 #include "app/TokenStore.h"
+#include "base/SettingsLocation.h"
 #include "settings/SecretField.h"
 #include "settings/TokensSettingsView.h"
 #include "tests/support/TemporarySettings.h"

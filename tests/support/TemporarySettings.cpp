@@ -1,7 +1,7 @@
 #include "tests/support/TemporarySettings.h"
 
-#include "app/SettingsLocation.h"
 #include "app/TokenStore.h"
+#include "base/SettingsLocation.h"
 
 #include <QSettings>
 

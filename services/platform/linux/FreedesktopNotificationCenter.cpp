@@ -1,7 +1,7 @@
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
 
-#include "app/BuildSettings.h"
-#include "app/Log.h"
+#include "base/BuildSettings.h"
+#include "base/Log.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

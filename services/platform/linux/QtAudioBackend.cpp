@@ -1,6 +1,6 @@
 #include "services/platform/linux/QtAudioBackend.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "services/platform/linux/FfmpegAacFileWriter.h"
 #include "services/platform/linux/QtAudioCapture.h"
 #include "services/platform/linux/QtAudioPlayer.h"

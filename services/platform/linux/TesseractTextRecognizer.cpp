@@ -1,6 +1,6 @@
 #include "services/platform/linux/TesseractTextRecognizer.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 #include <QStringList>
 #include <QtConcurrent>

@@ -1,0 +1,146 @@
+#include "menu/ScreenshotAction.h"
+
+#include "app/AppSettings.h"
+#include "base/Log.h"
+#include "memory/RememberText.h"
+#include "memory/SimilarityIndexController.h"
+#include "services/ScreenshotService.h"
+#include "services/UserNotificationSender.h"
+#include "services/clients/ImageMessage.h"
+#include "services/clients/OpenAIClient.h"
+
+namespace quillwork {
+
+namespace {
+
+const QString errorTitle = QStringLiteral("Quillwork error");
+const QString screenshotLogPrefix = QStringLiteral("Error(TextTransformMenuView.performScreenshot,screenshot): ");
+const QString chatLogPrefix = QStringLiteral("Error(TextTransformMenuView.performScreenshot,screenshot,chat): ");
+const QString answerLogPrefix =
+    QStringLiteral("Error(TextTransformMenuView.performScreenshot,screenshot,embed,save): ");
+
+} // namespace
+
+ScreenshotAction::ScreenshotAction(AppSettings& settings, ScreenshotService& screenshots,
+                                   SimilarityIndexController& memory, QNetworkAccessManager& network,
+                                   ServiceEndpoints endpoints, UserNotificationSender& notifications,
+                                   std::function<void()> beep, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_screenshots(screenshots)
+    , m_memory(memory)
+    , m_network(network)
+    , m_endpoints(std::move(endpoints))
+    , m_notifications(notifications)
+    , m_beep(std::move(beep))
+{}
+
+ScreenshotAction::~ScreenshotAction()
+{
+    if (m_reply) {
+        m_reply->abort();
+    }
+}
+
+void ScreenshotAction::performScreenshot()
+{
+    if (m_settings.isLoading() || m_running || m_settings.availableVisionModels().isEmpty()) {
+        return;
+    }
+    m_running = true;
+    run();
+}
+
+void ScreenshotAction::run()
+{
+    if (!m_settings.hasCredentials(Provider::openai)) {
+        logLine(QStringLiteral("=> No keys found, show settings window."));
+        m_settings.showWindow(QStringLiteral("settings-window"));
+        m_notifications.sendUserNotification(
+            errorTitle,
+            tr("The screen-capture shortcut shows the screen to OpenAI: add your OpenAI API token in the "
+               "settings."),
+            m_settings.playSounds());
+        m_running = false;
+        Q_EMIT finished();
+        return;
+    }
+    m_settings.setLoading(true);
+    beepWhenWanted();
+    logLine(QStringLiteral("=> Querying..."));
+    m_screenshots.captureScreens(captureWidth, compressionFactor)
+        .then(this, [this](const ScreenshotService::Capture& capture) {
+            if (capture.error) {
+                const QString message = screenshotErrorText(*capture.error);
+                fail(screenshotLogPrefix + message, message);
+                return;
+            }
+            if (capture.jpegs.isEmpty()) {
+                const QString message = screenshotErrorText(ScreenshotError::displayListError);
+                fail(screenshotLogPrefix + message, message);
+                return;
+            }
+            describe(capture.jpegs.first());
+        });
+}
+
+void ScreenshotAction::describe(const QByteArray& jpeg)
+{
+    logLine(QStringLiteral("actual size of image in KB: %f ") + QString::number(double(jpeg.size()) / 1000.0));
+    const QList<ImageMessage> parts{
+        ImageMessage::textPart(instruction),
+        ImageMessage::image(QString::fromLatin1(jpeg.toBase64()), QStringLiteral("high"), QStringLiteral("jpeg"))};
+    logLine(QStringLiteral("Sending image message: a text and a JPEG of %1 bytes").arg(jpeg.size()));
+    const OpenAIClient client(m_network, m_endpoints.openAI, m_settings.openAIToken(), m_endpoints.transferTimeout);
+    m_reply = client.chat(visionChatModel, parts, maxAnswerTokens, this);
+    connect(m_reply, &ChatReply::completed, this, [this](const std::optional<QString>& answer) {
+        m_reply->deleteLater();
+        memorize(answer);
+    });
+    connect(m_reply, &ChatReply::failed, this, [this](const NetworkError& error) {
+        m_reply->deleteLater();
+        fail(chatLogPrefix + error.message, tr("OpenAI could not describe the screen: %1").arg(error.message));
+    });
+}
+
+void ScreenshotAction::memorize(const std::optional<QString>& answer)
+{
+    if (!answer || answer->trimmed().isEmpty()) {
+        const QString message = tr("OpenAI's answer held no description of the screen.");
+        fail(answerLogPrefix + message, message);
+        return;
+    }
+    logLine(QStringLiteral("=> Screen description ") + contentSize(*answer));
+    rememberText(m_memory, *answer, QStringLiteral("image")).then(this, [this](const std::optional<QString>& error) {
+        if (error) {
+            fail(chatLogPrefix + *error, *error);
+            return;
+        }
+        logLine(QStringLiteral("=> Screenshot description memorized."));
+        finish();
+    });
+}
+
+void ScreenshotAction::fail(const QString& logText, const QString& message)
+{
+    logLine(logText);
+    m_notifications.sendUserNotification(errorTitle, message, m_settings.playSounds());
+    finish();
+}
+
+void ScreenshotAction::finish()
+{
+    m_settings.setLoading(false);
+    beepWhenWanted();
+    m_running = false;
+    Q_EMIT finished();
+}
+
+void ScreenshotAction::beepWhenWanted()
+{
+    if (m_settings.playSounds() && m_beep) {
+        m_beep();
+    }
+}
+
+} // namespace quillwork

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+namespace quillwork {
+
+// What a chat request needs of the user's settings and tokens. The chat service reads it afresh at each request, so
+// a change in the settings window counts from the next question on.
+class ChatSettings {
+public:
+    virtual ~ChatSettings() = default;
+
+    // At least one chat back-end is configured: OpenAI, Gemini or Ollama.
+    virtual bool hasKeys() const = 0;
+    virtual QString openAIToken() const = 0;
+    virtual QString googleGeminiToken() const = 0;
+    virtual QString ollamaURL() const = 0;
+    virtual QString ollamaModel() const = 0;
+    // Runs work once the stored tokens are known (at once when they already are), only while context exists.
+    virtual void whenTokensKnown(QObject* context, std::function<void()> work) = 0;
+    // Shows the user where a missing back-end is set up.
+    virtual void showSettingsWindow() = 0;
+};
+
+} // namespace quillwork

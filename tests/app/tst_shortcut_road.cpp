@@ -1,0 +1,568 @@
+// The global-shortcut road end to end on the test desktop: real key presses (xdotool) reach the X11 grabs, the
+// handlers open windows or run the clean-text action, which reads another program's selection through AT-SPI, asks
+// the chat service (answered by the fake back-end on loopback), writes the answer back into the other program and
+// reports through the notification service on the session bus.
+#include "app/AppSettings.h"
+#include "app/CleanTextAction.h"
+#include "app/ShortcutRoad.h"
+#include "app/WindowOpener.h"
+#include "services/chat/ChatService.h"
+#include "services/platform/linux/DesktopSelectedTextBackend.h"
+#include "services/platform/linux/FreedesktopNotificationCenter.h"
+#include "services/platform/linux/XcbGlobalShortcutBackend.h"
+#include "tests/support/FakeBackendServer.h"
+#include "tests/support/FakeNotificationDaemon.h"
+#include "tests/support/RecordingWindowOpener.h"
+#include "tests/support/TargetProgram.h"
+#include "tests/support/TemporarySettings.h"
+#include "vectorvault/VectorvaultLog.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QMimeData>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace quillwork;
+using namespace quillwork::testing;
+
+namespace {
+
+void pressKeys(const QString& keys)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}), 0);
+}
+
+const QString noSelectionMessage =
+    QStringLiteral("Cannot get selected text for cleaning. Try copy, clean, paste instead.");
+
+} // namespace
+
+class TestShortcutRoad final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void windowShortcutsOpenTheirWindows_data();
+    void windowShortcutsOpenTheirWindows();
+    void screenshotShortcutRunsTheScreenCapture();
+    void withoutSelectionTheUserIsNotified_data();
+    void withoutSelectionTheUserIsNotified();
+    void withoutBackEndTheSettingsWindowOpens();
+    void cleansTheSelectionAndOneUndoGivesItBack_data();
+    void cleansTheSelectionAndOneUndoGivesItBack();
+    void pastesOverTheSelectionWhereNothingIsExposed();
+    void selectionLeftBehindIsNeverWritten();
+    void selectionOwnerThatNeverAnswersIsRefusedInTime();
+    void withoutTypingTheAnswerIsLeftOnTheClipboard_data();
+    void withoutTypingTheAnswerIsLeftOnTheClipboard();
+    void markerInTheSelectionTakesTheInstruction();
+    void secondPressWhileWaitingDoesNothing();
+    void ollamaAnswerIsWrittenOnceWhole();
+    void chatErrorLeavesTheSelection();
+    void editDuringASlowAnswerIsNotOverwritten();
+    void supersededAnswerStillReleasesTheBusyFlag();
+
+private:
+    // The program's objects for one test, as the composition root makes them.
+    // The fake back-end listens before the chat service takes its address.
+    struct ListeningBackEnd {
+        ListeningBackEnd() { server.listen(); }
+        FakeBackendServer server;
+    };
+    struct Road {
+        TemporarySettings temporarySettings;
+        AppSettings settings;
+        RecordingWindowOpener windows;
+        FakeNotificationDaemon notificationDaemon;
+        FreedesktopNotificationCenter notificationCenter;
+        ListeningBackEnd listeningBackEnd;
+        FakeBackendServer& backEnd = listeningBackEnd.server;
+        QNetworkAccessManager network;
+        ChatService chat{network, settings,
+                         ServiceEndpoints{backEnd.baseUrl(), backEnd.baseUrl(), std::chrono::seconds(20)}};
+        XcbGlobalShortcutBackend shortcutBackend;
+        DesktopSelectedTextBackend selectedText;
+        int beeps = 0;
+        int screenshots = 0;
+        ShortcutRoad shortcutRoad{settings,
+                                  shortcutBackend,
+                                  selectedText,
+                                  notificationCenter,
+                                  chat,
+                                  [this] { ++beeps; },
+                                  [this] { ++screenshots; }};
+        CleanTextAction& cleanText = shortcutRoad.cleanText();
+    };
+
+    // Configures OpenAI as the chat back-end with the fake's answer.
+    void useOpenAI(const QStringList& answerPieces);
+    void useOllama(const QStringList& answerPieces);
+    QList<RecordedRequest> chatRequests() const;
+
+    std::unique_ptr<Road> m_road;
+    QStringList m_log;
+    vectorvault::LogSink m_previousSink;
+};
+
+void TestShortcutRoad::init()
+{
+    m_log.clear();
+    m_previousSink = vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
+    m_road = std::make_unique<Road>();
+    QVERIFY(m_road->notificationDaemon.registerOn(QDBusConnection::sessionBus()));
+    WindowOpener::install(&m_road->windows);
+    m_road->shortcutRoad.start();
+}
+
+void TestShortcutRoad::cleanup()
+{
+    WindowOpener::install(nullptr);
+    m_road.reset();
+    vectorvault::setLogSink(m_previousSink);
+}
+
+void TestShortcutRoad::windowShortcutsOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("window");
+    QTest::addRow("memorize") << "super+alt+m"
+                              << "content-window";
+    QTest::addRow("recall") << "super+alt+r"
+                            << "search-window";
+    // The on-device speech model is available with the default settings.
+    QTest::addRow("dictate") << "super+alt+d"
+                             << "voice-window";
+}
+
+void TestShortcutRoad::windowShortcutsOpenTheirWindows()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, window);
+    pressKeys(keys);
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->windows.opened, QStringList{window}, 30000);
+}
+
+void TestShortcutRoad::screenshotShortcutRunsTheScreenCapture()
+{
+    pressKeys(QStringLiteral("super+alt+s"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->screenshots, 1, 30000);
+    QVERIFY(m_road->windows.opened.isEmpty());
+}
+
+void TestShortcutRoad::withoutSelectionTheUserIsNotified_data()
+{
+    QTest::addColumn<QStringList>("targetArguments");
+    QTest::addColumn<bool>("playSounds");
+    QTest::addRow("a focused button") << QStringList{"--focus-button", "some text", "0", "4"} << true;
+    QTest::addRow("a caret, no selection, silent") << QStringList{"--multiline", "some text", "4", "4"} << false;
+}
+
+void TestShortcutRoad::withoutSelectionTheUserIsNotified()
+{
+    QFETCH(QStringList, targetArguments);
+    QFETCH(bool, playSounds);
+    Road& road = *m_road;
+    road.settings.setOpenAIToken(QStringLiteral("sk-test"));
+    // Notifications off in the settings: this one is posted all the same.
+    road.settings.setShowNotifications(false);
+    road.settings.setPlaySounds(playSounds);
+    TargetProgram target(TargetProgram::qtProgram(), targetArguments);
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+    QSignalSpy settingsChanged(&road.settings, &AppSettings::changed);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    const auto& notification = road.notificationDaemon.notifications().constFirst();
+    QCOMPARE(notification.summary, QStringLiteral("Quillwork error"));
+    QCOMPARE(notification.body, noSelectionMessage);
+    QCOMPARE(notification.hints.contains(QStringLiteral("sound-name")), playSounds);
+    QCOMPARE(road.beeps, playSounds ? 1 : 0);
+    QVERIFY(road.backEnd.requests().isEmpty());
+    QVERIFY(m_log.contains(QStringLiteral("SHORTCUT> \\\\ clean text")));
+    QVERIFY(m_log.contains(QStringLiteral("SHORTCUT> cannot get selected text")));
+    QTRY_VERIFY(!road.settings.isLoading());
+    QVERIFY(settingsChanged.size() >= 2); // set, then released
+    QVERIFY(road.windows.opened.isEmpty());
+}
+
+void TestShortcutRoad::withoutBackEndTheSettingsWindowOpens()
+{
+    Road& road = *m_road;
+    TargetProgram target(TargetProgram::qtProgram(), {"hello wrold", "6", "11"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+    QSignalSpy settingsChanged(&road.settings, &AppSettings::changed);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE(finished.size(), 1);
+    QTRY_COMPARE(road.windows.opened, QStringList{QStringLiteral("settings-window")});
+    const QStringList expectedLog{QStringLiteral("SHORTCUT> \\\\ clean text"),
+                                  QStringLiteral("=> No keys found, show settings window."),
+                                  QStringLiteral("SHORTCUT> \\\\ fail")};
+    QCOMPARE(m_log.mid(m_log.size() - 3), expectedLog);
+    QVERIFY(road.backEnd.requests().isEmpty());
+    QCoreApplication::sendPostedEvents(); // the busy flag is set through a queued call
+    QCOMPARE(settingsChanged.size(), 0);  // the busy flag was never touched
+    QCOMPARE(target.lastText(), QString());
+}
+
+void TestShortcutRoad::useOpenAI(const QStringList& answerPieces)
+{
+    m_road->settings.setOpenAIToken(QStringLiteral("sk-test"));
+    m_road->settings.setModel(Model::gpt35Turbo);
+    m_road->settings.setPlaySounds(true);
+    m_road->backEnd.setChatPieces(answerPieces);
+}
+
+void TestShortcutRoad::useOllama(const QStringList& answerPieces)
+{
+    m_road->settings.setOllamaEnabled(true);
+    m_road->settings.setOllamaURL(m_road->backEnd.baseUrl().toString());
+    m_road->settings.setOllamaModel(QStringLiteral("llama2:latest"));
+    m_road->settings.setModel(Model::ollama);
+    m_road->backEnd.setChatPieces(answerPieces);
+}
+
+QList<RecordedRequest> TestShortcutRoad::chatRequests() const
+{
+    return m_road->backEnd.requestsTo("/v1/chat/completions") + m_road->backEnd.requestsTo("/api/chat");
+}
+
+void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("targetArguments");
+    // GTK 3's entry keeps no undo history at all.
+    QTest::addColumn<bool>("undoes");
+    // An edit through the accessibility bus would clear this one's undo history.
+    QTest::addRow("Qt line edit") << TargetProgram::qtProgram() << QStringList{"x teh quick brown fox y", "2", "21"}
+                                  << true;
+    QTest::addRow("Qt text edit") << TargetProgram::qtProgram()
+                                  << QStringList{"--multiline", "x teh quick brown fox y", "2", "21"} << true;
+    // The page tab is FOCUSED too, and nearer the window than the field.
+    QTest::addRow("Qt field on a tab page")
+        << TargetProgram::qtProgram() << QStringList{"--in-tabs", "x teh quick brown fox y", "2", "21"} << true;
+    if (!TargetProgram::gtkProgram().isEmpty()) {
+        QTest::addRow("GTK entry") << TargetProgram::gtkProgram() << QStringList{"x teh quick brown fox y", "2", "21"}
+                                   << false;
+        QTest::addRow("GTK source editor")
+            << TargetProgram::gtkProgram() << QStringList{"--source-view", "x teh quick brown fox y", "2", "21"}
+            << true;
+    }
+}
+
+void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, targetArguments);
+    QFETCH(bool, undoes);
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("The quick"), QStringLiteral(" brown fox.")});
+    TargetProgram target(program, targetArguments);
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+    bool wasBusy = false;
+    connect(&road.settings, &AppSettings::changed, this, [&] { wasBusy = wasBusy || road.settings.isLoading(); });
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x The quick brown fox. y"));
+    const QList<RecordedRequest> requests = chatRequests();
+    QCOMPARE(requests.size(), 1);
+    const QJsonObject body = requests.constFirst().jsonBody();
+    const QJsonArray messages = body.value(QStringLiteral("messages")).toArray();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0][QStringLiteral("content")].toString(),
+             QStringLiteral("Fix the punctuation, capitalization, and spelling of the following text: "
+                            "teh quick brown fox"));
+    QVERIFY(!body.contains(QStringLiteral("temperature")));
+    QVERIFY(!body.value(QStringLiteral("stream")).toBool());
+    QVERIFY(wasBusy);
+    QTRY_VERIFY(!road.settings.isLoading());
+    QCOMPARE(road.beeps, 1);
+    QVERIFY(road.notificationDaemon.notifications().isEmpty());
+    QVERIFY(m_log.contains(QStringLiteral("SHORTCUT INPUT> \\\\ <19 characters>")));
+    QVERIFY(m_log.contains(QStringLiteral("=> cleanText,Querying... gpt-3.5-turbo")));
+    QVERIFY(m_log.contains(QStringLiteral("SHORTCUT OUTPUT> \\\\ <20 characters>")));
+    QVERIFY(m_log.contains(QStringLiteral("=> cleanText, pasted over the selection")));
+    if (!undoes) {
+        return;
+    }
+    pressKeys(QStringLiteral("ctrl+z"));
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x teh quick brown fox y"), 15000);
+}
+
+void TestShortcutRoad::pastesOverTheSelectionWhereNothingIsExposed()
+{
+    if (TargetProgram::gtkProgram().isEmpty()) {
+        QSKIP("built without GTK 3");
+    }
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("The quick brown fox.")});
+    // Another program owns the clipboard with formats of its own; the field's program is not on the
+    // accessibility bus, and holds the selection as the X selection only.
+    TargetProgram clipboardOwner(TargetProgram::qtProgram(), {"--own-clipboard", "unrelated", "0", "0"});
+    QVERIFY(clipboardOwner.waitUntilReady());
+    TargetProgram target(TargetProgram::gtkProgram(), {"x teh quick brown fox y", "2", "21"}, {"NO_AT_BRIDGE=1"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x The quick brown fox. y"));
+    QCOMPARE(chatRequests().size(), 1);
+    QCOMPARE(
+        chatRequests().constFirst().jsonBody()[QStringLiteral("messages")][0][QStringLiteral("content")].toString(),
+        CleanTextAction::instruction + QStringLiteral("teh quick brown fox"));
+    QVERIFY(m_log.contains(QStringLiteral("=> cleanText, pasted over the selection")));
+    QVERIFY(road.notificationDaemon.notifications().isEmpty());
+    // The clipboard holds again what the user had put there, every format of it.
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(clipboard);
+    QCOMPARE(clipboard->text(), QStringLiteral("the user's own text"));
+    QCOMPARE(clipboard->html(), QStringLiteral("<b>the user's</b> own text"));
+    QCOMPARE(clipboard->data(QStringLiteral("application/x-quillwork-test")), QByteArray("\x01\x02 bytes", 8));
+}
+
+void TestShortcutRoad::selectionLeftBehindIsNeverWritten()
+{
+    if (TargetProgram::gtkProgram().isEmpty()) {
+        QSKIP("built without GTK 3");
+    }
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("never written")});
+    // As a browser does: the field's program keeps the old text as PRIMARY after its selection is gone, and the
+    // accessibility bus does not show the field.
+    TargetProgram target(TargetProgram::gtkProgram(), {"--stale-primary", "x teh quick brown fox y", "2", "21"},
+                         {"NO_AT_BRIDGE=1"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    // The caret moves away: nothing is selected any more.
+    pressKeys(QStringLiteral("End"));
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QVERIFY(chatRequests().isEmpty());
+    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QCOMPARE(road.notificationDaemon.notifications().constFirst().body, noSelectionMessage);
+    // A key typed now is reported after any write.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}), 0);
+    QTRY_COMPARE(target.texts(), QStringList{QStringLiteral("x teh quick brown fox yz")});
+}
+
+void TestShortcutRoad::selectionOwnerThatNeverAnswersIsRefusedInTime()
+{
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("never written")});
+    TargetProgram owner(TargetProgram::silentSelectionOwner(), {});
+    QVERIFY(owner.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+    QSignalSpy pressed(&road.shortcutRoad.shortcuts(), &GlobalShortcuts::activated);
+    // Counts how often the program's own event loop runs while the press waits for the owner.
+    int ticksWhileWaiting = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        if (pressed.size() == 1 && finished.isEmpty()) {
+            ++ticksWhileWaiting;
+        }
+    });
+    ticker.start(20);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    // Refused once the read's bound is over, far sooner than the owner could hold up a blocking read.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QVERIFY(chatRequests().isEmpty());
+    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QCOMPARE(road.notificationDaemon.notifications().constFirst().body, noSelectionMessage);
+    // The windows kept answering meanwhile: the wait was never on this thread.
+    QVERIFY2(ticksWhileWaiting >= 3, qPrintable(QString::number(ticksWhileWaiting)));
+}
+
+void TestShortcutRoad::withoutTypingTheAnswerIsLeftOnTheClipboard_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("targetArguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addRow("read-only text") << TargetProgram::qtProgram()
+                                    << QStringList{"--multiline", "--read-only", "x teh y", "2", "5"} << QStringList();
+    if (!TargetProgram::gtkProgram().isEmpty()) {
+        // A terminal by its window class, seen only through the X selection: Ctrl+V is no paste there.
+        QTest::addRow("terminal") << TargetProgram::gtkProgram() << QStringList{"--class=xterm", "x teh y", "2", "5"}
+                                  << QStringList{"NO_AT_BRIDGE=1"};
+    }
+}
+
+void TestShortcutRoad::withoutTypingTheAnswerIsLeftOnTheClipboard()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, targetArguments);
+    QFETCH(QStringList, environment);
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("the")});
+    TargetProgram target(program, targetArguments, environment);
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QCOMPARE(chatRequests().size(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the"));
+    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("cannot be typed over")));
+    QTest::qWait(200);
+    QCOMPARE(target.texts(), QStringList());
+}
+
+void TestShortcutRoad::markerInTheSelectionTakesTheInstruction()
+{
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("done")});
+    const QString selected = QStringLiteral("<<PROMPT>> one <<PROMPT>> two");
+    TargetProgram target(TargetProgram::qtProgram(), {selected, "0", QString::number(selected.size())});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    const QString instruction = CleanTextAction::instruction;
+    QCOMPARE(chatRequests().size(), 1);
+    QCOMPARE(
+        chatRequests().constFirst().jsonBody()[QStringLiteral("messages")][0][QStringLiteral("content")].toString(),
+        instruction + QStringLiteral(" one ") + instruction + QStringLiteral(" two"));
+    QTRY_COMPARE(target.lastText(), QStringLiteral("done"));
+}
+
+void TestShortcutRoad::secondPressWhileWaitingDoesNothing()
+{
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("never seen")});
+    road.backEnd.stall("/v1/chat/completions");
+    TargetProgram target(TargetProgram::qtProgram(), {"x teh y", "2", "5"});
+    QVERIFY(target.waitUntilReady());
+
+    pressKeys(QStringLiteral("super+alt+t"));
+    QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 10000);
+    QTRY_VERIFY(road.settings.isLoading());
+    QSignalSpy pressed(&road.shortcutRoad.shortcuts(), &GlobalShortcuts::activated);
+    pressKeys(QStringLiteral("super+alt+t"));
+    QTRY_COMPARE_WITH_TIMEOUT(pressed.size(), 1, 30000); // the second press has been handled: it starts nothing
+    QCoreApplication::processEvents();
+
+    QCOMPARE(chatRequests().size(), 1);
+    QCOMPARE(m_log.filter(QStringLiteral("SHORTCUT> \\\\ clean text")).size(), 1);
+    QVERIFY(road.settings.isLoading());
+    QCOMPARE(target.lastText(), QString());
+}
+
+void TestShortcutRoad::ollamaAnswerIsWrittenOnceWhole()
+{
+    Road& road = *m_road;
+    useOllama({QStringLiteral("The quick"), QStringLiteral(" brown"), QStringLiteral(" fox.")});
+    TargetProgram target(TargetProgram::qtProgram(), {"x teh quick brown fox y", "2", "21"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x The quick brown fox. y"));
+    // The whole answer came in once, in one edit: no piece of a half answer, no hole in between.
+    QCOMPARE(target.texts(), QStringList{QStringLiteral("x The quick brown fox. y")});
+    QCOMPARE(road.backEnd.requestsTo("/api/chat").size(), 1);
+}
+
+void TestShortcutRoad::chatErrorLeavesTheSelection()
+{
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("unused")});
+    road.backEnd.failWith("/v1/chat/completions", 500);
+    TargetProgram target(TargetProgram::qtProgram(), {"x teh y", "2", "5"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QCOMPARE(m_log.filter(QStringLiteral("Error in setting selection: ")).size(), 1);
+    QTRY_VERIFY(!road.settings.isLoading());
+    // The target reports each change of its text in order: a key typed now is reported after any earlier write.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}), 0);
+    QTRY_COMPARE(target.texts().size(), 1);
+    QCOMPARE(target.texts(), QStringList{QStringLiteral("x z y")}); // the selection was still there, unwritten
+    QVERIFY(road.notificationDaemon.notifications().isEmpty());
+}
+
+void TestShortcutRoad::editDuringASlowAnswerIsNotOverwritten()
+{
+    Road& road = *m_road;
+    useOllama({QStringLiteral("The"), QStringLiteral(" answer.")});
+    RouteBehaviour slow;
+    slow.pieceDelayMs = 2500;
+    road.backEnd.setBehaviour("/api/chat", slow);
+    TargetProgram target(TargetProgram::qtProgram(), {"x teh y", "2", "5"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+    QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 10000);
+    // The user types over the selection while the answer is on its way.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "20", "planet"}), 0);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x planet y"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    // A key typed now is reported after any write of the answer.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}), 0);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x planetz y"));
+    QCOMPARE(target.texts().at(target.texts().size() - 2), QStringLiteral("x planet y"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("The answer."));
+    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("clipboard")));
+    QVERIFY(!road.settings.isLoading());
+}
+
+void TestShortcutRoad::supersededAnswerStillReleasesTheBusyFlag()
+{
+    Road& road = *m_road;
+    useOllama({QStringLiteral("The"), QStringLiteral(" answer.")});
+    RouteBehaviour hanging;
+    hanging.stallAfterPieces = 1;
+    road.backEnd.setBehaviour("/api/chat", hanging);
+    TargetProgram target(TargetProgram::qtProgram(), {"x teh y", "2", "5"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+    QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 10000);
+    QTRY_VERIFY(road.settings.isLoading());
+    // Another window asks Ollama meanwhile: the clean-text answer is stopped and will never call back.
+    road.chat.send(QStringLiteral("another window's question"), Model::ollama, true, this,
+                   [](const std::optional<QString>&, const std::optional<NetworkError>&) {});
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_VERIFY(!road.settings.isLoading());
+    QCOMPARE(target.texts(), QStringList());
+    // And the next press runs again.
+    road.backEnd.clearBehaviours();
+    pressKeys(QStringLiteral("super+alt+t"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 15000);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x The answer. y"));
+}
+
+QTEST_MAIN(TestShortcutRoad)
+#include "tst_shortcut_road.moc"
