@@ -18,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillwork {
 
@@ -46,7 +47,8 @@ struct SimilarityIndexController::AddJob {
     QPromise<AddResult> promise;
     IndexPointer index;
     QStringList chunks;
-    // Per chunk, its vector once asked for; chunks not asked for (empty, or already stored) have none.
+    // Per chunk, its vector once asked for and until it is taken to be stored; chunks not asked for (empty, or
+    // already stored) have none. A vector taken gets a continuation that holds the job, so the job lets go of it.
     QList<QFuture<std::optional<vectorvault::Embedding>>> vectors;
     qsizetype requested = 0;
     qsizetype position = 0;
@@ -152,7 +154,7 @@ void SimilarityIndexController::runNextAdd()
         return;
     }
     m_adding = true;
-    const std::shared_ptr<AddJob> job = m_addQueue.dequeue();
+    Job job = m_addQueue.dequeue();
     index()
         .then(this,
               [this, job](const IndexPointer& loaded) {
@@ -161,11 +163,11 @@ void SimilarityIndexController::runNextAdd()
               })
         .onFailed(this, [this, job] {
             job->result.memoryUnavailable = true;
-            finishAdd(job);
+            finishAdd(*job);
         });
 }
 
-void SimilarityIndexController::splitAndStore(const std::shared_ptr<AddJob>& job)
+void SimilarityIndexController::splitAndStore(Job job)
 {
     QtConcurrent::run([text = job->text] {
         const vectorvault::RecursiveTokenSplitter splitter(std::make_shared<vectorvault::BertTokenizer>());
@@ -181,51 +183,51 @@ void SimilarityIndexController::splitAndStore(const std::shared_ptr<AddJob>& job
 // The provider embeds the chunks ahead of the one being stored side by side, in batches of about one per core; a
 // second batch is asked for while the first is still running, so the cores never wait for the stores in between.
 // Storing, progress and the duplicate checks still go chunk by chunk, in order.
-void SimilarityIndexController::requestVectorsAhead(const std::shared_ptr<AddJob>& job)
+void SimilarityIndexController::requestVectorsAhead(AddJob& job)
 {
     const qsizetype batch = std::max(1, QThread::idealThreadCount());
-    if (job->requested - job->position >= batch || job->requested == job->chunks.size()) {
+    if (job.requested - job.position >= batch || job.requested == job.chunks.size()) {
         return;
     }
-    const qsizetype end = std::min(job->requested + batch, job->chunks.size());
+    const qsizetype end = std::min(job.requested + batch, job.chunks.size());
     QStringList texts;
     QList<qsizetype> positions;
-    for (qsizetype i = job->requested; i < end; ++i) {
-        const QString& chunk = job->chunks.at(i);
+    for (qsizetype i = job.requested; i < end; ++i) {
+        const QString& chunk = job.chunks.at(i);
         const QString storedText = storedChunkText(chunk);
         // Checked before embedding: memorizing a text again costs no embedding work.
-        if (!storedText.trimmed().isEmpty() && !holdsText(*job->index, storedText)) {
+        if (!storedText.trimmed().isEmpty() && !holdsText(*job.index, storedText)) {
             texts.append(chunk);
             positions.append(i);
         }
     }
-    job->requested = end;
+    job.requested = end;
     if (texts.isEmpty()) {
         return;
     }
-    const QList<QFuture<std::optional<vectorvault::Embedding>>> vectors = job->index->indexModel()->encodeEach(texts);
+    const QList<QFuture<std::optional<vectorvault::Embedding>>> vectors = job.index->indexModel()->encodeEach(texts);
     for (qsizetype k = 0; k < positions.size(); ++k) {
-        job->vectors[positions.at(k)] = vectors.at(k);
+        job.vectors[positions.at(k)] = vectors.at(k);
     }
 }
 
-void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& job)
+void SimilarityIndexController::storeNextChunk(Job job)
 {
-    if (endedByWipe(job)) {
+    if (endedByWipe(*job)) {
         return;
     }
     if (job->position == job->chunks.size()) {
-        finishAdd(job);
+        finishAdd(*job);
         return;
     }
-    requestVectorsAhead(job);
+    requestVectorsAhead(*job);
     const QString storedText = storedChunkText(job->chunks.at(job->position));
     if (storedText.trimmed().isEmpty()) {
         ++job->result.empty;
         chunkDone(job);
         return;
     }
-    QFuture<std::optional<vectorvault::Embedding>> embedding = job->vectors.at(job->position);
+    QFuture<std::optional<vectorvault::Embedding>> embedding = std::exchange(job->vectors[job->position], {});
     if (!embedding.isValid()) {
         // Already stored when its batch was asked for.
         ++job->result.duplicates;
@@ -240,7 +242,7 @@ void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& jo
                       chunkDone(job);
                       return;
                   }
-                  if (endedByWipe(job)) {
+                  if (endedByWipe(*job)) {
                       return;
                   }
                   // Another add, or an earlier chunk of this one, may have stored the same text meanwhile.
@@ -263,17 +265,17 @@ void SimilarityIndexController::storeNextChunk(const std::shared_ptr<AddJob>& jo
 }
 
 // Nothing asked for before a wipe is stored after it.
-bool SimilarityIndexController::endedByWipe(const std::shared_ptr<AddJob>& job)
+bool SimilarityIndexController::endedByWipe(AddJob& job)
 {
-    if (job->wipes == m_wipes) {
+    if (job.wipes == m_wipes) {
         return false;
     }
-    job->result.wiped = true;
+    job.result.wiped = true;
     finishAdd(job);
     return true;
 }
 
-void SimilarityIndexController::chunkDone(const std::shared_ptr<AddJob>& job)
+void SimilarityIndexController::chunkDone(Job job)
 {
     ++job->position;
     if (job->progress) {
@@ -284,12 +286,12 @@ void SimilarityIndexController::chunkDone(const std::shared_ptr<AddJob>& job)
         this, [this, job] { storeNextChunk(job); }, Qt::QueuedConnection);
 }
 
-void SimilarityIndexController::finishAdd(const std::shared_ptr<AddJob>& job)
+void SimilarityIndexController::finishAdd(AddJob& job)
 {
-    const AddResult& result = job->result;
+    const AddResult& result = job.result;
     logLine(QStringLiteral("=> SimilarityIndexController.add(%1): %2 chunks, %3 stored, %4 already stored, %5 empty, "
                            "%6 not embedded%7%8")
-                .arg(contentSize(job->text))
+                .arg(contentSize(job.text))
                 .arg(result.chunks)
                 .arg(result.stored)
                 .arg(result.duplicates)
@@ -297,8 +299,8 @@ void SimilarityIndexController::finishAdd(const std::shared_ptr<AddJob>& job)
                 .arg(result.failed)
                 .arg(result.memoryUnavailable ? QStringLiteral(", memory not loaded") : QString())
                 .arg(result.wiped ? QStringLiteral(", memory wiped meanwhile") : QString()));
-    job->promise.addResult(result);
-    job->promise.finish();
+    job.promise.addResult(result);
+    job.promise.finish();
     if (!result.memoryUnavailable) {
         Q_EMIT changed();
     }

@@ -67,17 +67,20 @@ Q_SIGNALS:
 
 private:
     struct AddJob;
+    // Taken by value wherever a continuation captures it: Qt keeps a continuation in its future's state after it
+    // ran, and a const capture, which cannot be moved out, would keep the job alive as long as that future.
+    using Job = std::shared_ptr<AddJob>;
 
     QFuture<IndexPointer> load();
     QFuture<IndexPointer> restoreInto(const IndexPointer& index);
     IndexPointer recoverFromUnreadableFile(const IndexPointer& index);
     void runNextAdd();
-    void splitAndStore(const std::shared_ptr<AddJob>& job);
-    void requestVectorsAhead(const std::shared_ptr<AddJob>& job);
-    void storeNextChunk(const std::shared_ptr<AddJob>& job);
-    bool endedByWipe(const std::shared_ptr<AddJob>& job);
-    void chunkDone(const std::shared_ptr<AddJob>& job);
-    void finishAdd(const std::shared_ptr<AddJob>& job);
+    void splitAndStore(Job job);
+    void requestVectorsAhead(AddJob& job);
+    void storeNextChunk(Job job);
+    bool endedByWipe(AddJob& job);
+    void chunkDone(Job job);
+    void finishAdd(AddJob& job);
 
     QString m_storeName;
     MemoryModel m_model;
@@ -85,7 +88,7 @@ private:
     IndexPointer m_index;
     QFuture<IndexPointer> m_loading;
     std::optional<QString> m_memoryFileNotice;
-    QQueue<std::shared_ptr<AddJob>> m_addQueue;
+    QQueue<Job> m_addQueue;
     bool m_adding = false;
     int m_wipes = 0;
 };

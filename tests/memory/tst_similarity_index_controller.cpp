@@ -370,6 +370,42 @@ private Q_SLOTS:
         QCOMPARE(await(memory->add(QStringLiteral("After the wipe."), QString(), QStringLiteral("user"))).stored, 1);
     }
 
+    // Nothing of a memorize outlives it: once the controller is gone, so are the index and the provider, whether
+    // the vectors came at once, later, or not at all, and whether the add waited for the load.
+    void aMemorizeKeepsNothingAlive_data()
+    {
+        QTest::addColumn<QString>("vectors");
+        QTest::addColumn<bool>("loadedFirst");
+        QTest::newRow("vectors at once") << "at once" << true;
+        QTest::newRow("vectors later") << "later" << true;
+        QTest::newRow("no vectors") << "none" << true;
+        QTest::newRow("added while loading") << "at once" << false;
+    }
+    void aMemorizeKeepsNothingAlive()
+    {
+        QFETCH(QString, vectors);
+        QFETCH(bool, loadedFirst);
+        std::shared_ptr<vectorvault::EmbeddingsProtocol> provider = m_embeddings;
+        if (vectors == QLatin1String("later"))
+            provider = std::make_shared<LastFirstEmbeddings>();
+        m_embeddings->setFailing(vectors == QLatin1String("none"));
+        auto memory = std::make_unique<SimilarityIndexController>(
+            QStringLiteral("Quillwork"),
+            quillwork::MemoryModel{provider, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
+            m_folder->path());
+        if (loadedFirst)
+            await(memory->index());
+        await(memory->add(longText(3), QString(), QStringLiteral("user")));
+        const std::weak_ptr<vectorvault::SimilarityIndex> index = memory->similarityIndex();
+        const std::weak_ptr<vectorvault::EmbeddingsProtocol> model = provider;
+        QVERIFY(!index.expired());
+        provider.reset();
+        m_embeddings.reset();
+        memory.reset();
+        QVERIFY(index.expired());
+        QVERIFY(model.expired());
+    }
+
     void temporaryFileOfAKilledSaveIsRemovedAtTheNextLoad()
     {
         const QStringList left{QStringLiteral("Quillwork.dat.aB3xYz")};
