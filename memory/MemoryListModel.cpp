@@ -6,7 +6,6 @@
 #include <QThreadPool>
 #include <QVariant>
 #include <QtConcurrent/QtConcurrentMap>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <numeric>
@@ -95,12 +94,17 @@ void MemoryListModel::reload()
         return;
     }
     m_settled = false;
-    QtConcurrent::run([items, pattern = m_searchText, locale = m_locale] {
-        return matchingRows(items, pattern, locale);
-    }).then(this, [this, search, items](const QList<qsizetype>& rows) {
-        if (search == m_search) {
-            show(items, rows);
-        }
+    matchingRows(items, m_searchText, m_locale).then(this, [this, search, items](const QList<qsizetype>& rows) {
+        // Shown from the event loop even when the search was over before this continuation was attached: a search
+        // asked for right after this one (the next key typed) then overtakes it before its rows are ever shown.
+        QMetaObject::invokeMethod(
+            this,
+            [this, search, items, rows] {
+                if (search == m_search) {
+                    show(items, rows);
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -114,7 +118,8 @@ void MemoryListModel::show(const Items& items, const QList<qsizetype>& rows)
     Q_EMIT settled();
 }
 
-QList<qsizetype> MemoryListModel::matchingRows(const Items& items, const QString& pattern, const QString& locale)
+QFuture<QList<qsizetype>> MemoryListModel::matchingRows(const Items& items, const QString& pattern,
+                                                        const QString& locale)
 {
     // Several slices per thread, so that a slice of long texts does not hold up the others.
     const qsizetype sliceCount = std::max(1, QThreadPool::globalInstance()->maxThreadCount() * 4);
@@ -123,8 +128,9 @@ QList<qsizetype> MemoryListModel::matchingRows(const Items& items, const QString
     for (qsizetype begin = 0; begin < items.size(); begin += sliceSize) {
         slices.append({begin, std::min(items.size(), begin + sliceSize)});
     }
-    const QList<QList<qsizetype>> found =
-        QtConcurrent::blockingMapped<QList<QList<qsizetype>>>(slices, [&items, &pattern, &locale](const Slice& slice) {
+    return QtConcurrent::mappedReduced<QList<qsizetype>>(
+        std::move(slices),
+        [items, pattern, locale](const Slice& slice) {
             PrimaryStrengthMatcher matcher(pattern, locale);
             QList<qsizetype> rows;
             for (qsizetype position = slice.begin; position < slice.end; ++position) {
@@ -133,12 +139,8 @@ QList<qsizetype> MemoryListModel::matchingRows(const Items& items, const QString
                 }
             }
             return rows;
-        });
-    QList<qsizetype> rows;
-    for (const QList<qsizetype>& part : found) {
-        rows.append(part);
-    }
-    return rows;
+        },
+        [](QList<qsizetype>& rows, const QList<qsizetype>& part) { rows.append(part); }, QtConcurrent::OrderedReduce);
 }
 
 } // namespace quillwork

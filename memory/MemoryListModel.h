@@ -3,6 +3,7 @@
 #include "vectorvault/index/SimilarityIndex.h"
 
 #include <QAbstractListModel>
+#include <QFuture>
 #include <QList>
 #include <QString>
 
@@ -34,8 +35,9 @@ public:
     // Whether the rows answer the current search text and memory.
     bool isSettled() const { return m_settled; }
 
-    // The positions in `items` of the items whose text holds `pattern`, in order; spread over the thread pool.
-    static QList<qsizetype> matchingRows(const Items& items, const QString& pattern, const QString& locale);
+    // The positions in `items` of the items whose text holds `pattern`, in order. Slices of the items are matched
+    // side by side on the thread pool, and no thread of it waits for another: one thread is enough.
+    static QFuture<QList<qsizetype>> matchingRows(const Items& items, const QString& pattern, const QString& locale);
 
 Q_SIGNALS:
     // The rows now answer the current search text and memory.

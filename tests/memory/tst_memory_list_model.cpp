@@ -4,9 +4,11 @@
 #include "memory/SimilarityIndexController.h"
 #include "vectorvault/VectorvaultLog.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using quillwork::MemoryListModel;
 using quillwork::SimilarityIndexController;
@@ -102,6 +104,21 @@ private Q_SLOTS:
         QTRY_VERIFY(model.isSettled());
         QCOMPARE(shownTexts(model), QStringList(QStringLiteral("Garden notes.")));
         QCOMPARE(settled.size(), 1);
+    }
+
+    // No thread of the pool waits for another, so a pool of one thread (a machine with one core) searches too.
+    void searchesWithOneThread()
+    {
+        add(QStringLiteral("Garden notes."));
+        add(QStringLiteral("Le café du coin."));
+        QThreadPool& pool = *QThreadPool::globalInstance();
+        const int threads = pool.maxThreadCount();
+        const auto restore = qScopeGuard([&pool, threads] { pool.setMaxThreadCount(threads); });
+        pool.setMaxThreadCount(1);
+        MemoryListModel model(*m_memory, QStringLiteral("en_US"));
+        model.setSearchText(QStringLiteral("cafe"));
+        QTRY_VERIFY_WITH_TIMEOUT(model.isSettled(), 30000);
+        QCOMPARE(shownTexts(model), QStringList(QStringLiteral("Le café du coin.")));
     }
 
     void aChangeOfTheMemoryIsSearchedToo()
