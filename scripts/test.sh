@@ -12,8 +12,11 @@ build=${QUILLWORK_BUILD_DIR:-$root/build}
 # shellcheck source=/dev/null
 source "${QUILLWORK_DESKTOP_STATE:-/tmp/quillwork-desktop}/env.sh"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
-# The whole suite also fuzzes (libFuzzer + AddressSanitizer, a bounded time per target); a selection does not.
+# The whole suite also runs the core, memory and vector-library tests again under AddressSanitizer with leak
+# detection, and fuzzes (libFuzzer + AddressSanitizer, a bounded time per target); a selection does neither.
 if (($# == 0)); then
+    echo "== leak check: the core, memory and vector-library tests under AddressSanitizer (scripts/leak-check.sh)"
+    "$root/scripts/leak-check.sh"
     echo "== fuzzing: each fuzz target for ${QUILLWORK_FUZZ_SECONDS:-60}s under AddressSanitizer (scripts/fuzz.sh)"
     "$root/scripts/fuzz.sh"
 fi
