@@ -26,6 +26,8 @@
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
+#include "widgets/InfoView.h"
+#include "widgets/NoChatModelNotice.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -358,6 +360,32 @@ private Q_SLOTS:
         QWidget* window = m_program->open(id);
         QVERIFY(window);
         expectNamedAndReachable(window);
+        if (withChatBackEnd || QTest::currentTestFailed()) {
+            return;
+        }
+        // Asked without a chat back-end, the question windows answer with a notice or a message box.
+        const auto answered = [window] {
+            for (const QWidget* box : window->findChildren<QWidget*>()) {
+                if ((qobject_cast<const NoChatModelNotice*>(box) || qobject_cast<const InfoView*>(box)) &&
+                    box->isVisible()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (const char* button : {"sendButton", "recallButton"}) {
+            if (auto* ask = window->findChild<QAbstractButton*>(QLatin1String(button)); ask && ask->isEnabled()) {
+                ask->click();
+                QTRY_VERIFY2(answered(), button);
+            }
+        }
+        // The settings window may have opened beside it: the user comes back to this one.
+        window->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 30000);
+        expectNamed(window);
+        if (!QTest::currentTestFailed()) {
+            tabThrough(window);
+        }
     }
 
     // Each pane of the manager (its list holding a card) and each tab of the settings, as the user brings it up.
