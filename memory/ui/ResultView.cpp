@@ -57,13 +57,17 @@ ResultView::ResultView(const vectorvault::SimilarityIndex::SearchResult& result,
     m_textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_textLabel->setFont(CustomTextEditor::editorFont());
     boxRow->addWidget(m_textLabel, 1);
-    if (isExpandable()) {
-        m_expandButton = new QToolButton(box);
-        m_expandButton->setObjectName(QStringLiteral("expandButton"));
-        m_expandButton->setAutoRaise(true);
-        connect(m_expandButton, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
-        boxRow->addWidget(m_expandButton, 0, Qt::AlignTop);
-    }
+    m_textLabel->installEventFilter(this);
+    m_expandButton = new QToolButton(box);
+    m_expandButton->setObjectName(QStringLiteral("expandButton"));
+    m_expandButton->setAutoRaise(true);
+    // The text keeps its width whether the button shows or not, so whether it is cut does not flip with it.
+    QSizePolicy keepsItsPlace = m_expandButton->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    m_expandButton->setSizePolicy(keepsItsPlace);
+    m_expandButton->hide();
+    connect(m_expandButton, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
+    boxRow->addWidget(m_expandButton, 0, Qt::AlignTop);
     column->addWidget(box);
 
     auto* footer = new QHBoxLayout;
@@ -100,7 +104,18 @@ ResultView::ResultView(const vectorvault::SimilarityIndex::SearchResult& result,
 
 bool ResultView::isExpandable() const
 {
-    return m_text.count(QLatin1Char('\n')) + 1 >= collapsedLines + 1;
+    const int lineSpacing = m_textLabel->fontMetrics().lineSpacing();
+    const int wholeHeight = m_textLabel->heightForWidth(std::max(m_textLabel->width(), 1));
+    return wholeHeight > collapsedLines * lineSpacing + lineSpacing / 2;
+}
+
+bool ResultView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The text's width decides how many lines it needs.
+    if (watched == m_textLabel && event->type() == QEvent::Resize) {
+        m_expandButton->setVisible(isExpandable());
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void ResultView::setExpanded(bool expanded)
@@ -118,12 +133,10 @@ void ResultView::applyExpansion()
 {
     const int lines = m_expanded ? expandedLines : collapsedLines;
     m_textLabel->setMaximumHeight(lines * m_textLabel->fontMetrics().lineSpacing());
-    if (m_expandButton) {
-        const QString symbol = m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
-        m_expandButton->setIcon(symbolImage(symbol, palette().color(QPalette::ButtonText)));
-        m_expandButton->setProperty("symbol", symbol);
-        nameIconButton(*m_expandButton, m_expanded ? tr("Show less") : tr("Show all"));
-    }
+    const QString symbol = m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
+    m_expandButton->setIcon(symbolImage(symbol, palette().color(QPalette::ButtonText)));
+    m_expandButton->setProperty("symbol", symbol);
+    nameIconButton(*m_expandButton, m_expanded ? tr("Show less") : tr("Show all"));
 }
 
 void ResultView::copyText() const

@@ -14,8 +14,9 @@ class QToolButton;
 
 namespace quillwork {
 
-// One source under a recall answer: the stored chunk in a small monospaced box that opens from five lines to its
-// whole length, the page it came from, the day it was memorized and a button that copies it.
+// One source under a recall answer: the stored chunk in a small monospaced box, cut to five lines with a button that
+// opens it to its whole length when it needs more at the box's width, the page it came from, the day it was
+// memorized and a button that copies it.
 class ResultView final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ResultView)
@@ -29,7 +30,7 @@ public:
     const QString& text() const { return m_text; }
     std::optional<QUrl> url() const { return m_url; }
     bool isExpanded() const { return m_expanded; }
-    // Whether the text is long enough (six lines or more) for the expand button.
+    // Whether the text needs more than five lines at the box's present width: then the expand button shows.
     bool isExpandable() const;
     void setExpanded(bool expanded);
     // The text the box shows, without its trailing white space.
@@ -42,6 +43,9 @@ public:
     // The page a result came from: the "url" entry when it is an address.
     static std::optional<QUrl> parsedUrl(const QMap<QString, QString>& metadata);
     static std::optional<QDateTime> createdDate(const QMap<QString, QString>& metadata);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void copyText() const;

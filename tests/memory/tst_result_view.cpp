@@ -14,23 +14,30 @@ class tst_ResultView final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The expand button shows exactly when the text needs more than five lines at the card's width: from line
+    // breaks or from one long paragraph, and not for breaks at the end, which are not shown.
     void expandButton_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("expandable");
         QTest::newRow("five lines") << "1\n2\n3\n4\n5" << false;
         QTest::newRow("six lines") << "1\n2\n3\n4\n5\n6" << true;
-        QTest::newRow("one line and five line breaks") << "one\n\n\n\n\n" << true;
+        QTest::newRow("one line and five line breaks") << "one\n\n\n\n\n" << false;
+        QTest::newRow("one long paragraph") << QStringLiteral("word ").repeated(400) << true;
+        QTest::newRow("a short paragraph") << QStringLiteral("word ").repeated(12) << false;
     }
     void expandButton()
     {
         QFETCH(QString, text);
         QFETCH(bool, expandable);
         ResultView card(Result{QStringLiteral("id"), 0.5F, text, {}});
+        card.resize(500, card.sizeHint().height());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
         QCOMPARE(card.isExpandable(), expandable);
         auto* button = card.findChild<QToolButton*>(QStringLiteral("expandButton"));
-        QCOMPARE(button != nullptr, expandable);
-        if (button) {
+        QTRY_COMPARE(button->isVisible(), expandable);
+        if (expandable) {
             QCOMPARE(button->property("symbol").toString(), QStringLiteral("chevron.down"));
             button->click();
             QVERIFY(card.isExpanded());
