@@ -12,7 +12,9 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace quillwork {
@@ -100,6 +102,60 @@ void prepareAtspi()
         atspi_set_timeout(callTimeoutMs, callTimeoutMs);
         atspi_set_main_context(g_main_context_new());
     });
+}
+
+// libatspi dispatches what came in beside a call's reply once the call is over, unless the call was made from
+// inside a GLib dispatch. Among those messages is an application's answer that offers a private connection to it
+// (GTK applications and browsers do); libatspi then watches that connection on GLib's default main context, which
+// Qt's main thread runs. From then on the main thread could read the reply to a call made here, and the call waited
+// for its time-out: one look-up in a few took seconds and came back empty. So every job runs inside a dispatch on a
+// context of its own, where libatspi dispatches nothing, every call goes over the accessibility bus, and this
+// thread alone reads it.
+template <typename Work> std::invoke_result_t<Work&> insideOwnDispatch(Work& work)
+{
+    struct Job {
+        Work& work;
+        std::optional<std::invoke_result_t<Work&>> result;
+    };
+    Job job{work, std::nullopt};
+    GMainContext* context = g_main_context_new();
+    GSource* source = g_idle_source_new();
+    g_source_set_callback(
+        source,
+        [](gpointer data) -> gboolean {
+            auto* running = static_cast<Job*>(data);
+            running->result.emplace(running->work());
+            return G_SOURCE_REMOVE;
+        },
+        &job, nullptr);
+    g_source_attach(source, context);
+    g_source_unref(source);
+    while (!job.result) {
+        g_main_context_iteration(context, TRUE);
+    }
+    g_main_context_unref(context);
+    return std::move(*job.result);
+}
+
+// What came in beside the calls' replies (the applications' events, answers nobody waits for) would pile up
+// undispatched: nothing in this process listens to accessibility events, so it is dropped.
+void dropUndispatchedMessages()
+{
+    const GObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
+    AtspiApplication* registry = desktop ? desktop->parent.app : nullptr;
+    if (!registry || !registry->bus) {
+        return;
+    }
+    while (DBusMessage* message = dbus_connection_pop_message(registry->bus)) {
+        dbus_message_unref(message);
+    }
+}
+
+template <typename Work> std::invoke_result_t<Work&> runAtspiJob(Work work)
+{
+    auto result = insideOwnDispatch(work);
+    dropUndispatchedMessages();
+    return result;
 }
 
 bool hasState(AtspiStateSet* states, AtspiStateType state)
@@ -417,8 +473,9 @@ AtspiSelectedTextBackend::~AtspiSelectedTextBackend()
 
 QFuture<AtspiFocus> AtspiSelectedTextBackend::readFocus(quint32 process)
 {
-    return QtConcurrent::run(m_thread.get(),
-                             [process, thread = std::weak_ptr(m_thread)] { return readFocusNow(process, thread); });
+    return QtConcurrent::run(m_thread.get(), [process, thread = std::weak_ptr(m_thread)] {
+        return runAtspiJob([&] { return readFocusNow(process, thread); });
+    });
 }
 
 QFuture<std::optional<TextSelection>> AtspiSelectedTextBackend::readSelection()
@@ -429,8 +486,9 @@ QFuture<std::optional<TextSelection>> AtspiSelectedTextBackend::readSelection()
 QFuture<SelectedTextBackend::WriteResult> AtspiSelectedTextBackend::replaceSelection(const TextSelection& selection,
                                                                                      const QString& replacement)
 {
-    return QtConcurrent::run(m_thread.get(),
-                             [selection, replacement] { return replaceSelectionNow(selection, replacement); });
+    return QtConcurrent::run(m_thread.get(), [selection, replacement] {
+        return runAtspiJob([&] { return replaceSelectionNow(selection, replacement); });
+    });
 }
 
 } // namespace quillwork

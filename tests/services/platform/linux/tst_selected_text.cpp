@@ -3,8 +3,10 @@
 #include "services/platform/linux/AtspiSelectedTextBackend.h"
 #include "tests/support/TargetProgram.h"
 
+#include <QEventLoop>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 using quillwork::AtspiSelectedTextBackend;
 using quillwork::SelectedTextBackend;
@@ -14,11 +16,16 @@ using quillwork::testing::TargetProgram;
 
 namespace {
 
-// Waits with the event loop running, as the program does; the back-end's calls time out well before this.
+// Waits in the event loop, as the program's main thread does: blocked in its poll, ready to read whatever comes
+// in on the connections it watches. The back-end's calls time out well before the bound.
 template <typename T> T await(QFuture<T> future)
 {
-    if (!QTest::qWaitFor([&future] { return future.isFinished(); }, 30000))
-        qFatal("the accessibility call did not finish");
+    QEventLoop loop;
+    future.then(&loop, [&loop](const T&) { loop.quit(); });
+    QTimer::singleShot(30000, &loop, [] { qFatal("the accessibility call did not finish"); });
+    if (!future.isFinished()) {
+        loop.exec();
+    }
     return future.result();
 }
 
@@ -33,6 +40,7 @@ private Q_SLOTS:
     void noSelectionGivesNone_data();
     void noSelectionGivesNone();
     void textChangedMeanwhileIsNotOverwritten();
+    void everyReadOfAGtkFieldFindsItsSelection();
 };
 
 void TestSelectedText::readsAndReplacesTheSelection_data()
@@ -122,6 +130,25 @@ void TestSelectedText::textChangedMeanwhileIsNotOverwritten()
     QVERIFY(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}) == 0);
     QTRY_COMPARE(target.lastText(), QStringLiteral("hello planetz"));
     QCOMPARE(target.texts().at(target.texts().size() - 2), QStringLiteral("hello planet"));
+}
+
+void TestSelectedText::everyReadOfAGtkFieldFindsItsSelection()
+{
+    if (TargetProgram::gtkProgram().isEmpty()) {
+        QSKIP("built without GTK 3");
+    }
+    TargetProgram target(TargetProgram::gtkProgram(), {"hello wrold and more", "6", "11"});
+    QVERIFY(target.waitUntilReady());
+    AtspiSelectedTextBackend backend;
+
+    // A GTK application offers a private connection of its own. The replies on it must reach the back-end's thread
+    // alone: when this thread's event loop took one, the call waited for its time-out and the read came back empty,
+    // for about one read in fifteen.
+    for (int read = 1; read <= 30; ++read) {
+        const std::optional<TextSelection> selection = await(backend.readSelection());
+        QVERIFY2(selection, qPrintable(QStringLiteral("read %1 found no selection").arg(read)));
+        QCOMPARE(selection->text, QStringLiteral("wrold"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSelectedText)
