@@ -83,7 +83,7 @@ public:
 
     // At least one chat back-end is configured: OpenAI, Gemini or Ollama, tried in that order.
     bool hasKeys() const override;
-    bool hasCredentials(Provider provider) const;
+    bool hasCredentials(Provider provider) const override;
     bool isAvailable(Model model) const;
     bool isAvailable(EmbeddingsModel model) const;
     bool isAvailable(AudioModel model) const;

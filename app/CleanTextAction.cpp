@@ -2,7 +2,6 @@
 
 #include "app/AppSettings.h"
 #include "app/PromptRequest.h"
-#include "app/TokenStore.h"
 #include "base/Log.h"
 #include "base/Model.h"
 #include "services/SystemTextService.h"
@@ -46,11 +45,7 @@ CleanTextAction::CleanTextAction(AppSettings& settings, SelectedTextBackend& sel
     , m_beep(std::move(beep))
 {}
 
-CleanTextAction::~CleanTextAction()
-{
-    // A pending chat task ends when this, its receiver, goes: its end must not reach a half-destroyed action.
-    disconnect(m_chatTaskFinished);
-}
+CleanTextAction::~CleanTextAction() = default;
 
 QString CleanTextAction::cleanTextPrompt(const QString& selectedText)
 {
@@ -64,70 +59,52 @@ void CleanTextAction::cleanSelectedText()
         return;
     }
     m_running = true;
-    // Tokens kept in the keyring are known once it has answered; the other back-ends need none.
-    if (carriesToken(info(m_settings.model()).provider)) {
-        TokenStore::instance().whenSettled(this, [this] { run(); });
-    } else {
-        run();
-    }
+    logLine(QStringLiteral("SHORTCUT> \\\\ clean text"));
+    const Model model = m_settings.model();
+    const QPointer<ChatTask> task = m_chat.send(
+        model, false, this, [this, model] { return readPrompt(model); },
+        [this](const std::optional<QString>& answer, const std::optional<NetworkError>& error) {
+            applySelectionResult(answer, error);
+        });
+    connect(task, &ChatTask::finished, this, [this](ChatTask::Outcome outcome) { endWithoutAnswer(outcome); });
 }
 
-void CleanTextAction::run()
+QFuture<QString> CleanTextAction::readPrompt(Model model)
 {
-    logLine(QStringLiteral("SHORTCUT> \\\\ clean text"));
-    if (!m_settings.hasKeys()) {
-        logLine(QStringLiteral("=> No keys found, show settings window."));
-        m_settings.showWindow(QStringLiteral("settings-window"));
-    }
-    if (!m_settings.hasKeys()) {
-        logLine(QStringLiteral("SHORTCUT> \\\\ fail"));
-        finish();
-        return;
-    }
     m_settings.setLoading(true);
     m_textService = std::make_unique<SystemTextService>(m_selectedText);
-    m_textService->getSelectedText().then(
-        this, [this](const std::optional<QString>& selectedText) { useSelection(selectedText); });
-}
-
-void CleanTextAction::useSelection(const std::optional<QString>& selectedText)
-{
-    // An empty selection has nothing to clean: the instruction alone would go to the model.
-    if (!selectedText || selectedText->isEmpty()) {
-        logLine(QStringLiteral("SHORTCUT> cannot get selected text"));
-        // Told whatever "showNotifications" says: the shortcut gave no other sign that it failed.
-        m_notifications.sendUserNotification(errorTitle, noSelectionMessage, m_settings.playSounds());
-        m_settings.setLoading(false);
-        beepWhenWanted();
-        finish();
-        return;
-    }
-    logLine(QStringLiteral("SHORTCUT INPUT> \\\\ ") + contentSize(*selectedText));
-    const Model model = m_settings.model();
-    logLine(QStringLiteral("=> cleanText,Querying... ") + rawValue(model));
-    m_answered = false;
-    const QPointer<ChatTask> task =
-        m_chat.send(cleanTextPrompt(*selectedText), model, false, this,
-                    [this](const std::optional<QString>& answer, const std::optional<NetworkError>& error) {
-                        m_answered = true;
-                        applySelectionResult(answer, error);
-                    });
-    if (!task) {
-        endWithoutAnswer();
-        return;
-    }
-    // No call at all comes when the back-end is gone meanwhile or a later Ollama request took this one's place.
-    m_chatTaskFinished = connect(task, &ChatTask::finished, this, [this] {
-        if (!m_answered) {
-            endWithoutAnswer();
+    return m_textService->getSelectedText().then(this, [this, model](const std::optional<QString>& selectedText) {
+        // An empty selection has nothing to clean: the instruction alone would go to the model.
+        if (!selectedText || selectedText->isEmpty()) {
+            logLine(QStringLiteral("SHORTCUT> cannot get selected text"));
+            // Told whatever "showNotifications" says: the shortcut gave no other sign that it failed.
+            m_notifications.sendUserNotification(errorTitle, noSelectionMessage, m_settings.playSounds());
+            beepWhenWanted();
+            return QString();
         }
+        logLine(QStringLiteral("SHORTCUT INPUT> \\\\ ") + contentSize(*selectedText));
+        logLine(QStringLiteral("=> cleanText,Querying... ") + rawValue(model));
+        return cleanTextPrompt(*selectedText);
     });
 }
 
-void CleanTextAction::endWithoutAnswer()
+void CleanTextAction::endWithoutAnswer(ChatTask::Outcome outcome)
 {
-    m_settings.setLoading(false);
-    finish();
+    switch (outcome) {
+    case ChatTask::Outcome::answered:
+    case ChatTask::Outcome::failed:
+        return; // the answer's own road ends the run
+    case ChatTask::Outcome::noBackEnd:
+        logLine(QStringLiteral("SHORTCUT> \\\\ fail"));
+        finish();
+        return;
+    case ChatTask::Outcome::notAsked:
+    case ChatTask::Outcome::superseded:
+    case ChatTask::Outcome::cancelled:
+        m_settings.setLoading(false);
+        finish();
+        return;
+    }
 }
 
 void CleanTextAction::applySelectionResult(const std::optional<QString>& answer,

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "base/Model.h"
+#include "services/chat/ChatTask.h"
 #include "services/network/NetworkError.h"
 #include "services/platform/SelectedTextBackend.h"
 
+#include <QFuture>
 #include <QObject>
 
 #include <functional>
@@ -42,10 +45,10 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void run();
-    void useSelection(const std::optional<QString>& selectedText);
+    // Reads the selection once a back-end is known to be usable: the prompt, or nothing without a selection.
+    QFuture<QString> readPrompt(Model model);
     void applySelectionResult(const std::optional<QString>& answer, const std::optional<NetworkError>& error);
-    void endWithoutAnswer();
+    void endWithoutAnswer(ChatTask::Outcome outcome);
     void reportWriteBack(SelectedTextBackend::WriteResult result, const QString& answer);
     static QString reasonFor(SelectedTextBackend::WriteResult result);
     static QString clipboardMessageFor(SelectedTextBackend::WriteResult result);
@@ -60,8 +63,6 @@ private:
     // The run's reader of the selection: it remembers where the answer goes.
     std::unique_ptr<SystemTextService> m_textService;
     bool m_running = false;
-    bool m_answered = false;
-    QMetaObject::Connection m_chatTaskFinished;
 };
 
 } // namespace quillwork

@@ -90,43 +90,34 @@ QString ClipboardTransforms::query(const QString& prompt, const QString& clipboa
 
 void ClipboardTransforms::performTransform(const QString& prompt, bool useAppModel)
 {
-    const std::uint64_t generation = ++m_generation;
     if (m_queryTask) {
-        // Its last call comes before cancel() returns and is dropped as no longer the newest.
-        m_queryTask->cancel();
+        m_queryTask->cancel(); // nothing of it reaches the clipboard after this
     }
     m_app.setShowLoading(true);
-    AppSettings& settings = m_app.appSettings();
-    if (!settings.hasKeys()) {
-        logLine(QStringLiteral("=> No keys found, show settings window."));
-        settings.showWindow(QStringLiteral("settings-window"));
-        endTransform();
-        return;
-    }
-    const QString clipboardText = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-    if (clipboardText.isEmpty()) {
-        endTransform();
-        return;
-    }
+    const AppSettings& settings = m_app.appSettings();
     const Model model = useAppModel ? settings.model() : settings.menuPromptModel();
-    logLine(QStringLiteral("=> TextTransformMenuView.performTransform,Querying... ") + rawValue(model));
-    m_queryTask =
-        m_chat.send(query(prompt, clipboardText), model, false, this,
-                    [this, generation](const std::optional<QString>& text, const std::optional<NetworkError>& error) {
-                        if (generation == m_generation) {
-                            handleTransformResult(text, error);
-                        }
-                    });
-    if (!m_queryTask) {
-        endTransform();
-        return;
-    }
-    // A task ends without a call when it had nothing to ask or a later Ollama request took its place.
-    connect(m_queryTask, &ChatTask::finished, this, [this, generation] {
-        if (generation == m_generation) {
+    m_queryTask = m_chat.send(
+        model, false, this, [prompt, model] { return QtFuture::makeReadyFuture(clipboardQuery(prompt, model)); },
+        [this](const std::optional<QString>& text, const std::optional<NetworkError>& error) {
+            handleTransformResult(text, error);
+        });
+    // A task ends without a call when no back-end is usable, the clipboard holds no text, or a later Ollama request
+    // took its place.
+    connect(m_queryTask, &ChatTask::finished, this, [this](ChatTask::Outcome outcome) {
+        if (outcome != ChatTask::Outcome::cancelled) {
             endTransform();
         }
     });
+}
+
+QString ClipboardTransforms::clipboardQuery(const QString& prompt, Model model)
+{
+    const QString clipboardText = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    if (clipboardText.isEmpty()) {
+        return {};
+    }
+    logLine(QStringLiteral("=> TextTransformMenuView.performTransform,Querying... ") + rawValue(model));
+    return query(prompt, clipboardText);
 }
 
 void ClipboardTransforms::handleTransformResult(const std::optional<QString>& text,

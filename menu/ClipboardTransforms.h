@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PromptEntry.h"
+#include "base/Model.h"
 #include "services/chat/ChatTask.h"
 #include "services/network/NetworkError.h"
 
@@ -8,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -69,6 +69,8 @@ Q_SIGNALS:
 
 private:
     void performTransform(const QString& prompt, bool useAppModel);
+    // Once a back-end is known to be usable: the request on the clipboard text, or nothing without one.
+    static QString clipboardQuery(const QString& prompt, Model model);
     void handleTransformResult(const std::optional<QString>& text, const std::optional<NetworkError>& error);
     void endTransform();
     void replyWithSample(const QString& name, const QString& instruction, const QString& sample);
@@ -78,8 +80,6 @@ private:
     ChatService& m_chat;
     std::function<void()> m_beep;
     QPointer<ChatTask> m_queryTask;
-    // Counts the transforms started; a callback of any but the newest is dropped.
-    std::uint64_t m_generation = 0;
 };
 
 } // namespace quillwork

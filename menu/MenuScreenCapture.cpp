@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "memory/RememberText.h"
 #include "services/ScreenshotService.h"
+#include "services/chat/ChatService.h"
 #include "services/platform/TextRecognizer.h"
 
 #include <QImage>
@@ -26,10 +27,7 @@ void MenuScreenCapture::performScreenshot()
     if (m_running) {
         return;
     }
-    AppSettings& settings = m_app.appSettings();
-    if (!settings.hasKeys()) {
-        logLine(QStringLiteral("=> No keys found, show settings window."));
-        settings.showWindow(QStringLiteral("settings-window"));
+    if (!ChatService::requireBackEnd(m_app.appSettings())) {
         return;
     }
     m_running = true;

@@ -6,6 +6,7 @@
 #include "memory/SimilarityIndexController.h"
 #include "services/ScreenshotService.h"
 #include "services/UserNotificationSender.h"
+#include "services/chat/ChatService.h"
 #include "services/clients/ImageMessage.h"
 #include "services/clients/OpenAIClient.h"
 
@@ -53,9 +54,7 @@ void ScreenshotAction::performScreenshot()
 
 void ScreenshotAction::run()
 {
-    if (!m_settings.hasCredentials(Provider::openai)) {
-        logLine(QStringLiteral("=> No keys found, show settings window."));
-        m_settings.showWindow(QStringLiteral("settings-window"));
+    if (!ChatService::requireBackEnd(m_settings, Provider::openai)) {
         m_notifications.sendUserNotification(
             errorTitle,
             tr("The screen-capture shortcut shows the screen to OpenAI: add your OpenAI API token in the "

@@ -2,11 +2,10 @@
 
 #include "app/AppSettings.h"
 #include "app/PromptRequest.h"
-#include "app/TokenStore.h"
 #include "base/Log.h"
 #include "services/chat/ChatService.h"
 
-#include <QScopeGuard>
+#include <QFuture>
 
 namespace quillwork {
 
@@ -24,51 +23,33 @@ void QAQuery::performTransform(const QString& inputText, const QString& prompt)
     endQueryTask();
     m_showLoading = true;
     Q_EMIT changed();
-    // Whether a chat back-end is usable is known once the keyring has given the tokens.
-    const int request = m_request;
-    TokenStore::instance().whenSettled(this, [this, request, inputText, prompt] {
-        if (request == m_request) {
-            send(request, inputText, prompt);
+    const Model model = m_settings.model();
+    m_queryTask = m_chat.send(
+        model, true, this,
+        [this, inputText, prompt, model] { return QtFuture::makeReadyFuture(query(inputText, prompt, model)); },
+        [this](const std::optional<QString>& text, const std::optional<NetworkError>& error) {
+            handleChatUpdate(text, error);
+        });
+    connect(m_queryTask, &ChatTask::finished, this, [this](ChatTask::Outcome outcome) {
+        if (outcome == ChatTask::Outcome::cancelled) {
+            return; // stopped here: the new question or stop() has set the state
         }
+        m_showLoading = false;
+        m_lacksBackEnd = outcome == ChatTask::Outcome::noBackEnd;
+        Q_EMIT changed();
     });
 }
 
-void QAQuery::send(int request, const QString& inputText, const QString& prompt)
+QString QAQuery::query(const QString& inputText, const QString& prompt, Model model)
 {
-    const auto end = qScopeGuard([this] { Q_EMIT changed(); });
-    m_showLoading = false;
-    if (!m_settings.hasKeys()) {
-        logLine(QStringLiteral("=> No keys found, show settings window."));
-        m_settings.showWindow(QStringLiteral("settings-window"));
-        if (!m_settings.hasKeys()) {
-            m_lacksBackEnd = true;
-            return;
-        }
-    }
     if (inputText.isEmpty()) {
-        return;
+        m_showLoading = false;
+        Q_EMIT changed();
+        return {};
     }
     m_settings.addQARecent(inputText);
-    const QString query = promptRequest(prompt, inputText);
-    const Model model = m_settings.model();
     logLine(QStringLiteral("=> QAView.performTransform(Querying): ") + rawValue(model));
-
-    m_queryTask =
-        m_chat.send(query, model, true, this,
-                    [this, request](const std::optional<QString>& text, const std::optional<NetworkError>& error) {
-                        if (request == m_request) {
-                            handleChatUpdate(text, error);
-                        }
-                    });
-    if (m_queryTask && !m_queryTask->isFinished()) {
-        m_showLoading = true;
-        connect(m_queryTask, &ChatTask::finished, this, [this, request] {
-            if (request == m_request) {
-                m_showLoading = false;
-                Q_EMIT changed();
-            }
-        });
-    }
+    return promptRequest(prompt, inputText);
 }
 
 void QAQuery::stop()
@@ -101,8 +82,6 @@ void QAQuery::handleChatUpdate(const std::optional<QString>& text, const std::op
 
 void QAQuery::endQueryTask()
 {
-    // The number moves on first: the cancelled request's last call, made while it is cancelled, is dropped.
-    ++m_request;
     m_showLoading = false;
     if (m_queryTask) {
         m_queryTask->cancel();

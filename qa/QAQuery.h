@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Model.h"
 #include "services/chat/ChatTask.h"
 #include "services/network/NetworkError.h"
 
@@ -45,10 +46,11 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // The question goes out once the tokens are known, unless a newer request or stop() came first.
-    void send(int request, const QString& inputText, const QString& prompt);
+    // Once a back-end is known to be usable: records the question and gives the request, or nothing for an empty
+    // question.
+    QString query(const QString& inputText, const QString& prompt, Model model);
     void handleChatUpdate(const std::optional<QString>& text, const std::optional<NetworkError>& error);
-    // Ends the running answer and makes sure nothing of it is delivered afterwards.
+    // Ends the running answer; nothing of it is delivered afterwards.
     void endQueryTask();
 
     AppSettings& m_settings;
@@ -58,8 +60,6 @@ private:
     bool m_showLoading = false;
     bool m_lacksBackEnd = false;
     QPointer<ChatTask> m_queryTask;
-    // Each request has its own number; only the latest one's pieces are taken.
-    int m_request = 0;
 };
 
 } // namespace quillwork

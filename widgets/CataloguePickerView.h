@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppSettings.h"
-#include "base/Log.h"
+#include "services/chat/ChatService.h"
 #include "widgets/PickerView.h"
 
 namespace quillwork {
@@ -36,10 +36,7 @@ protected:
     {
         PickerView::showEvent(event);
         refresh();
-        if (!m_settings.hasKeys()) {
-            logLine(QStringLiteral("=> No keys found, show settings window."));
-            m_settings.showWindow(QStringLiteral("settings-window"));
-        }
+        ChatService::requireBackEnd(m_settings);
     }
 
 private:

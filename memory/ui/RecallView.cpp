@@ -195,22 +195,17 @@ void RecallView::answerFrom(const QList<SimilarityIndex::SearchResult>& hits)
     // The question as it reads now: an edit made while the memory was searched is what the model gets.
     const QString prompt = SimilarityIndex::answerPrompt(m_searchField->text(), hits);
     logLine(QStringLiteral("=> SearchView.performSearch(prompt): %1").arg(contentSize(prompt)));
-    const int search = m_search;
-    m_queryTask =
-        m_chat.send(prompt + QStringLiteral("\n# Answer"), m_settings.model(), true, this,
-                    [this, search](const std::optional<QString>& text, const std::optional<NetworkError>& error) {
-                        if (search == m_search) {
-                            handleAnswerUpdate(text, error);
-                        }
-                    });
-    // Without a usable back-end no answer ever comes: the searching state ends with the request all the same.
-    if (m_queryTask) {
-        connect(m_queryTask, &ChatTask::finished, this, [this, search] {
-            if (search == m_search && (m_showLoading || m_answering)) {
-                endAnswer(true);
-            }
-        });
-    }
+    m_queryTask = m_chat.send(prompt + QStringLiteral("\n# Answer"), m_settings.model(), true, this,
+                              [this](const std::optional<QString>& text, const std::optional<NetworkError>& error) {
+                                  handleAnswerUpdate(text, error);
+                              });
+    // Without a usable back-end no answer ever comes: the searching state ends with the request all the same. A
+    // stopped request has had its state set by whoever stopped it.
+    connect(m_queryTask, &ChatTask::finished, this, [this](ChatTask::Outcome outcome) {
+        if (outcome != ChatTask::Outcome::cancelled && (m_showLoading || m_answering)) {
+            endAnswer();
+        }
+    });
     refresh();
 }
 
@@ -233,19 +228,18 @@ void RecallView::handleAnswerUpdate(const std::optional<QString>& text, const st
         refresh();
         return;
     }
-    const bool stopped = error && error->kind == NetworkError::Kind::Cancelled;
-    if (error && !stopped) {
+    if (error) {
         logLine(QStringLiteral("An error occurred: %1").arg(error->message));
         m_errorMessage = error->message;
     }
-    endAnswer(!stopped);
+    endAnswer();
 }
 
-void RecallView::endAnswer(bool announce)
+void RecallView::endAnswer()
 {
     m_showLoading = false;
     m_answering = false;
-    if (announce && m_settings.playSounds()) {
+    if (m_settings.playSounds()) {
         QApplication::beep();
     }
     refresh();

@@ -62,7 +62,7 @@ private:
     void answerFrom(const QList<vectorvault::SimilarityIndex::SearchResult>& hits);
     void noSources();
     void handleAnswerUpdate(const std::optional<QString>& text, const std::optional<NetworkError>& error);
-    void endAnswer(bool announce);
+    void endAnswer();
     bool hasResultContent() const;
     void refresh();
     void rebuildCards();

@@ -27,18 +27,32 @@ ChatService::ChatService(QNetworkAccessManager& network, ChatSettings& settings,
 QPointer<ChatTask> ChatService::send(const QString& prompt, Model model, bool stream, QObject* receiver,
                                      ChatTask::OnUpdate onUpdate)
 {
+    return send(
+        model, stream, receiver, [prompt] { return QtFuture::makeReadyFuture(prompt); }, std::move(onUpdate));
+}
+
+QPointer<ChatTask> ChatService::send(Model model, bool stream, QObject* receiver, Prepare prepare,
+                                     ChatTask::OnUpdate onUpdate)
+{
     auto* task = new ChatTask(receiver, std::move(onUpdate), this);
-    const auto start = [this, task, prompt, model, stream] {
+    const auto start = [this, task, model, stream, prepare = std::move(prepare)] {
         if (task->isFinished())
             return; // cancelled while the keyring was asked
-        if (!m_settings.hasKeys()) {
-            logLine(QStringLiteral("=> No keys found, show settings window."));
-            m_settings.showSettingsWindow();
+        if (!requireBackEnd(m_settings)) {
+            task->endSoon(ChatTask::Outcome::noBackEnd);
+            return;
         }
-        if (!m_settings.hasKeys() || prompt.isEmpty())
-            task->finishSilently();
-        else
-            query(task, model, prompt, stream);
+        prepare()
+            .then(task,
+                  [this, task, model, stream](const QString& prompt) {
+                      if (task->isFinished())
+                          return;
+                      if (prompt.isEmpty())
+                          task->endSoon(ChatTask::Outcome::notAsked);
+                      else
+                          query(task, model, prompt, stream);
+                  })
+            .onCanceled(task, [task] { task->endSoon(ChatTask::Outcome::notAsked); });
     };
     // Tokens kept in the keyring are known once it has answered; the other back-ends need none.
     if (carriesToken(info(model).provider))
@@ -46,6 +60,18 @@ QPointer<ChatTask> ChatService::send(const QString& prompt, Model model, bool st
     else
         start();
     return task;
+}
+
+bool ChatService::requireBackEnd(ChatSettings& settings, std::optional<Provider> provider)
+{
+    const auto usable = [&settings, provider] {
+        return provider ? settings.hasCredentials(*provider) : settings.hasKeys();
+    };
+    if (usable())
+        return true;
+    logLine(QStringLiteral("=> No keys found, show settings window."));
+    settings.showSettingsWindow();
+    return usable();
 }
 
 void ChatService::query(ChatTask* task, Model model, const QString& prompt, bool stream)
@@ -67,7 +93,7 @@ void ChatService::query(ChatTask* task, Model model, const QString& prompt, bool
         queryOllama(task, prompt, stream);
         return;
     case Provider::apple:
-        task->finishSilently();
+        task->endSoon(ChatTask::Outcome::notAsked);
         return;
     }
 }

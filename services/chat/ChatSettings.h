@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Model.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,6 +18,8 @@ public:
 
     // At least one chat back-end is configured: OpenAI, Gemini or Ollama.
     virtual bool hasKeys() const = 0;
+    // The provider's back-end is configured (a token of the right form, or Ollama switched on and set up).
+    virtual bool hasCredentials(Provider provider) const = 0;
     virtual QString openAIToken() const = 0;
     virtual QString googleGeminiToken() const = 0;
     virtual QString ollamaURL() const = 0;

@@ -13,21 +13,17 @@ ChatTask::ChatTask(QObject* receiver, OnUpdate onUpdate, QObject* parent)
     , m_onUpdate(std::move(onUpdate))
 {
     Q_ASSERT(receiver);
-    // A closed window takes its request with it.
-    connect(receiver, &QObject::destroyed, this, [this] {
+    // A closed window takes its request with it. Its own listeners hear nothing of it: the window is half gone.
+    connect(receiver, &QObject::destroyed, this, [this, receiver] {
         m_receiver = nullptr;
-        end();
+        disconnect(this, nullptr, receiver, nullptr);
+        end(Outcome::cancelled);
     });
 }
 
 void ChatTask::cancel()
 {
-    if (m_finished)
-        return;
-    stopWork();
-    if (!m_silent)
-        deliver(std::nullopt, NetworkError::cancelled());
-    end();
+    end(Outcome::cancelled);
 }
 
 bool ChatTask::isFinished() const
@@ -35,10 +31,9 @@ bool ChatTask::isFinished() const
     return m_finished;
 }
 
-void ChatTask::finishSilently()
+void ChatTask::endSoon(Outcome outcome)
 {
-    m_silent = true;
-    QTimer::singleShot(0, this, &ChatTask::end);
+    QTimer::singleShot(0, this, [this, outcome] { end(outcome); });
 }
 
 void ChatTask::failSoon(const NetworkError& error)
@@ -47,14 +42,13 @@ void ChatTask::failSoon(const NetworkError& error)
         if (m_finished)
             return;
         deliver(std::nullopt, error);
-        end();
+        end(Outcome::failed);
     });
 }
 
 void ChatTask::supersede()
 {
-    m_silent = true;
-    end();
+    end(Outcome::superseded);
 }
 
 void ChatTask::hold(HttpExchange* exchange)
@@ -74,11 +68,11 @@ void ChatTask::follow(ChatReply* reply, Delivery delivery)
     connect(reply, &ChatReply::completed, this, [this, delivery, reply](const std::optional<QString>& text) {
         if (delivery == Delivery::WholeAnswer)
             deliver(reply->isStreamed() ? std::optional(m_answer) : text, std::nullopt);
-        end();
+        end(Outcome::answered);
     });
     connect(reply, &ChatReply::failed, this, [this](const NetworkError& error) {
         deliver(std::nullopt, error);
-        end();
+        end(Outcome::failed);
     });
 }
 
@@ -88,13 +82,13 @@ void ChatTask::deliver(const std::optional<QString>& text, const std::optional<N
         m_onUpdate(text, error);
 }
 
-void ChatTask::end()
+void ChatTask::end(Outcome outcome)
 {
     if (m_finished)
         return;
     m_finished = true;
     stopWork();
-    Q_EMIT finished();
+    Q_EMIT finished(outcome);
     deleteLater();
 }
 

@@ -25,16 +25,26 @@ public:
     // (text, none) for a piece or an answer, (none, error) for a failure, (none, none) for an answer without text.
     using OnUpdate = std::function<void(const std::optional<QString>& text, const std::optional<NetworkError>& error)>;
 
-    // Stops the request. A request still under way calls back once more, with a NetworkError of kind Cancelled,
-    // before cancel() returns, so nothing of it reaches a request the caller starts next. A task that was never
-    // going to call back (empty prompt, no back-end) stays silent.
+    // How a request ended. Only an answered or a failed request has called back.
+    enum class Outcome : std::uint8_t {
+        answered,   // the answer, whole or in pieces, has been delivered
+        failed,     // the one error call has been made
+        noBackEnd,  // no chat back-end was usable: the user was sent to the settings window
+        notAsked,   // nothing to ask: the prompt was empty, or the model has no chat back-end
+        superseded, // a later Ollama request took its place
+        cancelled,  // cancel(), or the receiver went away
+    };
+    Q_ENUM(Outcome)
+
+    // Stops the request. Nothing of it reaches the caller after cancel(), so a request the caller starts next gets
+    // none of this one's words.
     void cancel();
     bool isFinished() const;
 
 Q_SIGNALS:
-    // Exactly once per task, never before send() has returned: after the last call back, or without one where
-    // none is made. A caller's busy flag can always be released here.
-    void finished();
+    // Exactly once per task, never before send() has returned, after the last call back; never to the receiver
+    // once it is being destroyed. A caller's busy flag can always be released here.
+    void finished(quillwork::ChatTask::Outcome outcome);
 
 private:
     friend class ChatService;
@@ -47,7 +57,7 @@ private:
     ChatTask(QObject* receiver, OnUpdate onUpdate, QObject* parent);
 
     // Ends without a call, once the caller has the handle.
-    void finishSilently();
+    void endSoon(Outcome outcome);
     // Ends with one error call, once the caller has the handle.
     void failSoon(const NetworkError& error);
     // Stops the request without a call: a later Ollama request took its place.
@@ -57,7 +67,7 @@ private:
     void follow(ChatReply* reply, Delivery delivery);
 
     void deliver(const std::optional<QString>& text, const std::optional<NetworkError>& error);
-    void end();
+    void end(Outcome outcome);
     void stopWork();
 
     QPointer<QObject> m_receiver;
@@ -65,7 +75,6 @@ private:
     QPointer<ChatReply> m_reply;
     QPointer<HttpExchange> m_exchange;
     QString m_answer;
-    bool m_silent = false;
     bool m_finished = false;
 };
 

@@ -2,11 +2,6 @@
 
 namespace quillwork {
 
-NetworkError NetworkError::cancelled()
-{
-    return {Kind::Cancelled, 0, QStringLiteral("The request was cancelled.")};
-}
-
 NetworkError NetworkError::decoding(const QString& what)
 {
     return {Kind::Decoding, 0, QStringLiteral("The answer could not be read: %1").arg(what)};

@@ -12,7 +12,6 @@ struct NetworkError {
         Transport,      // no connection, connection lost or refused, TLS, ...
         Http,           // the server answered with an error status
         TimedOut,       // nothing arrived within the transfer time-out
-        Cancelled,      // the caller cancelled the request
         Decoding,       // the answer was not what the protocol promises
         InvalidAddress, // no request could be built from the configured address
     };
@@ -21,7 +20,6 @@ struct NetworkError {
     int httpStatus = 0; // for Kind::Http
     QString message;    // for the user; never holds a secret
 
-    static NetworkError cancelled();
     static NetworkError decoding(const QString& what);
 };
 

@@ -193,7 +193,7 @@ private Q_SLOTS:
     {
         Fixture fixture(*this);
         fixture.query.performTransform(QStringLiteral("Anyone there?"), QString());
-        QVERIFY(fixture.query.lacksBackEnd());
+        QTRY_VERIFY(fixture.query.lacksBackEnd());
         QVERIFY(!fixture.query.showLoading());
         QVERIFY(m_log.contains(QStringLiteral("=> No keys found, show settings window.")));
         QVERIFY(fixture.settings.qaRecent().isEmpty());

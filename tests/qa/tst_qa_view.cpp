@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(!view.noChatModelNotice()->isVisible());
         view.questionEditor()->setText(QStringLiteral("Hello?"));
         view.sendButton()->click();
-        QVERIFY(view.noChatModelNotice()->isVisible());
+        QTRY_VERIFY(view.noChatModelNotice()->isVisible());
         QVERIFY(view.noChatModelNotice()->openSettingsButton()->isVisible());
         QVERIFY(fixture.settings.qaRecent().isEmpty());
     }

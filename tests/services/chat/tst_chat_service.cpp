@@ -36,6 +36,7 @@ struct Caller {
     QObject receiver;
     QList<Call> calls;
     int finishedCount = 0;
+    std::optional<ChatTask::Outcome> outcome;
     QPointer<ChatTask> task;
 
     ChatTask::OnUpdate onUpdate()
@@ -112,8 +113,8 @@ private Q_SLOTS:
     void unreachableOllamaStillGetsTheRequest();
     void logsTheOllamaQuery();
     void secondOllamaRequestSilencesTheFirst();
-    void cancelStopsTheAnswerWithOneCall_data();
-    void cancelStopsTheAnswerWithOneCall();
+    void cancelStopsTheAnswerWithoutAnotherCall_data();
+    void cancelStopsTheAnswerWithoutAnotherCall();
     void closedReceiverGetsNoLateCall();
     void withoutBackendOpensSettings();
     void emptyPromptDoesNothing();
@@ -185,7 +186,10 @@ void ChatServiceTest::send(Caller& caller, Backend backend, bool stream, const Q
 {
     caller.task = m_service->send(prompt, modelOf(backend), stream, &caller.receiver, caller.onUpdate());
     QVERIFY(caller.task);
-    connect(caller.task, &ChatTask::finished, &caller.receiver, [&caller] { ++caller.finishedCount; });
+    connect(caller.task, &ChatTask::finished, &caller.receiver, [&caller](ChatTask::Outcome outcome) {
+        ++caller.finishedCount;
+        caller.outcome = outcome;
+    });
 }
 
 void ChatServiceTest::answers_data()
@@ -234,6 +238,7 @@ void ChatServiceTest::answers()
     Caller caller;
     send(caller, backend, stream);
     QTRY_COMPARE(caller.finishedCount, 1);
+    QCOMPARE(caller.outcome, ChatTask::Outcome::answered);
     QCOMPARE(caller.texts(), expected);
     QCOMPARE(caller.errorCount(), 0);
     QVERIFY(m_opener.opened.isEmpty());
@@ -352,6 +357,7 @@ void ChatServiceTest::failures()
     Caller caller;
     send(caller, backend, stream);
     QTRY_COMPARE(caller.finishedCount, 1);
+    QCOMPARE(caller.outcome, ChatTask::Outcome::failed);
     QCOMPARE(caller.calls.size(), piecesBeforeError.size() + 1);
     QCOMPARE(caller.texts().mid(0, piecesBeforeError.size()), piecesBeforeError);
     const Call& last = caller.calls.last();
@@ -543,7 +549,9 @@ void ChatServiceTest::secondOllamaRequestSilencesTheFirst()
     Caller second;
     send(second, Backend::Ollama, false);
     QTRY_COMPARE(first.finishedCount, 1);
+    QCOMPARE(first.outcome, ChatTask::Outcome::superseded);
     QTRY_COMPARE(second.finishedCount, 1);
+    QCOMPARE(second.outcome, ChatTask::Outcome::answered);
     QCOMPARE(first.texts(), QStringList{"Hello"});
     QCOMPARE(second.texts(), QStringList{"Hello from the fake back-end."});
     // Once the server has let go of every connection nothing more can come; what has come is delivered.
@@ -552,7 +560,7 @@ void ChatServiceTest::secondOllamaRequestSilencesTheFirst()
     QCOMPARE(first.calls.size(), 1);
 }
 
-void ChatServiceTest::cancelStopsTheAnswerWithOneCall_data()
+void ChatServiceTest::cancelStopsTheAnswerWithoutAnotherCall_data()
 {
     QTest::addColumn<Backend>("backend");
     QTest::addColumn<bool>("stream");
@@ -566,7 +574,7 @@ void ChatServiceTest::cancelStopsTheAnswerWithOneCall_data()
     QTest::newRow("Ollama one-shot") << Backend::Ollama << false << slow;
 }
 
-void ChatServiceTest::cancelStopsTheAnswerWithOneCall()
+void ChatServiceTest::cancelStopsTheAnswerWithoutAnotherCall()
 {
     QFETCH(Backend, backend);
     QFETCH(bool, stream);
@@ -583,13 +591,13 @@ void ChatServiceTest::cancelStopsTheAnswerWithOneCall()
     const qsizetype callsBefore = caller.calls.size();
 
     caller.task->cancel();
-    // The one cancellation call has come before cancel() returned, and the handle has finished.
-    QCOMPARE(caller.calls.size(), callsBefore + 1);
-    QCOMPARE(caller.calls.last().error->kind, NetworkError::Kind::Cancelled);
+    // The handle has finished before cancel() returned, and nothing of the request reaches the caller after it.
     QCOMPARE(caller.finishedCount, 1);
+    QCOMPARE(caller.outcome, ChatTask::Outcome::cancelled);
+    QCOMPARE(caller.calls.size(), callsBefore);
     QTRY_COMPARE(m_server->openConnectionCount(), 0);
     QCoreApplication::processEvents();
-    QCOMPARE(caller.calls.size(), callsBefore + 1);
+    QCOMPARE(caller.calls.size(), callsBefore);
     QCOMPARE(caller.finishedCount, 1);
 }
 
@@ -602,15 +610,22 @@ void ChatServiceTest::closedReceiverGetsNoLateCall()
     auto window = std::make_unique<QObject>();
     QStringList received;
     int finished = 0;
+    int finishedToTheWindow = 0;
     QPointer<ChatTask> task =
         m_service->send(QStringLiteral("Say hello"), Model::gpt35Turbo, true, window.get(),
                         [&received](const std::optional<QString>& text, const std::optional<NetworkError>&) {
                             received.append(text.value_or(QString()));
                         });
-    connect(task, &ChatTask::finished, this, [&finished] { ++finished; });
+    connect(task, &ChatTask::finished, this, [&finished](ChatTask::Outcome outcome) {
+        QCOMPARE(outcome, ChatTask::Outcome::cancelled);
+        ++finished;
+    });
+    // A window's own listener never runs on the half-destroyed window.
+    connect(task, &ChatTask::finished, window.get(), [&finishedToTheWindow] { ++finishedToTheWindow; });
     QTRY_COMPARE(received.size(), 1);
     window.reset();
     QCOMPARE(finished, 1);
+    QCOMPARE(finishedToTheWindow, 0);
     QTRY_COMPARE(m_server->openConnectionCount(), 0);
     QCoreApplication::processEvents();
     QCOMPARE(received.size(), 1);
@@ -623,6 +638,7 @@ void ChatServiceTest::withoutBackendOpensSettings()
     send(caller, Backend::OpenAI, true);
     QCOMPARE(caller.finishedCount, 0); // never before send() returned
     QTRY_COMPARE(caller.finishedCount, 1);
+    QCOMPARE(caller.outcome, ChatTask::Outcome::noBackEnd);
     QTRY_COMPARE(m_opener.opened, QStringList{"settings-window"});
     QCOMPARE(m_log, QStringList{"=> No keys found, show settings window."});
     QCoreApplication::processEvents();
@@ -633,10 +649,14 @@ void ChatServiceTest::withoutBackendOpensSettings()
 void ChatServiceTest::emptyPromptDoesNothing()
 {
     useBackend(Backend::OpenAI);
+    Caller unasked;
+    send(unasked, Backend::OpenAI, false, QString());
+    QTRY_COMPARE(unasked.outcome, ChatTask::Outcome::notAsked);
     Caller caller;
     send(caller, Backend::OpenAI, false, QString());
     caller.task->cancel(); // a silent task stays silent, even when cancelled
     QCOMPARE(caller.finishedCount, 1);
+    QVERIFY(unasked.calls.isEmpty());
     QCoreApplication::processEvents();
     QVERIFY(caller.calls.isEmpty());
     QVERIFY(m_server->requests().isEmpty());
