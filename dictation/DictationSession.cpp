@@ -141,25 +141,18 @@ void DictationSession::rememberAndMaybeClose()
     const QString text = trimTrailingWhitespace(*m_textFromAudio);
     Q_EMIT changed();
     m_environment.memory
-        .add(text, QString(), sourceLabel,
-             [this](int done, int total) {
-                 m_progress = done;
-                 m_total = total;
-                 Q_EMIT changed();
-             })
-        .then(this, [this](const AddResult& result) { stored(result); });
-}
-
-void DictationSession::stored(const AddResult& result)
-{
-    if (const std::optional<QString> error = result.errorMessage()) {
-        failRemembering(*error);
-        return;
-    }
-    m_environment.memory.save()
-        .then(this, [this] { succeedRemembering(); })
-        .onFailed(this, [this](const std::exception& error) {
-            failRemembering(tr("Unresolved error %1").arg(QString::fromUtf8(error.what())));
+        .memorize(text, QString(), sourceLabel,
+                  [this](int done, int total) {
+                      m_progress = done;
+                      m_total = total;
+                      Q_EMIT changed();
+                  })
+        .then(this, [this](const MemorizeOutcome& outcome) {
+            if (const std::optional<QString> error = outcome.errorMessage()) {
+                failRemembering(*error);
+                return;
+            }
+            succeedRemembering();
         });
 }
 

@@ -14,7 +14,6 @@ namespace quillwork {
 
 class AppSettings;
 class Transcription;
-struct AddResult;
 
 // What the dictation window shows and does, without its widgets: the recorder, the transcription of each
 // recording by the engine the "audioModel" setting names, and the remembering of the transcript with the source
@@ -68,7 +67,6 @@ private:
     void endTranscription(const QString& text);
     void failTranscription(const QString& message);
     void releaseTranscription();
-    void stored(const AddResult& result);
     void succeedRemembering();
     void failRemembering(const QString& message);
     void endRemembering();

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QString>
-
-#include <optional>
-
 namespace quillwork {
 
-// What one memorize did with its text: how many chunks were stored and why the others were not.
+// What one add did with its text: how many chunks were stored and why the others were not.
 struct AddResult {
     int chunks = 0;
     int stored = 0;
@@ -20,9 +16,6 @@ struct AddResult {
     bool memoryUnavailable = false;
     // The memory was wiped before the text was stored whole, so none of it is kept.
     bool wiped = false;
-
-    // What the user is told when the text could not be remembered; none when it was (or was already).
-    std::optional<QString> errorMessage() const;
 };
 
 } // namespace quillwork

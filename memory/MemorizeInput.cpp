@@ -1,5 +1,7 @@
 #include "memory/MemorizeInput.h"
 
+#include "services/text/TextUtilities.h"
+
 #include <QRegularExpression>
 
 namespace quillwork {
@@ -37,6 +39,15 @@ MemorizeInput MemorizeInput::of(const QString& typedText, const QString& address
                                                                             : QStringLiteral("https://"));
     }
     return input;
+}
+
+QString MemorizeInput::textToStore(const std::optional<QString>& pageText) const
+{
+    const QString typed = trimTrailingWhitespace(text);
+    if (!pageText) {
+        return typed;
+    }
+    return typed + QStringLiteral("\nREFERENCE URL: ") + address + QStringLiteral("\nURL CONTENT:\n") + *pageText;
 }
 
 } // namespace quillwork

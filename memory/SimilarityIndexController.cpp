@@ -307,6 +307,40 @@ void SimilarityIndexController::finishAdd(AddJob& job)
     runNextAdd();
 }
 
+QFuture<MemorizeOutcome> SimilarityIndexController::memorize(const QString& text, const QString& url,
+                                                             const QString& source, Progress progress)
+{
+    const int wipes = m_wipes;
+    return add(text, url, source, std::move(progress))
+        .then(this,
+              [this, wipes](const AddResult& added) -> QFuture<MemorizeOutcome> {
+                  const MemorizeOutcome outcome = MemorizeOutcome::ofAdd(added);
+                  if (!outcome.isRemembered()) {
+                      return QtFuture::makeReadyFuture(outcome);
+                  }
+                  return save()
+                      .then(this, [this, wipes, outcome] { return overtakenByWipe(outcome, wipes); })
+                      .onFailed(this, [this, wipes, outcome](const std::exception& error) {
+                          logLine(QStringLiteral("=> Error(SimilarityIndexController.memorize,save): %1")
+                                      .arg(QString::fromUtf8(error.what())));
+                          MemorizeOutcome failed = outcome;
+                          failed.status = MemorizeOutcome::Status::notSaved;
+                          failed.saveError = QString::fromUtf8(error.what());
+                          return overtakenByWipe(failed, wipes);
+                      });
+              })
+        .unwrap();
+}
+
+// A wipe asked for while the text was saved has written the empty memory: what it emptied is not remembered.
+MemorizeOutcome SimilarityIndexController::overtakenByWipe(MemorizeOutcome outcome, int wipes) const
+{
+    if (wipes != m_wipes) {
+        outcome.status = MemorizeOutcome::Status::wiped;
+    }
+    return outcome;
+}
+
 QFuture<void> SimilarityIndexController::save()
 {
     if (!m_index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memory/AddResult.h"
+#include "memory/MemorizeOutcome.h"
 #include "memory/MemoryModel.h"
 
 #include <QFuture>
@@ -23,6 +24,7 @@ inline constexpr char memoryStoreName[] = "Quillwork";
 
 // The one owner of the memory: loads the memory file into a vector index on first demand and publishes it, cuts
 // texts to memorize into chunks and stores each new one with its id and metadata, saves and empties the memory.
+// Every window that remembers something goes through `memorize`.
 // Lives on the main thread, where every change of the index happens; the work itself (splitting, embedding,
 // reading and writing the file) runs on worker threads.
 class SimilarityIndexController final : public QObject {
@@ -52,6 +54,10 @@ public:
     // Stores the chunks of a text that the memory does not hold yet. An add made while the memory is still loading
     // waits for the load. Adds run one after the other, in call order. Does not save.
     QFuture<AddResult> add(const QString& text, const QString& url, const QString& source, Progress progress = {});
+    // Adds a text and saves the memory file: the outcome says whether the text is on file, or what kept it out (a
+    // wipe asked for before the save ended included).
+    QFuture<MemorizeOutcome> memorize(const QString& text, const QString& url, const QString& source,
+                                      Progress progress = {});
     // Writes the published index to the memory file on a worker thread; fails with the store's error.
     QFuture<void> save();
     // Removes every record with the id and saves. When the save fails the records are put back (as the newest) and
@@ -81,6 +87,7 @@ private:
     bool endedByWipe(AddJob& job);
     void chunkDone(Job job);
     void finishAdd(AddJob& job);
+    MemorizeOutcome overtakenByWipe(MemorizeOutcome outcome, int wipes) const;
 
     QString m_storeName;
     MemoryModel m_model;

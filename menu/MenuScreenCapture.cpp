@@ -2,7 +2,7 @@
 
 #include "app/QuillworkApp.h"
 #include "base/Log.h"
-#include "memory/RememberText.h"
+#include "memory/SimilarityIndexController.h"
 #include "services/ScreenshotService.h"
 #include "services/chat/ChatService.h"
 #include "services/platform/TextRecognizer.h"
@@ -72,8 +72,8 @@ void MenuScreenCapture::memorize(const std::optional<QString>& text)
         return;
     }
     logLine(QStringLiteral("screenshot text ") + contentSize(*text));
-    rememberText(m_memory, *text, QStringLiteral("image")).then(this, [this](const std::optional<QString>& error) {
-        if (error) {
+    m_memory.memorize(*text, QString(), QStringLiteral("image")).then(this, [this](const MemorizeOutcome& outcome) {
+        if (const std::optional<QString> error = outcome.errorMessage()) {
             fail(*error);
             return;
         }

@@ -2,7 +2,6 @@
 
 #include "app/AppSettings.h"
 #include "base/Log.h"
-#include "memory/RememberText.h"
 #include "memory/SimilarityIndexController.h"
 #include "services/ScreenshotService.h"
 #include "services/UserNotificationSender.h"
@@ -110,8 +109,8 @@ void ScreenshotAction::memorize(const std::optional<QString>& answer)
         return;
     }
     logLine(QStringLiteral("=> Screen description ") + contentSize(*answer));
-    rememberText(m_memory, *answer, QStringLiteral("image")).then(this, [this](const std::optional<QString>& error) {
-        if (error) {
+    m_memory.memorize(*answer, QString(), QStringLiteral("image")).then(this, [this](const MemorizeOutcome& outcome) {
+        if (const std::optional<QString> error = outcome.errorMessage()) {
             fail(chatLogPrefix + *error, *error);
             return;
         }

@@ -1,4 +1,3 @@
-#include "memory/AddResult.h"
 #include "memory/ChunkRecord.h"
 #include "memory/MemoryFileRescue.h"
 
@@ -55,34 +54,6 @@ private Q_SLOTS:
         QCOMPARE(metadata.value(QStringLiteral("model")), QStringLiteral("native"));
         QCOMPARE(metadata.value(QStringLiteral("provider")), QStringLiteral("NativeEmbeddings"));
         QCOMPARE(metadata.size(), 5);
-    }
-
-    void errorMessage_data()
-    {
-        QTest::addColumn<int>("stored");
-        QTest::addColumn<int>("duplicates");
-        QTest::addColumn<int>("failed");
-        QTest::addColumn<bool>("unavailable");
-        QTest::addColumn<bool>("error");
-        QTest::newRow("stored") << 2 << 0 << 0 << false << false;
-        QTest::newRow("already remembered") << 0 << 2 << 0 << false << false;
-        QTest::newRow("some failed, some stored") << 1 << 0 << 1 << false << false;
-        QTest::newRow("every chunk failed") << 0 << 0 << 2 << false << true;
-        QTest::newRow("memory not loaded") << 0 << 0 << 0 << true << true;
-    }
-    void errorMessage()
-    {
-        QFETCH(int, stored);
-        QFETCH(int, duplicates);
-        QFETCH(int, failed);
-        QFETCH(bool, unavailable);
-        QFETCH(bool, error);
-        AddResult result;
-        result.stored = stored;
-        result.duplicates = duplicates;
-        result.failed = failed;
-        result.memoryUnavailable = unavailable;
-        QCOMPARE(result.errorMessage().has_value(), error);
     }
 
     void unreadableFileIsMovedAsideUnderAFreshName()

@@ -102,6 +102,34 @@ private Q_SLOTS:
         QCOMPARE(input.text, text);
         QCOMPARE(input.address, address);
     }
+
+    void textToStore_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<std::optional<QString>>("page");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("text without its trailing blanks") << "  My note \n\n"
+                                                          << "" << std::optional<QString>() << "  My note";
+        QTest::newRow("text and page") << "My note  "
+                                       << "https://example.org/a" << std::optional<QString>(QStringLiteral("The page."))
+                                       << "My note\nREFERENCE URL: https://example.org/a\nURL CONTENT:\nThe page.";
+        QTest::newRow("page alone starts with a line feed")
+            << ""
+            << "example.org" << std::optional<QString>(QStringLiteral("The page."))
+            << "\nREFERENCE URL: https://example.org\nURL CONTENT:\nThe page.";
+        QTest::newRow("an address that gave no page adds nothing")
+            << "My note"
+            << "not an address" << std::optional<QString>() << "My note";
+    }
+    void textToStore()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        QFETCH(std::optional<QString>, page);
+        QFETCH(QString, stored);
+        QCOMPARE(MemorizeInput::of(typed, field).textToStore(page), stored);
+    }
 };
 
 QTEST_MAIN(tst_MemorizeInput)

@@ -57,9 +57,13 @@ private:
             view->findChild<CustomTextEditor*>()->setText(text);
             view->findChild<QLineEdit*>(QStringLiteral("urlField"))->setText(url);
         }
+        // What the fields show.
+        QString text() const { return view->findChild<CustomTextEditor*>()->text(); }
+        QString url() const { return view->findChild<QLineEdit*>(QStringLiteral("urlField"))->text(); }
+        MemorizeSession& session() const { return view->session(); }
         void submit()
         {
-            QSignalSpy finished(view, &MemorizeView::saveFinished);
+            QSignalSpy finished(&view->session(), &MemorizeSession::saveFinished);
             QVERIFY(view->findChild<QPushButton*>(QStringLiteral("rememberButton"))->isEnabled());
             QTest::keyClick(view->findChild<QLineEdit*>(QStringLiteral("urlField")), Qt::Key_Return,
                             Qt::ControlModifier);
@@ -120,8 +124,8 @@ private Q_SLOTS:
         fixture.type(QStringLiteral("typed"), QString());
         QGuiApplication::clipboard()->setText(clipboard);
         fixture.window.show();
-        QCOMPARE(fixture.view->url(), url);
-        QCOMPARE(fixture.view->text(), text);
+        QCOMPARE(fixture.url(), url);
+        QCOMPARE(fixture.text(), text);
     }
 
     void memorizesTextAndPageThenCloses()
@@ -146,8 +150,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.center.shown.first().message, QStringLiteral("Your text has been remembered."));
         QVERIFY(fixture.center.shown.first().playsSound);
         QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("Quillwork.dat"))));
-        QCOMPARE(fixture.view->text(), QString());
-        QCOMPARE(fixture.view->url(), QString());
+        QCOMPARE(fixture.text(), QString());
+        QCOMPARE(fixture.url(), QString());
         QVERIFY(!fixture.window.isVisible());
     }
 
@@ -177,11 +181,11 @@ private Q_SLOTS:
         QCOMPARE(fixture.storedTexts(), QStringList{QStringLiteral("REFERENCE URL: ") + address +
                                                     QStringLiteral("\nURL CONTENT:\nOnly the page.")});
         QVERIFY(fixture.window.isVisible());
-        QCOMPARE(fixture.view->successMessage(),
+        QCOMPARE(fixture.session().successMessage(),
                  std::optional<QString>(QStringLiteral("Your text has been remembered.")));
         // Closing the window clears the success message at once.
         fixture.window.hide();
-        QCOMPARE(fixture.view->successMessage(), std::nullopt);
+        QCOMPARE(fixture.session().successMessage(), std::nullopt);
     }
 
     // An address without a scheme is tried as https, and the field shows what was tried (nothing listens there).
@@ -192,8 +196,8 @@ private Q_SLOTS:
         fixture.window.show();
         fixture.type(QString(), QStringLiteral("127.0.0.1:1/p"));
         fixture.submit();
-        QVERIFY(fixture.view->errorMessage().has_value());
-        QCOMPARE(fixture.view->url(), QStringLiteral("https://127.0.0.1:1/p"));
+        QVERIFY(fixture.session().errorMessage().has_value());
+        QCOMPARE(fixture.url(), QStringLiteral("https://127.0.0.1:1/p"));
         QVERIFY(fixture.storedTexts().isEmpty());
         QVERIFY(fixture.window.isVisible());
     }
@@ -207,13 +211,12 @@ private Q_SLOTS:
         fixture.type(QStringLiteral("   \n "), QString());
         fixture.submit();
         QCOMPARE(fixture.storedTexts(), QStringList());
-        QCOMPARE(fixture.view->successMessage(), std::nullopt);
-        QCOMPARE(fixture.view->errorMessage(),
-                 std::optional<QString>(QStringLiteral(
-                     "There is nothing to remember: the text is only blank space. Type a text or a web address.")));
+        QCOMPARE(fixture.session().successMessage(), std::nullopt);
+        QCOMPARE(fixture.session().errorMessage(),
+                 std::optional<QString>(QStringLiteral("There is nothing to remember: the text is only blank space.")));
         QCOMPARE(fixture.center.shown.size(), 0);
         QVERIFY(fixture.window.isVisible());
-        QCOMPARE(fixture.view->text(), QStringLiteral("   \n "));
+        QCOMPARE(fixture.text(), QStringLiteral("   \n "));
     }
 
     void failedEmbeddingIsAnErrorAndKeepsTheText()
@@ -224,10 +227,10 @@ private Q_SLOTS:
         fixture.window.show();
         fixture.type(QStringLiteral("Remember this."), QString());
         fixture.submit();
-        QVERIFY(fixture.view->errorMessage());
-        QCOMPARE(fixture.view->successMessage(), std::nullopt);
+        QVERIFY(fixture.session().errorMessage());
+        QCOMPARE(fixture.session().successMessage(), std::nullopt);
         QCOMPARE(fixture.center.shown.size(), 0);
-        QCOMPARE(fixture.view->text(), QStringLiteral("Remember this."));
+        QCOMPARE(fixture.text(), QStringLiteral("Remember this."));
         QVERIFY(fixture.window.isVisible());
         QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("Quillwork.dat"))));
     }
@@ -239,11 +242,11 @@ private Q_SLOTS:
         fixture.window.show();
         fixture.type(QStringLiteral("Remember this."), QStringLiteral("not an address"));
         fixture.submit();
-        QVERIFY(fixture.view->errorMessage());
-        QVERIFY(fixture.view->errorMessage()->startsWith(QStringLiteral("Unresolved error ")));
+        QVERIFY(fixture.session().errorMessage());
+        QVERIFY(fixture.session().errorMessage()->startsWith(QStringLiteral("Unresolved error ")));
         QCOMPARE(fixture.center.shown.size(), 0);
-        QCOMPARE(fixture.view->text(), QStringLiteral("Remember this."));
-        QCOMPARE(fixture.view->url(), QStringLiteral("not an address"));
+        QCOMPARE(fixture.text(), QStringLiteral("Remember this."));
+        QCOMPARE(fixture.url(), QStringLiteral("not an address"));
         QVERIFY(fixture.window.isVisible());
     }
 
@@ -280,13 +283,13 @@ private Q_SLOTS:
         const QString address = server.url(QStringLiteral("/p")).toString();
         fixture.type(text, address);
         fixture.submit();
-        QVERIFY(fixture.view->errorMessage());
-        QVERIFY2(fixture.view->errorMessage()->contains(reason), qPrintable(*fixture.view->errorMessage()));
-        QCOMPARE(fixture.view->successMessage(), std::nullopt);
+        QVERIFY(fixture.session().errorMessage());
+        QVERIFY2(fixture.session().errorMessage()->contains(reason), qPrintable(*fixture.session().errorMessage()));
+        QCOMPARE(fixture.session().successMessage(), std::nullopt);
         QCOMPARE(fixture.storedTexts(), QStringList());
         QCOMPARE(fixture.center.shown.size(), 0);
-        QCOMPARE(fixture.view->text(), text);
-        QCOMPARE(fixture.view->url(), address);
+        QCOMPARE(fixture.text(), text);
+        QCOMPARE(fixture.url(), address);
         QVERIFY(fixture.window.isVisible());
     }
 
@@ -302,19 +305,19 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
         const QString address = server.url(QStringLiteral("/slow")).toString();
         fixture.type(QStringLiteral("Saved note."), address);
-        QSignalSpy finished(fixture.view, &MemorizeView::saveFinished);
-        fixture.view->saveAndMaybeClose();
-        QVERIFY(fixture.view->isSaving());
+        QSignalSpy finished(&fixture.session(), &MemorizeSession::saveFinished);
+        fixture.session().saveAndMaybeClose();
+        QVERIFY(fixture.session().isSaving());
         auto* editor = fixture.view->findChild<CustomTextEditor*>()->editor();
         auto* urlField = fixture.view->findChild<QLineEdit*>(QStringLiteral("urlField"));
         QVERIFY(editor->isReadOnly());
         QVERIFY(urlField->isReadOnly());
         QTest::keyClicks(editor, QStringLiteral(" typed meanwhile"));
         QTest::keyClicks(urlField, QStringLiteral("/more"));
-        QCOMPARE(fixture.view->text(), QStringLiteral("Saved note."));
-        QCOMPARE(fixture.view->url(), address);
+        QCOMPARE(fixture.text(), QStringLiteral("Saved note."));
+        QCOMPARE(fixture.url(), address);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-        QVERIFY(fixture.view->successMessage());
+        QVERIFY(fixture.session().successMessage());
         QVERIFY(!editor->isReadOnly());
         QVERIFY(!urlField->isReadOnly());
     }

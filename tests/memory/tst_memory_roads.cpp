@@ -89,11 +89,11 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
         view->findChild<CustomTextEditor*>()->setText(text);
         view->findChild<QLineEdit*>(QStringLiteral("urlField"))->setText(url);
-        QSignalSpy finished(view, &MemorizeView::saveFinished);
+        QSignalSpy finished(&view->session(), &MemorizeSession::saveFinished);
         QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("rememberButton")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
-        m_lastError = view->errorMessage();
-        m_lastSuccess = view->successMessage();
+        m_lastError = view->session().errorMessage();
+        m_lastSuccess = view->session().successMessage();
     }
 
     RecallView* recall(Program& program, const QString& question)
@@ -202,8 +202,8 @@ private Q_SLOTS:
 
         // Blanks alone store nothing, and the window says so.
         memorize(program, QStringLiteral(" \t \n "));
-        QCOMPARE(m_lastError, std::optional<QString>(QStringLiteral("There is nothing to remember: the text is only "
-                                                                    "blank space. Type a text or a web address.")));
+        QCOMPARE(m_lastError,
+                 std::optional<QString>(QStringLiteral("There is nothing to remember: the text is only blank space.")));
         QCOMPARE(memoryFile().size(), 1);
     }
 

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 
 using quillwork::AddResult;
+using quillwork::MemorizeOutcome;
 using quillwork::SimilarityIndexController;
 using IndexPointer = SimilarityIndexController::IndexPointer;
 
@@ -168,35 +169,65 @@ private Q_SLOTS:
         const AddResult first = await(memory->add(longText(3), QString(), QStringLiteral("user")));
         const int encodesAfterFirst = m_embeddings->encodeCount();
         QList<std::pair<int, int>> progress;
-        const AddResult second = await(memory->add(longText(3), QStringLiteral("https://other.example"),
-                                                   QStringLiteral("audio"), [&progress](int done, int total) {
-                                                       progress.append({done, total});
-                                                   }));
+        const MemorizeOutcome outcome =
+            await(memory->memorize(longText(3), QStringLiteral("https://other.example"), QStringLiteral("audio"),
+                                   [&progress](int done, int total) {
+                                       progress.append({done, total});
+                                   }));
+        // A text the memory already holds counts as remembered.
+        QVERIFY(outcome.isRemembered());
+        QCOMPARE(outcome.errorMessage(), std::nullopt);
+        const AddResult& second = outcome.added;
         QCOMPARE(second.stored, 0);
         QCOMPARE(second.duplicates, first.stored);
         QCOMPARE(memory->similarityIndex()->indexItems().size(), first.stored);
         QCOMPARE(progress.last(), std::make_pair(second.chunks, second.chunks));
         QCOMPARE(m_embeddings->encodeCount(), encodesAfterFirst);
-        QVERIFY(!second.errorMessage());
     }
 
     void whiteSpaceIsNotStored()
     {
         auto memory = controller();
-        const AddResult result = await(memory->add(QStringLiteral(" \n\n \t\n"), QString(), QStringLiteral("user")));
-        QCOMPARE(result.stored, 0);
+        const MemorizeOutcome outcome =
+            await(memory->memorize(QStringLiteral(" \n\n \t\n"), QString(), QStringLiteral("user")));
+        QCOMPARE(outcome.status, MemorizeOutcome::Status::nothingToRemember);
+        QVERIFY(outcome.errorMessage());
+        QCOMPARE(outcome.added.stored, 0);
         QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
+        QVERIFY(!QFile::exists(memoryFile()));
     }
 
     void failedEmbeddingIsReported()
     {
         auto memory = controller();
         m_embeddings->setFailing(true);
-        const AddResult result = await(memory->add(longText(2), QString(), QStringLiteral("user")));
-        QCOMPARE(result.stored, 0);
-        QCOMPARE(result.failed, result.chunks);
-        QVERIFY(result.errorMessage());
+        const MemorizeOutcome outcome = await(memory->memorize(longText(2), QString(), QStringLiteral("user")));
+        QCOMPARE(outcome.status, MemorizeOutcome::Status::notEmbedded);
+        QVERIFY(outcome.errorMessage());
+        QCOMPARE(outcome.added.stored, 0);
+        QCOMPARE(outcome.added.failed, outcome.added.chunks);
         QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
+        QVERIFY(!QFile::exists(memoryFile()));
+    }
+
+    // The one road of every window: the text is stored with its address and source, and the memory file written.
+    void memorizeStoresAndSaves()
+    {
+        auto memory = controller();
+        QList<std::pair<int, int>> progress;
+        const MemorizeOutcome outcome =
+            await(memory->memorize(longText(3), QStringLiteral("https://example.com/a"), QStringLiteral("image"),
+                                   [&progress](int done, int total) {
+                                       progress.append({done, total});
+                                   }));
+        QVERIFY(outcome.isRemembered());
+        QCOMPARE(outcome.added.stored, outcome.added.chunks);
+        QCOMPARE(progress.last(), std::make_pair(outcome.added.chunks, outcome.added.chunks));
+        auto restarted = controller();
+        const QList<vectorvault::SimilarityIndex::IndexItem> kept = await(restarted->index())->indexItems();
+        QCOMPARE(kept, memory->similarityIndex()->indexItems());
+        QCOMPARE(kept.first().metadata.value(QStringLiteral("url")), QStringLiteral("https://example.com/a"));
+        QCOMPARE(kept.first().metadata.value(QStringLiteral("source")), QStringLiteral("image"));
     }
 
     // Every caller during a load shares it; the index is published once.
@@ -277,6 +308,14 @@ private Q_SLOTS:
             failed = true;
         }
         QVERIFY(failed);
+
+        // Through the memorize road the store's error is what the user is told.
+        const MemorizeOutcome outcome =
+            await(memory->memorize(QStringLiteral("Another text."), QString(), QStringLiteral("user")));
+        QCOMPARE(outcome.status, MemorizeOutcome::Status::notSaved);
+        QVERIFY(!outcome.saveError.isEmpty());
+        QCOMPARE(outcome.errorMessage(),
+                 std::optional<QString>(QStringLiteral("Unresolved error ") + outcome.saveError));
     }
 
     void deleteChunkRemovesItFromTheMemoryFile()
@@ -355,19 +394,38 @@ private Q_SLOTS:
     {
         auto memory = controller();
         bool wipedOnce = false;
-        QFuture<AddResult> adding = memory->add(longText(12), QString(), QStringLiteral("user"), [&](int done, int) {
-            if (done == 1 && !wipedOnce) {
-                wipedOnce = true;
-                memory->emptyIndex();
-            }
-        });
-        const AddResult result = await(adding);
+        QFuture<MemorizeOutcome> memorizing =
+            memory->memorize(longText(12), QString(), QStringLiteral("user"), [&](int done, int) {
+                if (done == 1 && !wipedOnce) {
+                    wipedOnce = true;
+                    memory->emptyIndex();
+                }
+            });
+        const MemorizeOutcome outcome = await(memorizing);
         QVERIFY(wipedOnce);
-        QVERIFY(result.wiped);
-        QVERIFY(result.errorMessage().has_value());
+        QVERIFY(outcome.added.wiped);
+        QCOMPARE(outcome.status, MemorizeOutcome::Status::wiped);
+        QVERIFY(outcome.errorMessage().has_value());
         QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
         // An add asked for after the wipe is stored as usual.
         QCOMPARE(await(memory->add(QStringLiteral("After the wipe."), QString(), QStringLiteral("user"))).stored, 1);
+    }
+
+    // A wipe asked for once the text is stored, while it is being saved, leaves an empty memory file and a memorize
+    // that says so.
+    void memorizeSavingDuringAWipeSaysItWasWiped()
+    {
+        auto memory = controller();
+        await(memory->index());
+        connect(
+            memory.get(), &SimilarityIndexController::changed, memory.get(), [&memory] { memory->emptyIndex(); },
+            Qt::SingleShotConnection);
+        const MemorizeOutcome outcome = await(memory->memorize(longText(2), QString(), QStringLiteral("user")));
+        QCOMPARE(outcome.status, MemorizeOutcome::Status::wiped);
+        QVERIFY(outcome.added.stored > 0);
+        QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
+        auto restarted = controller();
+        QCOMPARE(await(restarted->index())->indexItems().size(), 0);
     }
 
     // Nothing of a memorize outlives it: once the controller is gone, so are the index and the provider, whether
@@ -376,15 +434,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("vectors");
         QTest::addColumn<bool>("loadedFirst");
-        QTest::newRow("vectors at once") << "at once" << true;
-        QTest::newRow("vectors later") << "later" << true;
-        QTest::newRow("no vectors") << "none" << true;
-        QTest::newRow("added while loading") << "at once" << false;
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("vectors at once") << "at once" << true << false;
+        QTest::newRow("vectors later") << "later" << true << false;
+        QTest::newRow("no vectors") << "none" << true << false;
+        QTest::newRow("added while loading") << "at once" << false << false;
+        QTest::newRow("memorized and saved") << "at once" << true << true;
+        QTest::newRow("memorized while loading") << "later" << false << true;
     }
     void aMemorizeKeepsNothingAlive()
     {
         QFETCH(QString, vectors);
         QFETCH(bool, loadedFirst);
+        QFETCH(bool, saved);
         std::shared_ptr<vectorvault::EmbeddingsProtocol> provider = m_embeddings;
         if (vectors == QLatin1String("later"))
             provider = std::make_shared<LastFirstEmbeddings>();
@@ -395,7 +457,10 @@ private Q_SLOTS:
             m_folder->path());
         if (loadedFirst)
             await(memory->index());
-        await(memory->add(longText(3), QString(), QStringLiteral("user")));
+        if (saved)
+            QVERIFY(await(memory->memorize(longText(3), QString(), QStringLiteral("user"))).isRemembered());
+        else
+            await(memory->add(longText(3), QString(), QStringLiteral("user")));
         const std::weak_ptr<vectorvault::SimilarityIndex> index = memory->similarityIndex();
         const std::weak_ptr<vectorvault::EmbeddingsProtocol> model = provider;
         QVERIFY(!index.expired());
