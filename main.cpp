@@ -1,6 +1,7 @@
 // The composition root: wires the Linux platform and the real service addresses into the program's objects.
 #include "app/AppSettings.h"
 #include "app/LaunchAtLogin.h"
+#include "app/ProgramUrl.h"
 #include "app/ShortcutRoad.h"
 #include "app/SingleInstance.h"
 #include "app/TokenStore.h"
@@ -39,8 +40,10 @@ int main(int argc, char* argv[])
     // A tray program: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The desktop opens one of the program's URLs by starting the program with it (its launcher entry's "%u").
+    const std::optional<QUrl> openedUrl = programUrl::fromArguments(QCoreApplication::arguments());
     SingleInstance instance;
-    if (!instance.claim()) {
+    if (!instance.claim(openedUrl)) {
         return 0;
     }
 
@@ -107,8 +110,12 @@ int main(int argc, char* argv[])
                                         analytics(), screenshots, platform.textRecognizer(), beep},
                            program.tray());
     QObject::connect(&instance, &SingleInstance::menuRequested, &program.tray(), &TrayIcon::popUpMenu);
+    QObject::connect(&instance, &SingleInstance::urlOpened, &program.app(), &QuillworkApp::openURL);
     shortcuts->start();
     program.start();
+    if (openedUrl) {
+        program.app().openURL(*openedUrl);
+    }
     memory.loadAtLaunch();
     return QApplication::exec();
 }

@@ -81,6 +81,16 @@ bool QuillworkApp::isBusy() const
     return m_busy;
 }
 
+void QuillworkApp::openURL(const QUrl& url)
+{
+    Q_EMIT urlOpened(url);
+}
+
+void QuillworkApp::reportOpenedURL(const QUrl& url)
+{
+    m_analytics.openedURL(url);
+}
+
 void QuillworkApp::onSuccessAlertChange()
 {
     if (!m_showSuccessAlert) {

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 
 #include <QObject>
+#include <QUrl>
 
 #include <optional>
 
@@ -14,7 +15,8 @@ class UserNotificationSender;
 // The application's own state: its settings object and the three values the menu reports its actions through
 // (the busy flag, a success message, an error message). Creating it runs the start-up: the user id on the first
 // start, the analytics identify call and the screen event "MenuBar". A message the menu sets is reported (the
-// track event "copied" or "error", a notification when "showNotifications" is on) and cleared again.
+// track event "copied" or "error", a notification when "showNotifications" is on) and cleared again. A URL handed to
+// the application goes to whoever listens: the settings content reports it while it is shown.
 class QuillworkApp final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QuillworkApp)
@@ -34,8 +36,14 @@ public:
     // What the tray's busy symbol shows: a menu action runs, or a shortcut action holds the settings' flag.
     bool isBusy() const;
 
+    // Hands the application a URL the desktop opened with it.
+    void openURL(const QUrl& url);
+    // The analytics client's opened-URL call, with no further options.
+    void reportOpenedURL(const QUrl& url);
+
 Q_SIGNALS:
     void busyChanged(bool busy);
+    void urlOpened(const QUrl& url);
 
 private:
     void createUserIdOnFirstStart();

@@ -1,17 +1,23 @@
 #include "app/SingleInstance.h"
 
+#include "app/ProgramUrl.h"
 #include "base/BuildSettings.h"
 #include "base/Log.h"
 
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace quillwork {
 
 namespace {
 
 const QByteArray showMenuRequest = QByteArrayLiteral("show-menu\n");
+const QByteArray openUrlRequest = QByteArrayLiteral("open-url ");
 constexpr int answerWaitMs = 1000;
+// A later start writes its one line at once; a connection that says nothing is not kept.
+constexpr int requestWaitMs = 5000;
+constexpr qsizetype maximumRequestLength = 64 + programUrl::maximumLength;
 
 } // namespace
 
@@ -29,9 +35,11 @@ QString SingleInstance::socketPath()
            QString::fromLatin1(buildSettings::applicationId) + QStringLiteral(".socket");
 }
 
-bool SingleInstance::claim()
+bool SingleInstance::claim(const std::optional<QUrl>& url)
 {
-    if (askRunningInstance()) {
+    // An encoded URL is ASCII without spaces or line breaks: it fits in the request's line.
+    const QByteArray request = url ? openUrlRequest + url->toEncoded() + '\n' : showMenuRequest;
+    if (askRunningInstance(request)) {
         // Whoever started this one from a terminal learns why nothing new appears.
         logLine(QStringLiteral("Quillwork is already running"));
         return false;
@@ -42,7 +50,7 @@ bool SingleInstance::claim()
         return true;
     }
     // Two starts at once: the other one was quicker.
-    if (askRunningInstance()) {
+    if (askRunningInstance(request)) {
         logLine(QStringLiteral("Quillwork is already running"));
         return false;
     }
@@ -51,14 +59,14 @@ bool SingleInstance::claim()
 }
 
 // A short blocking exchange before the event loop runs: the running instance answers at once or not at all.
-bool SingleInstance::askRunningInstance() const
+bool SingleInstance::askRunningInstance(const QByteArray& request) const
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(answerWaitMs)) {
         return false;
     }
-    socket.write(showMenuRequest);
+    socket.write(request);
     socket.waitForBytesWritten(answerWaitMs);
     socket.disconnectFromServer();
     return true;
@@ -67,12 +75,30 @@ bool SingleInstance::askRunningInstance() const
 void SingleInstance::onConnection()
 {
     while (QLocalSocket* connection = m_server.nextPendingConnection()) {
+        connection->setReadBufferSize(maximumRequestLength);
         connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+        QTimer::singleShot(requestWaitMs, connection, &QLocalSocket::abort);
         connect(connection, &QLocalSocket::readyRead, this, [this, connection] {
-            if (connection->canReadLine() && connection->readLine() == showMenuRequest) {
-                Q_EMIT menuRequested();
+            if (connection->canReadLine()) {
+                const QByteArray line = connection->readLine(maximumRequestLength);
+                connection->abort();
+                onRequest(line);
+            } else if (connection->bytesAvailable() >= maximumRequestLength) {
+                connection->abort();
             }
         });
+    }
+}
+
+void SingleInstance::onRequest(const QByteArray& line)
+{
+    if (line == showMenuRequest) {
+        Q_EMIT menuRequested();
+    } else if (line.startsWith(openUrlRequest) && line.endsWith('\n')) {
+        const QByteArray encoded = line.sliced(openUrlRequest.size()).chopped(1);
+        if (const std::optional<QUrl> url = programUrl::parse(QString::fromLatin1(encoded))) {
+            Q_EMIT urlOpened(*url);
+        }
     }
 }
 

@@ -14,7 +14,7 @@ AnalyticsClient& analytics()
         auto* network = new QNetworkAccessManager(QCoreApplication::instance());
         return new AnalyticsClient(QUrl(QString::fromUtf8(buildSettings::analyticsEndpoint)),
                                    QString::fromUtf8(buildSettings::analyticsWriteKey), *network,
-                                   AnalyticsClient::flushInterval, network);
+                                   AnalyticsClient::flushInterval, AnalyticsClient::LifecycleEvents::Tracked, network);
     }();
     return *client;
 }

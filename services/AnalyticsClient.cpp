@@ -1,6 +1,6 @@
 #include "services/AnalyticsClient.h"
 
-#include "base/OrderedJsonObject.h"
+#include "services/ApplicationLifecycleEvents.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -24,7 +24,7 @@ QString now()
 } // namespace
 
 AnalyticsClient::AnalyticsClient(const QUrl& endpoint, const QString& writeKey, QNetworkAccessManager& network,
-                                 std::chrono::milliseconds interval, QObject* parent)
+                                 std::chrono::milliseconds interval, LifecycleEvents lifecycle, QObject* parent)
     : QObject(parent)
     , m_network(network)
     , m_anonymousId(QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -37,6 +37,9 @@ AnalyticsClient::AnalyticsClient(const QUrl& endpoint, const QString& writeKey, 
     m_flushTimer.setInterval(interval);
     connect(&m_flushTimer, &QTimer::timeout, this, &AnalyticsClient::flush);
     m_flushTimer.start();
+    if (lifecycle == LifecycleEvents::Tracked) {
+        new ApplicationLifecycleEvents(*this, this);
+    }
 }
 
 bool AnalyticsClient::isEnabled() const
@@ -60,12 +63,15 @@ void AnalyticsClient::track(const QString& event)
     enqueue(QStringLiteral("track"), {{QStringLiteral("event"), OrderedJsonObject::encode(event)}});
 }
 
+void AnalyticsClient::track(const QString& event, const OrderedJsonObject& properties)
+{
+    enqueue(QStringLiteral("track"), {{QStringLiteral("event"), OrderedJsonObject::encode(event)},
+                                      {QStringLiteral("properties"), properties.toJson()}});
+}
+
 void AnalyticsClient::openedURL(const QUrl& url)
 {
-    const QByteArray properties = OrderedJsonObject().add(QStringLiteral("url"), url.toString()).toJson();
-    enqueue(QStringLiteral("track"),
-            {{QStringLiteral("event"), OrderedJsonObject::encode(QStringLiteral("Deep Link Opened"))},
-             {QStringLiteral("properties"), properties}});
+    track(QStringLiteral("Deep Link Opened"), OrderedJsonObject().add(QStringLiteral("url"), url.toString()));
 }
 
 void AnalyticsClient::enqueue(const QString& type, const QList<Field>& fields)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/OrderedJsonObject.h"
 #include "base/UserTraits.h"
 
 #include <QList>
@@ -17,7 +18,8 @@ namespace quillwork {
 // Our own small usage-analytics client: queues identify, screen and track events and posts them as one batch to
 // "<endpoint>/v1/batch" (basic authorisation with the write key) once 3 events wait, and every 10 s. With no
 // endpoint or no write key it is off: nothing is queued and nothing leaves the machine. It reports no failure:
-// a batch that could not be delivered waits for the next flush. Main thread only.
+// a batch that could not be delivered waits for the next flush. With lifecycle events tracked, it also reports
+// the application's launches and its moves to and from the foreground (ApplicationLifecycleEvents). Main thread only.
 class AnalyticsClient final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AnalyticsClient)
@@ -25,15 +27,18 @@ class AnalyticsClient final : public QObject {
 public:
     static constexpr int flushAt = 3;
     static constexpr std::chrono::milliseconds flushInterval{10'000};
+    enum class LifecycleEvents { Untracked, Tracked };
 
     AnalyticsClient(const QUrl& endpoint, const QString& writeKey, QNetworkAccessManager& network,
-                    std::chrono::milliseconds interval = flushInterval, QObject* parent = nullptr);
+                    std::chrono::milliseconds interval = flushInterval,
+                    LifecycleEvents lifecycle = LifecycleEvents::Untracked, QObject* parent = nullptr);
 
     bool isEnabled() const;
 
     void identify(const QString& userId, const UserTraits& traits);
     void screen(const QString& title);
     void track(const QString& event);
+    void track(const QString& event, const OrderedJsonObject& properties);
     void openedURL(const QUrl& url);
 
     // Sends what is queued now.

@@ -13,7 +13,7 @@ QuillworkProgram::QuillworkProgram(AnalyticsClient& analytics, UserNotificationC
     , m_tray(m_app)
     , m_delegate(std::move(notificationAuthorization))
 {
-    registerScenes(m_windows, views, analytics);
+    registerScenes(m_windows, views, m_app, analytics);
     WindowOpener::install(&m_windows);
 }
 

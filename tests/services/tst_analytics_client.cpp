@@ -1,15 +1,20 @@
 #include "services/AnalyticsClient.h"
+#include "services/ApplicationLifecycleEvents.h"
 #include "tests/support/FakeBackendServer.h"
+#include "tests/support/TemporarySettings.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
 using namespace quillwork;
 using namespace std::chrono_literals;
 using quillwork::testing::FakeBackendServer;
+using quillwork::testing::TemporarySettings;
 
 namespace {
 
@@ -56,6 +61,10 @@ private Q_SLOTS:
     void identifyCarriesTheUserAndItsTraitsInOrder();
     void flushesWhatWaitsOnTheInterval();
     void anUndeliveredBatchIsSentAgain();
+    void launchesAreTrackedAsLifecycleEvents_data();
+    void launchesAreTrackedAsLifecycleEvents();
+    void lifecycleEventsOnlyWhenAskedForAndOn_data();
+    void lifecycleEventsOnlyWhenAskedForAndOn();
 
 private:
     CountingNetwork m_network;
@@ -160,6 +169,83 @@ void AnalyticsClientTest::anUndeliveredBatchIsSentAgain()
     QCOMPARE(batch.size(), 2);
     QCOMPARE(batch.at(0)[QStringLiteral("name")].toString(), QStringLiteral("QA"));
     QCOMPARE(batch.at(1)[QStringLiteral("event")].toString(), QStringLiteral("copied"));
+}
+
+void AnalyticsClientTest::launchesAreTrackedAsLifecycleEvents_data()
+{
+    QTest::addColumn<QString>("previousBuild");
+    QTest::addColumn<QStringList>("events");
+    const QString opened = QStringLiteral("Application Opened");
+    QTest::newRow("first launch") << QString() << QStringList{QStringLiteral("Application Installed"), opened};
+    QTest::newRow("same build again") << UserTraits::currentVersion() << QStringList{opened};
+    QTest::newRow("another build") << QStringLiteral("0") << QStringList{QStringLiteral("Application Updated"), opened};
+}
+
+void AnalyticsClientTest::launchesAreTrackedAsLifecycleEvents()
+{
+    QFETCH(QString, previousBuild);
+    QFETCH(QStringList, events);
+    const TemporarySettings store;
+    if (!previousBuild.isEmpty()) {
+        QSettings state(ApplicationLifecycleEvents::stateFilePath(), QSettings::IniFormat);
+        state.setValue(QStringLiteral("version"), previousBuild);
+        state.setValue(QStringLiteral("build"), previousBuild);
+    }
+    AnalyticsClient client(m_server.baseUrl(), writeKey, m_network, 50ms, AnalyticsClient::LifecycleEvents::Tracked);
+    // The launch is over once the event loop turns: what the start-up sends comes first.
+    client.identify(QStringLiteral("USER"), UserTraits{UserTraits::currentVersion(), false});
+    QTRY_COMPARE(m_server.requestsTo("/v1/batch").size(), 1);
+    const QJsonArray batch = batchOf(m_server.requestsTo("/v1/batch").first());
+    QCOMPARE(batch.size(), 1 + events.size());
+    QCOMPARE(batch.at(0)[QStringLiteral("type")].toString(), QStringLiteral("identify"));
+    const QString build = UserTraits::currentVersion();
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const QJsonValue event = batch.at(i + 1);
+        QCOMPARE(event[QStringLiteral("type")].toString(), QStringLiteral("track"));
+        QCOMPARE(event[QStringLiteral("userId")].toString(), QStringLiteral("USER"));
+        QCOMPARE(event[QStringLiteral("event")].toString(), events.at(i));
+        QCOMPARE(event[QStringLiteral("properties")][QStringLiteral("version")].toString(), build);
+        QCOMPARE(event[QStringLiteral("properties")][QStringLiteral("build")].toString(), build);
+    }
+    const QJsonValue last = batch.at(batch.size() - 1);
+    QCOMPARE(last[QStringLiteral("properties")][QStringLiteral("from_background")], QJsonValue(false));
+    if (events.first() == QStringLiteral("Application Updated")) {
+        QCOMPARE(batch.at(1)[QStringLiteral("properties")][QStringLiteral("previous_build")].toString(), previousBuild);
+        QCOMPARE(batch.at(1)[QStringLiteral("properties")][QStringLiteral("previous_version")].toString(),
+                 previousBuild);
+    }
+    // The next launch knows this build.
+    QCOMPARE(QSettings(ApplicationLifecycleEvents::stateFilePath(), QSettings::IniFormat)
+                 .value(QStringLiteral("build"))
+                 .toString(),
+             build);
+}
+
+void AnalyticsClientTest::lifecycleEventsOnlyWhenAskedForAndOn_data()
+{
+    QTest::addColumn<bool>("withEndpoint");
+    QTest::addColumn<bool>("tracked");
+    QTest::newRow("not asked for") << true << false;
+    QTest::newRow("analytics off") << false << true;
+}
+
+void AnalyticsClientTest::lifecycleEventsOnlyWhenAskedForAndOn()
+{
+    QFETCH(bool, withEndpoint);
+    QFETCH(bool, tracked);
+    const TemporarySettings store;
+    AnalyticsClient client(withEndpoint ? m_server.baseUrl() : QUrl(), writeKey, m_network, 50ms,
+                           tracked ? AnalyticsClient::LifecycleEvents::Tracked
+                                   : AnalyticsClient::LifecycleEvents::Untracked);
+    letTimersRun(200ms); // the launch is long over
+    client.screen(QStringLiteral("MenuBar"));
+    client.flush();
+    if (withEndpoint) {
+        QTRY_COMPARE(m_server.requestsTo("/v1/batch").size(), 1);
+        QCOMPARE(batchOf(m_server.requestsTo("/v1/batch").first()).size(), 1);
+    }
+    // Nothing is kept on disk for it either.
+    QVERIFY(!QFile::exists(ApplicationLifecycleEvents::stateFilePath()));
 }
 
 QTEST_GUILESS_MAIN(AnalyticsClientTest)

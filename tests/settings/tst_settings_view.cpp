@@ -1,3 +1,4 @@
+#include "app/QuillworkApp.h"
 #include "app/ui/Scenes.h"
 #include "services/AnalyticsClient.h"
 #include "settings/GeneralSettingsView.h"
@@ -178,7 +179,8 @@ private Q_SLOTS:
             SceneViews views = testing::standInViews();
             views.settings = [&fixture] { return new SettingsView(fixture.environment()); };
             WindowRegistry windows;
-            registerScenes(windows, views, analytics);
+            QuillworkApp app(analytics, fixture.notifications);
+            registerScenes(windows, views, app, analytics);
             windows.openWindow(QStringLiteral("settings-window"));
             QWidget* window = windows.window(QStringLiteral("settings-window"));
             QVERIFY(QTest::qWaitForWindowExposed(window));

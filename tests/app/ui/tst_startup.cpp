@@ -1,5 +1,6 @@
 // A real start of the program's object graph on the test desktop: settings in a temporary folder, the analytics
 // endpoint and the notification service faked at the edge.
+#include "app/SingleInstance.h"
 #include "app/linux/NotificationServerCheck.h"
 #include "app/ui/QuillworkProgram.h"
 #include "services/AnalyticsClient.h"
@@ -7,13 +8,18 @@
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/FakeNotificationDaemon.h"
 #include "tests/support/StandInViews.h"
+#include "tests/support/TargetProgram.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -23,6 +29,7 @@ using namespace quillwork;
 using namespace std::chrono_literals;
 using quillwork::testing::FakeBackendServer;
 using quillwork::testing::FakeNotificationDaemon;
+using quillwork::testing::TargetProgram;
 using quillwork::testing::TemporarySettings;
 
 namespace {
@@ -53,6 +60,8 @@ private Q_SLOTS:
     void withoutANotificationServiceTheReasonIsLogged();
     void menuOutcomesAreReportedAndCleared_data();
     void menuOutcomesAreReportedAndCleared();
+    void theLifecycleIsTrackedFromTheEndOfTheLaunch();
+    void aUrlHandedOverIsReportedWhileTheSettingsAreShown();
 
 private:
     std::unique_ptr<QuillworkProgram> startProgram();
@@ -242,6 +251,92 @@ void StartupTest::menuOutcomesAreReportedAndCleared()
     // The message was cleared, so the same text set again is reported again.
     app.setShowSuccessAlert(message);
     QTRY_COMPARE(analyticsEvents().size(), 4);
+}
+
+// With the analytics client's lifecycle events on, as the program has it: the launch, then the moves out of and
+// back into the foreground, which a tray program is in while one of its windows has the focus.
+void StartupTest::theLifecycleIsTrackedFromTheEndOfTheLaunch()
+{
+    m_analytics = std::make_unique<AnalyticsClient>(m_server.baseUrl(), writeKey, m_network, 50ms,
+                                                    AnalyticsClient::LifecycleEvents::Tracked);
+    const auto program = startProgram();
+    program->start();
+    QTRY_COMPARE(analyticsEvents().size(), 4);
+    QList<QJsonObject> events = analyticsEvents();
+    QCOMPARE(events.at(0).value("type").toString(), QStringLiteral("identify"));
+    QCOMPARE(events.at(1).value("name").toString(), QStringLiteral("MenuBar"));
+    QCOMPARE(events.at(2).value("event").toString(), QStringLiteral("Application Installed"));
+    QCOMPARE(events.at(3).value("event").toString(), QStringLiteral("Application Opened"));
+    QCOMPARE(events.at(3).value("properties").toObject().value("from_background"), QJsonValue(false));
+    QCOMPARE(events.at(3).value("userId").toString(), AppSettings().userId());
+
+    WindowRegistry& windows = program->windows();
+    windows.openWindow(QStringLiteral("qa-window"));
+    QWidget* window = windows.window(QStringLiteral("qa-window"));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    {
+        // The user turns to another application.
+        TargetProgram other(TargetProgram::qtProgram(),
+                            {QStringLiteral("another application"), QStringLiteral("0"), QStringLiteral("0")});
+        QVERIFY(other.waitUntilReady());
+        QTRY_COMPARE_WITH_TIMEOUT(analyticsEvents().size(), 5, 10000);
+        QCOMPARE(analyticsEvents().last().value("event").toString(), QStringLiteral("Application Backgrounded"));
+    }
+    windows.openWindow(QStringLiteral("qa-window"));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE_WITH_TIMEOUT(analyticsEvents().size(), 6, 10000);
+    events = analyticsEvents();
+    QCOMPARE(events.last().value("event").toString(), QStringLiteral("Application Opened"));
+    QCOMPARE(events.last().value("properties").toObject().value("from_background"), QJsonValue(true));
+    window->close();
+}
+
+// The road of a URL the desktop opens: a second start of the program hands it to the running one, whose settings
+// content reports it while it is shown; otherwise nothing is done with it.
+void StartupTest::aUrlHandedOverIsReportedWhileTheSettingsAreShown()
+{
+    QTemporaryDir runtime;
+    QVERIFY(QFile::setPermissions(runtime.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    const auto restoreRuntime = qScopeGuard([&runtimeBefore] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+
+    const auto program = startProgram();
+    SingleInstance instance;
+    QVERIFY(instance.claim());
+    connect(&instance, &SingleInstance::urlOpened, &program->app(), &QuillworkApp::openURL);
+    QSignalSpy handedOver(&instance, &SingleInstance::urlOpened);
+    QTRY_COMPARE(analyticsEvents().size(), 2); // the start-up's
+    const QUrl unseen(QStringLiteral("quillwork:unseen"));
+    const QUrl seen(QStringLiteral("quillwork://settings?tab=about"));
+
+    QVERIFY(!SingleInstance().claim(unseen));
+    QTRY_COMPARE(handedOver.size(), 1);
+    WindowRegistry& windows = program->windows();
+    windows.openWindow(QStringLiteral("settings-window"));
+    QVERIFY(QTest::qWaitForWindowExposed(windows.window(QStringLiteral("settings-window"))));
+    QVERIFY(!SingleInstance().claim(seen));
+    QTRY_COMPARE(analyticsEvents().size(), 4);
+    QList<QJsonObject> events = analyticsEvents();
+    QCOMPARE(events.at(2).value("name").toString(), QStringLiteral("Settings"));
+    QCOMPARE(events.at(3).value("type").toString(), QStringLiteral("track"));
+    QCOMPARE(events.at(3).value("event").toString(), QStringLiteral("Deep Link Opened"));
+    QCOMPARE(events.at(3).value("properties").toObject().value("url").toString(), seen.toString());
+
+    // Closed again, the settings report nothing; opened anew, they do.
+    windows.window(QStringLiteral("settings-window"))->close();
+    QVERIFY(!SingleInstance().claim(unseen));
+    QTRY_COMPARE(handedOver.size(), 3);
+    windows.openWindow(QStringLiteral("settings-window"));
+    QVERIFY(QTest::qWaitForWindowExposed(windows.window(QStringLiteral("settings-window"))));
+    QVERIFY(!SingleInstance().claim(seen));
+    QTRY_COMPARE(analyticsEvents().size(), 6);
+    events = analyticsEvents();
+    QCOMPARE(events.at(4).value("name").toString(), QStringLiteral("Settings"));
+    QCOMPARE(events.at(5).value("properties").toObject().value("url").toString(), seen.toString());
+    windows.window(QStringLiteral("settings-window"))->close();
 }
 
 QTEST_MAIN(StartupTest)
