@@ -5,6 +5,7 @@
 #include "app/WindowOpener.h"
 #include "base/Log.h"
 #include "base/SettingsLocation.h"
+#include "base/WindowId.h"
 #include "services/clients/OllamaClient.h"
 #include "services/network/HttpExchange.h"
 
@@ -500,7 +501,7 @@ void AppSettings::showWindow(const QString& id)
 
 void AppSettings::showSettingsWindow()
 {
-    showWindow(QStringLiteral("settings-window"));
+    showWindow(WindowId::settings);
 }
 
 void AppSettings::whenTokensKnown(QObject* context, std::function<void()> work)

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/CleanTextAction.h"
 #include "app/GlobalShortcuts.h"
+#include "base/WindowId.h"
 
 namespace quillwork {
 
@@ -20,13 +21,13 @@ void ShortcutHandlers::handle(ShortcutName name)
 {
     switch (name) {
     case ShortcutName::memorize:
-        m_settings.showWindow(QStringLiteral("content-window"));
+        m_settings.showWindow(WindowId::content);
         break;
     case ShortcutName::dictate:
         openVoiceWindow();
         break;
     case ShortcutName::recall:
-        m_settings.showWindow(QStringLiteral("search-window"));
+        m_settings.showWindow(WindowId::search);
         break;
     case ShortcutName::screenshot:
         if (m_performScreenshot) {
@@ -42,7 +43,7 @@ void ShortcutHandlers::handle(ShortcutName name)
 void ShortcutHandlers::openVoiceWindow()
 {
     if (!m_settings.availableAudioModels(allCases<AudioModel>()).isEmpty()) {
-        m_settings.showWindow(QStringLiteral("voice-window"));
+        m_settings.showWindow(WindowId::voice);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/NoChatModelNotice.h"
 
 #include "app/AppSettings.h"
+#include "base/WindowId.h"
 #include "widgets/InfoView.h"
 
 #include <QHBoxLayout>
@@ -24,8 +25,7 @@ NoChatModelNotice::NoChatModelNotice(AppSettings& settings, QWidget* parent)
     m_openSettings->setObjectName(QStringLiteral("openSettingsButton"));
     buttonRow->addWidget(m_openSettings);
     column->addLayout(buttonRow);
-    connect(m_openSettings, &QPushButton::clicked, &settings,
-            [&settings] { settings.showWindow(QStringLiteral("settings-window")); });
+    connect(m_openSettings, &QPushButton::clicked, &settings, [&settings] { settings.showWindow(WindowId::settings); });
 }
 
 QString NoChatModelNotice::title()

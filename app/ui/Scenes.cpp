@@ -1,6 +1,7 @@
 #include "app/ui/Scenes.h"
 
 #include "app/QuillworkApp.h"
+#include "base/WindowId.h"
 #include "services/AnalyticsClient.h"
 
 #include <algorithm>
@@ -16,16 +17,12 @@ constexpr int settingsWidth = 470;
 void registerScenes(WindowRegistry& registry, const SceneViews& views, QuillworkApp& app, AnalyticsClient& analytics)
 {
     using Sizing = WindowRegistry::Sizing;
-    registry.addWindow(QStringLiteral("qa-window"), QObject::tr("Q&A prompt"), Sizing::AtLeastContent, views.qa);
-    registry.addWindow(QStringLiteral("manager-window"), QObject::tr("Manage your Quillwork"), Sizing::AtLeastContent,
-                       views.manager);
-    registry.addWindow(QStringLiteral("content-window"), QObject::tr("Add to your Quillwork"), Sizing::FitContent,
-                       views.memorize);
-    registry.addWindow(QStringLiteral("search-window"), QObject::tr("Query your Quillwork"), Sizing::AtLeastContent,
-                       views.recall);
-    registry.addWindow(QStringLiteral("voice-window"), QObject::tr("Dictate to Quillwork"), Sizing::AtLeastContent,
-                       views.voice);
-    registry.addWindow(QStringLiteral("settings-window"), QObject::tr("Settings"), Sizing::FitContent,
+    registry.addWindow(WindowId::qa, QObject::tr("Q&A prompt"), Sizing::AtLeastContent, views.qa);
+    registry.addWindow(WindowId::manager, QObject::tr("Manage your Quillwork"), Sizing::AtLeastContent, views.manager);
+    registry.addWindow(WindowId::content, QObject::tr("Add to your Quillwork"), Sizing::FitContent, views.memorize);
+    registry.addWindow(WindowId::search, QObject::tr("Query your Quillwork"), Sizing::AtLeastContent, views.recall);
+    registry.addWindow(WindowId::voice, QObject::tr("Dictate to Quillwork"), Sizing::AtLeastContent, views.voice);
+    registry.addWindow(WindowId::settings, QObject::tr("Settings"), Sizing::FitContent,
                        [settingsView = views.settings, &app, &analytics] {
                            analytics.screen(QStringLiteral("Settings"));
                            QWidget* content = settingsView();

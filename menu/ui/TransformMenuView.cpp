@@ -5,6 +5,7 @@
 #include "app/MenuLabel.h"
 #include "app/PromptLibrary.h"
 #include "app/QuillworkApp.h"
+#include "base/WindowId.h"
 #include "memory/SimilarityIndexController.h"
 #include "menu/ClipboardTransforms.h"
 #include "menu/MenuScreenCapture.h"
@@ -46,7 +47,7 @@ TransformMenuView::TransformMenuView(QuillworkApp& app, ClipboardTransforms& tra
     m_reuse = addAction(QString());
     connect(m_reuse, &QAction::triggered, this,
             [this] { m_transforms.runTransform(m_reusePrompt, m_reuseCreativity); });
-    addWindowItem(menuLabel(tr("Q&A prompt...")), QStringLiteral("qa-window"));
+    addWindowItem(menuLabel(tr("Q&A prompt...")), WindowId::qa);
     addSeparator();
 
     // Which model a submenu uses is fixed here: the writing sections use the settings model, the others the
@@ -69,24 +70,21 @@ TransformMenuView::TransformMenuView(QuillworkApp& app, ClipboardTransforms& tra
     addSeparator();
 
     QAction* memorize = addShortcutItem(tr("Memorize..."), ShortcutName::memorize);
-    connect(memorize, &QAction::triggered, this,
-            [this] { m_app.appSettings().showWindow(QStringLiteral("content-window")); });
+    connect(memorize, &QAction::triggered, this, [this] { m_app.appSettings().showWindow(WindowId::content); });
     m_dictate = addShortcutItem(tr("Dictate..."), ShortcutName::dictate);
-    connect(m_dictate, &QAction::triggered, this,
-            [this] { m_app.appSettings().showWindow(QStringLiteral("voice-window")); });
+    connect(m_dictate, &QAction::triggered, this, [this] { m_app.appSettings().showWindow(WindowId::voice); });
     m_captureScreen = addShortcutItem(tr("Capture screen..."), ShortcutName::screenshot);
     connect(m_captureScreen, &QAction::triggered, this, [this] {
         // The windows under the closed menu need a moment to draw themselves again, or the capture shows the menu.
         QTimer::singleShot(screenRepaintPause, &m_screenCapture, &MenuScreenCapture::performScreenshot);
     });
     QAction* recall = addShortcutItem(tr("Recall..."), ShortcutName::recall);
-    connect(recall, &QAction::triggered, this,
-            [this] { m_app.appSettings().showWindow(QStringLiteral("search-window")); });
-    addWindowItem(tr("Manage corpus..."), QStringLiteral("manager-window"));
+    connect(recall, &QAction::triggered, this, [this] { m_app.appSettings().showWindow(WindowId::search); });
+    addWindowItem(tr("Manage corpus..."), WindowId::manager);
     m_memorySize = addAction(QString());
     m_memorySize->setEnabled(false);
     addSeparator();
-    addWindowItem(tr("Settings..."), QStringLiteral("settings-window"));
+    addWindowItem(tr("Settings..."), WindowId::settings);
     addSeparator();
     addAction(tr("Quit Quillwork"), QCoreApplication::instance(), &QCoreApplication::quit);
 
