@@ -1,6 +1,5 @@
 #include "app/AppSettings.h"
-#include "tests/support/FakeBackendServer.h"
-#include "tests/support/TemporarySettings.h"
+#include "tests/support/BackendTestCase.h"
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QNetworkAccessManager>
@@ -9,11 +8,9 @@
 #include <memory>
 
 using namespace quillwork;
-using quillwork::testing::FakeBackendServer;
-using quillwork::testing::TemporarySettings;
 
 // The models installed on the Ollama server, asked of the fake back-end's Ollama routes.
-class OllamaModelsTest final : public QObject {
+class OllamaModelsTest final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -28,18 +25,15 @@ private:
     std::optional<QStringList> fetch();
 
     QNetworkAccessManager m_network;
-    FakeBackendServer m_server;
-    std::unique_ptr<TemporarySettings> m_store;
     QStringList m_log;
 };
 
 void OllamaModelsTest::init()
 {
     if (!m_server.port()) {
-        QVERIFY(m_server.listen());
+        QVERIFY(startBackend());
     }
-    m_server.reset();
-    m_store = std::make_unique<TemporarySettings>();
+    beginBackendTest();
     AppSettings().setOllamaURL(m_server.baseUrl().toString());
     m_log.clear();
     vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
@@ -48,7 +42,7 @@ void OllamaModelsTest::init()
 void OllamaModelsTest::cleanup()
 {
     vectorvault::setLogSink({});
-    m_store.reset();
+    endBackendTest();
 }
 
 std::optional<QStringList> OllamaModelsTest::fetch()

@@ -14,11 +14,10 @@
 #include "services/AnalyticsClient.h"
 #include "services/chat/ChatService.h"
 #include "services/platform/linux/LinuxPlatform.h"
-#include "tests/support/FakeBackendServer.h"
+#include "tests/support/BackendTestCase.h"
 #include "tests/support/FakeNotificationDaemon.h"
 #include "tests/support/MultipartParts.h"
 #include "tests/support/StandInViews.h"
-#include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/stores/BinaryStore.h"
 
@@ -36,17 +35,16 @@
 
 using namespace quillwork;
 using namespace std::chrono_literals;
-using quillwork::testing::FakeBackendServer;
 using quillwork::testing::FakeNotificationDaemon;
 
-class tst_DictationRoads final : public QObject {
+class tst_DictationRoads final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private:
     // The program as the composition root wires it, with the fake back-end's addresses.
     struct Program {
         explicit Program(tst_DictationRoads& test)
-            : endpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), 30s}
+            : endpoints(test.backendEndpoints(30s))
             , analytics(QUrl(), QString(), test.m_network)
             , chat(test.m_network, chatSettings, endpoints)
             , memory(test.m_network, chat, platform.notificationCenter(), endpoints, test.m_data->path())
@@ -109,23 +107,20 @@ private:
         QVERIFY(!recorder.isRecording());
     }
 
-    FakeBackendServer m_server;
     QNetworkAccessManager m_network;
-    std::unique_ptr<testing::TemporarySettings> m_store;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<FakeNotificationDaemon> m_daemon;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_server.listen());
+        QVERIFY(startBackend());
         QVERIFY2(!qEnvironmentVariableIsEmpty("QUILLWORK_TEST_VMIC_SINK"), "needs the test desktop's microphone");
     }
     void init()
     {
-        m_server.reset();
         vectorvault::setLogSink([](const QString&) {});
-        m_store = std::make_unique<testing::TemporarySettings>();
+        beginBackendTest();
         m_data = std::make_unique<QTemporaryDir>();
         m_daemon = std::make_unique<FakeNotificationDaemon>();
         QVERIFY(m_daemon->registerOn(QDBusConnection::sessionBus()));
@@ -136,7 +131,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_daemon.reset();
-        m_store.reset();
+        endBackendTest();
         vectorvault::setLogSink({});
     }
 

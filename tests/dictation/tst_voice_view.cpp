@@ -8,10 +8,9 @@
 #include "dictation/ui/VoiceView.h"
 #include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"
-#include "tests/support/FakeBackendServer.h"
+#include "tests/support/BackendTestCase.h"
 #include "tests/support/MultipartParts.h"
 #include "tests/support/RecordingNotificationCenter.h"
-#include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/index/SimilarityIndex.h"
 #include "widgets/InfoView.h"
@@ -29,7 +28,6 @@
 
 using namespace quillwork;
 using namespace std::chrono_literals;
-using quillwork::testing::FakeBackendServer;
 
 namespace {
 
@@ -49,7 +47,7 @@ enum class State {
 
 Q_DECLARE_METATYPE(State)
 
-class tst_VoiceView final : public QObject {
+class tst_VoiceView final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private:
@@ -138,25 +136,22 @@ private:
         return fixture;
     }
 
-    FakeBackendServer m_server;
-    std::unique_ptr<testing::TemporarySettings> m_settings;
     std::unique_ptr<QTemporaryDir> m_folder;
     QStringList m_log;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_server.listen()); }
+    void initTestCase() { QVERIFY(startBackend()); }
     void init()
     {
-        m_server.reset();
         m_log.clear();
         vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
-        m_settings = std::make_unique<testing::TemporarySettings>();
+        beginBackendTest();
         m_folder = std::make_unique<QTemporaryDir>();
     }
     void cleanup()
     {
         vectorvault::setLogSink({});
-        m_settings.reset();
+        endBackendTest();
     }
 
     void states_data()

@@ -18,9 +18,8 @@
 #include "services/network/ServiceEndpoints.h"
 #include "services/platform/linux/LinuxPlatform.h"
 #include "services/text/Units.h"
-#include "tests/support/FakeBackendServer.h"
+#include "tests/support/BackendTestCase.h"
 #include "tests/support/StandInViews.h"
-#include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/stores/BinaryStore.h"
 #include "widgets/InfoView.h"
@@ -52,7 +51,7 @@ const QString meeting = QStringLiteral("The team meeting moves to Thursday at no
 
 } // namespace
 
-class tst_ManagerWindow final : public QObject {
+class tst_ManagerWindow final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private:
@@ -60,7 +59,7 @@ private:
     struct Program {
         explicit Program(tst_ManagerWindow& test)
             : analytics(QUrl(), QString(), test.m_network)
-            , endpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), 30s}
+            , endpoints(test.backendEndpoints(30s))
             , chat(test.m_network, chatSettings, endpoints)
             , memory(test.m_network, chat, platform.notificationCenter(), endpoints, test.m_data->path(),
                      test.screenEvent())
@@ -188,23 +187,21 @@ private:
         return [this](const QString& title) { m_screenEvents.append(title); };
     }
 
-    testing::FakeBackendServer m_server;
     QTemporaryDir m_recordings;
     QNetworkAccessManager m_network;
-    std::unique_ptr<testing::TemporarySettings> m_store;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<Program> m_program;
     QStringList m_screenEvents;
     QStringList m_log;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_server.listen()); }
+    void initTestCase() { QVERIFY(startBackend()); }
 
     void init()
     {
         m_log.clear();
         vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
-        m_store = std::make_unique<testing::TemporarySettings>();
+        beginBackendTest();
         m_data = std::make_unique<QTemporaryDir>();
         m_screenEvents.clear();
         m_program = std::make_unique<Program>(*this);
@@ -216,7 +213,7 @@ private Q_SLOTS:
         m_program.reset();
         QFile::remove(m_data->path());
         m_data.reset();
-        m_store.reset();
+        endBackendTest();
         vectorvault::setLogSink({});
     }
 

@@ -8,9 +8,9 @@
 #include "memory/ui/RecallView.h"
 #include "services/chat/ChatService.h"
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
+#include "tests/support/BackendTestCase.h"
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/FakeNotificationDaemon.h"
-#include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/index/SimilarityIndex.h"
 #include "vectorvault/stores/BinaryStore.h"
@@ -36,7 +36,6 @@ using namespace quillwork;
 using namespace std::chrono_literals;
 using quillwork::testing::FakeBackendServer;
 using quillwork::testing::FakeNotificationDaemon;
-using quillwork::testing::TemporarySettings;
 using vectorvault::SimilarityIndex;
 
 namespace {
@@ -45,7 +44,7 @@ const QString note = QStringLiteral("The spare key of the blue shed hangs behind
 
 } // namespace
 
-class tst_MemoryRoads final : public QObject {
+class tst_MemoryRoads final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private:
@@ -53,7 +52,7 @@ private:
     // from its content factory when first opened, as the window registry does.
     struct Program {
         Program(tst_MemoryRoads& test)
-            : endpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), 30s}
+            : endpoints(test.backendEndpoints(30s))
             , chat(test.m_network, chatSettings, endpoints)
             , memory(test.m_network, chat, *test.m_center, endpoints, test.m_data->path())
         {
@@ -118,9 +117,7 @@ private:
         settings.setModel(Model::gpt35Turbo);
     }
 
-    FakeBackendServer m_server;
     QNetworkAccessManager m_network;
-    std::unique_ptr<TemporarySettings> m_store;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<FakeNotificationDaemon> m_daemon;
     std::unique_ptr<FreedesktopNotificationCenter> m_center;
@@ -128,13 +125,12 @@ private:
     std::optional<QString> m_lastSuccess;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_server.listen()); }
+    void initTestCase() { QVERIFY(startBackend()); }
 
     void init()
     {
-        m_server.reset();
         vectorvault::setLogSink([](const QString&) {});
-        m_store = std::make_unique<TemporarySettings>();
+        beginBackendTest();
         // The windows stay open after a save, so the test can read what they show.
         AppSettings().setSubmitAndClose(false);
         m_data = std::make_unique<QTemporaryDir>();
@@ -148,7 +144,7 @@ private Q_SLOTS:
     {
         m_center.reset();
         m_daemon.reset();
-        m_store.reset();
+        endBackendTest();
         vectorvault::setLogSink({});
     }
 

@@ -5,8 +5,7 @@
 #include "memory/SimilarityIndexController.h"
 #include "memory/ui/RecallView.h"
 #include "services/chat/ChatService.h"
-#include "tests/support/FakeBackendServer.h"
-#include "tests/support/TemporarySettings.h"
+#include "tests/support/BackendTestCase.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "widgets/NoChatModelNotice.h"
 
@@ -20,7 +19,6 @@
 
 using namespace quillwork;
 using namespace std::chrono_literals;
-using quillwork::testing::FakeBackendServer;
 using vectorvault::SimilarityIndex;
 
 namespace {
@@ -33,13 +31,13 @@ public:
 
 } // namespace
 
-class tst_RecallView final : public QObject {
+class tst_RecallView final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private:
     struct Fixture {
         explicit Fixture(tst_RecallView& test)
-            : chat(network, settings, ServiceEndpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), 30s})
+            : chat(network, settings, test.backendEndpoints(30s))
             , memory(QString::fromLatin1(memoryStoreName),
                      MemoryModel{std::make_shared<WordCountEmbeddings>(), QStringLiteral("NativeEmbeddings"),
                                  QStringLiteral("native")},
@@ -66,22 +64,19 @@ private:
         RecallView view;
     };
 
-    FakeBackendServer m_server;
-    std::unique_ptr<testing::TemporarySettings> m_store;
     QTemporaryDir m_folder;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_server.listen()); }
+    void initTestCase() { QVERIFY(startBackend()); }
     void init()
     {
-        m_server.reset();
         vectorvault::setLogSink([](const QString&) {});
-        m_store = std::make_unique<testing::TemporarySettings>();
+        beginBackendTest();
     }
     void cleanup()
     {
         vectorvault::setLogSink({});
-        m_store.reset();
+        endBackendTest();
     }
 
     void recallIsDisabledWithoutAQuestion()

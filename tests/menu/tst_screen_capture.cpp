@@ -5,9 +5,8 @@
 
 #include "menu/MenuScreenCapture.h"
 #include "services/platform/linux/XcbGlobalShortcutBackend.h"
-#include "tests/support/FakeBackendServer.h"
+#include "tests/support/BackendTestCase.h"
 #include "tests/support/RecordingNotificationCenter.h"
-#include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/index/SimilarityIndex.h"
 #include "vectorvault/stores/BinaryStore.h"
@@ -33,7 +32,7 @@ const QString description = QStringLiteral("A white window that reads QUILLWORK 
 
 } // namespace
 
-class ScreenCaptureTest final : public QObject {
+class ScreenCaptureTest final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -49,10 +48,8 @@ private:
     QList<SimilarityIndex::IndexItem> memoryFile() const;
     void showKnownText();
 
-    FakeBackendServer m_server;
     RecordingNotificationCenter m_center;
     std::unique_ptr<XcbGlobalShortcutBackend> m_grabs;
-    std::unique_ptr<TemporarySettings> m_store;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QLabel> m_window;
     std::unique_ptr<MenuProgram> m_program;
@@ -60,15 +57,14 @@ private:
 
 void ScreenCaptureTest::initTestCase()
 {
-    QVERIFY(m_server.listen());
+    QVERIFY(startBackend());
     vectorvault::setLogSink([](const QString&) {});
 }
 
 void ScreenCaptureTest::init()
 {
-    m_server.reset();
     m_center.shown.clear();
-    m_store = std::make_unique<TemporarySettings>();
+    beginBackendTest();
     AppSettings().setOpenAIToken(QStringLiteral("sk-test"));
     m_data = std::make_unique<QTemporaryDir>();
     m_grabs = std::make_unique<XcbGlobalShortcutBackend>();
@@ -82,7 +78,7 @@ void ScreenCaptureTest::cleanup()
     m_program.reset();
     m_grabs.reset();
     m_window.reset();
-    m_store.reset();
+    endBackendTest();
 }
 
 void ScreenCaptureTest::showKnownText()

@@ -5,9 +5,8 @@
 #include "app/PromptLibrary.h"
 #include "menu/ClipboardTransforms.h"
 #include "services/platform/NullGlobalShortcutBackend.h"
-#include "tests/support/FakeBackendServer.h"
+#include "tests/support/BackendTestCase.h"
 #include "tests/support/RecordingNotificationCenter.h"
-#include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QAccessible>
@@ -39,7 +38,7 @@ QString englishPrompt()
 
 Q_DECLARE_METATYPE(Setup)
 
-class TrayMenuTest final : public QObject {
+class TrayMenuTest final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -67,26 +66,23 @@ private:
     bool errorReported() const;
     void saveScreenshot(const QString& name, QWidget* widget = nullptr) const;
 
-    FakeBackendServer m_server;
     NullGlobalShortcutBackend m_noGrabs;
     RecordingNotificationCenter m_center;
-    std::unique_ptr<TemporarySettings> m_store;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<MenuProgram> m_program;
 };
 
 void TrayMenuTest::initTestCase()
 {
-    QVERIFY(m_server.listen());
+    QVERIFY(startBackend());
     vectorvault::setLogSink([](const QString&) {});
 }
 
 void TrayMenuTest::init()
 {
-    m_server.reset();
+    beginBackendTest();
     m_server.setChatPieces({answer});
     m_center.shown.clear();
-    m_store = std::make_unique<TemporarySettings>();
     AppSettings().setOpenAIToken(QStringLiteral("sk-test"));
     m_data = std::make_unique<QTemporaryDir>();
     m_program = std::make_unique<MenuProgram>(m_server, m_center, m_noGrabs, m_data->path());
@@ -98,7 +94,7 @@ void TrayMenuTest::cleanup()
         menu->hide();
     }
     m_program.reset();
-    m_store.reset();
+    endBackendTest();
 }
 
 QStringList TrayMenuTest::sentPrompts() const

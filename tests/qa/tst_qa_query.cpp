@@ -4,8 +4,7 @@
 #include "app/AppSettings.h"
 #include "qa/QAQuery.h"
 #include "services/chat/ChatService.h"
-#include "tests/support/FakeBackendServer.h"
-#include "tests/support/TemporarySettings.h"
+#include "tests/support/BackendTestCase.h"
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QJsonArray>
@@ -14,9 +13,7 @@
 
 using namespace quillwork;
 using namespace std::chrono_literals;
-using quillwork::testing::FakeBackendServer;
 using quillwork::testing::RouteBehaviour;
-using quillwork::testing::TemporarySettings;
 
 namespace {
 
@@ -24,13 +21,13 @@ const QByteArray openAIChat = "/v1/chat/completions";
 
 } // namespace
 
-class tst_QAQuery final : public QObject {
+class tst_QAQuery final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private:
     struct Fixture {
         explicit Fixture(tst_QAQuery& test, std::chrono::milliseconds timeout = 30s)
-            : chat(network, settings, ServiceEndpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), timeout})
+            : chat(network, settings, test.backendEndpoints(timeout))
             , query(settings, chat)
         {}
 
@@ -57,23 +54,20 @@ private:
         return queries;
     }
 
-    FakeBackendServer m_server;
-    std::unique_ptr<TemporarySettings> m_store;
     QStringList m_log;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_server.listen()); }
+    void initTestCase() { QVERIFY(startBackend()); }
     void init()
     {
-        m_server.reset();
         m_log.clear();
         vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
-        m_store = std::make_unique<TemporarySettings>();
+        beginBackendTest();
     }
     void cleanup()
     {
         vectorvault::setLogSink({});
-        m_store.reset();
+        endBackendTest();
     }
 
     void theQuestionGoesOutInItsPrompt_data()

@@ -9,8 +9,7 @@
 #include "qa/ui/RecentMenu.h"
 #include "services/AnalyticsClient.h"
 #include "services/chat/ChatService.h"
-#include "tests/support/FakeBackendServer.h"
-#include "tests/support/TemporarySettings.h"
+#include "tests/support/BackendTestCase.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "widgets/CustomTextEditor.h"
 #include "widgets/MarkdownView.h"
@@ -32,9 +31,7 @@
 
 using namespace quillwork;
 using namespace std::chrono_literals;
-using quillwork::testing::FakeBackendServer;
 using quillwork::testing::RouteBehaviour;
-using quillwork::testing::TemporarySettings;
 
 namespace {
 
@@ -51,14 +48,14 @@ QStringList actionTexts(const QMenu* menu)
 
 } // namespace
 
-class tst_QAView final : public QObject {
+class tst_QAView final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private:
     // The window's content as the program builds it, with the chat service aimed at the fake back-end.
     struct Fixture {
         explicit Fixture(tst_QAView& test)
-            : chat(network, settings, ServiceEndpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), 30s})
+            : chat(network, settings, test.backendEndpoints(30s))
             , analytics(QUrl(), QString(), network)
         {}
 
@@ -83,22 +80,18 @@ private:
         settings.setModel(Model::gpt35Turbo);
     }
 
-    FakeBackendServer m_server;
-    std::unique_ptr<TemporarySettings> m_store;
-
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_server.listen()); }
+    void initTestCase() { QVERIFY(startBackend()); }
     void init()
     {
-        m_server.reset();
         vectorvault::setLogSink([](const QString&) {});
-        m_store = std::make_unique<TemporarySettings>();
+        beginBackendTest();
         QGuiApplication::clipboard()->clear();
     }
     void cleanup()
     {
         vectorvault::setLogSink({});
-        m_store.reset();
+        endBackendTest();
     }
 
     void sendIsDisabledWhileTheQuestionIsEmpty()

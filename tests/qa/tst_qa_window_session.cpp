@@ -8,9 +8,8 @@
 #include "services/AnalyticsClient.h"
 #include "services/chat/ChatService.h"
 #include "services/platform/NullNotificationCenter.h"
-#include "tests/support/FakeBackendServer.h"
+#include "tests/support/BackendTestCase.h"
 #include "tests/support/StandInViews.h"
-#include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "widgets/CustomTextEditor.h"
 #include "widgets/MarkdownView.h"
@@ -28,9 +27,7 @@
 
 using namespace quillwork;
 using namespace std::chrono_literals;
-using quillwork::testing::FakeBackendServer;
 using quillwork::testing::RouteBehaviour;
-using quillwork::testing::TemporarySettings;
 
 namespace {
 
@@ -52,7 +49,7 @@ void pressKey(const QString& key)
 
 } // namespace
 
-class tst_QAWindowSession final : public QObject {
+class tst_QAWindowSession final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private:
@@ -66,28 +63,24 @@ private:
         return queries;
     }
 
-    FakeBackendServer m_server;
     QNetworkAccessManager m_network;
     NullNotificationCenter m_center;
-    std::unique_ptr<TemporarySettings> m_store;
     std::unique_ptr<AnalyticsClient> m_analytics;
     std::unique_ptr<AppSettings> m_chatSettings;
     std::unique_ptr<ChatService> m_chat;
     std::unique_ptr<QuillworkProgram> m_program;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_server.listen()); }
+    void initTestCase() { QVERIFY(startBackend()); }
     void init()
     {
-        m_server.reset();
         vectorvault::setLogSink([](const QString&) {});
-        m_store = std::make_unique<TemporarySettings>();
+        beginBackendTest();
         m_analytics = std::make_unique<AnalyticsClient>(QUrl(), QString(), m_network);
         // The program's object graph as the composition root builds it, with the fake back-end's address and a
         // short silence before a stalled answer counts as failed.
         m_chatSettings = std::make_unique<AppSettings>();
-        m_chat = std::make_unique<ChatService>(m_network, *m_chatSettings,
-                                               ServiceEndpoints{m_server.baseUrl(), m_server.baseUrl(), 3s});
+        m_chat = std::make_unique<ChatService>(m_network, *m_chatSettings, backendEndpoints(3s));
         SceneViews views = testing::standInViews();
         views.qa = [this] {
             AppSettings& settings = m_program->app().appSettings();
@@ -104,7 +97,7 @@ private Q_SLOTS:
         m_chat.reset();
         m_chatSettings.reset();
         m_analytics.reset();
-        m_store.reset();
+        endBackendTest();
         vectorvault::setLogSink({});
     }
 

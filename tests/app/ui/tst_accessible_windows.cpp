@@ -23,8 +23,7 @@
 #include "settings/MemorySizeRow.h"
 #include "settings/OllamaTestBackend.h"
 #include "settings/SettingsView.h"
-#include "tests/support/FakeBackendServer.h"
-#include "tests/support/TemporarySettings.h"
+#include "tests/support/BackendTestCase.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "widgets/InfoView.h"
 #include "widgets/NoChatModelNotice.h"
@@ -157,14 +156,14 @@ QString names(const QSet<QWidget*>& widgets)
 
 } // namespace
 
-class tst_AccessibleWindows final : public QObject {
+class tst_AccessibleWindows final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private:
     // The program's objects as the composition root wires them, with the fake back-end's addresses.
     struct Program {
         explicit Program(tst_AccessibleWindows& test)
-            : endpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), 10s}
+            : endpoints(test.backendEndpoints(10s))
             , analytics(QUrl(), QString(), network)
             , chat(network, chatSettings, endpoints)
             , memory(network, chat, notificationCenter, endpoints, test.m_data->path())
@@ -311,22 +310,20 @@ private:
         }
     }
 
-    testing::FakeBackendServer m_server;
-    std::unique_ptr<testing::TemporarySettings> m_store;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<Program> m_program;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_server.listen());
+        QVERIFY(startBackend());
         QAccessible::setActive(true);
     }
 
     void init()
     {
         vectorvault::setLogSink([](const QString&) {});
-        m_store = std::make_unique<testing::TemporarySettings>();
+        beginBackendTest();
         m_data = std::make_unique<QTemporaryDir>();
         m_program = std::make_unique<Program>(*this);
     }
@@ -335,7 +332,7 @@ private Q_SLOTS:
     {
         m_program.reset();
         m_data.reset();
-        m_store.reset();
+        endBackendTest();
         vectorvault::setLogSink({});
     }
 

@@ -18,9 +18,8 @@
 #include "settings/SettingsView.h"
 #include "settings/ShortcutRecorder.h"
 #include "settings/ShortcutRows.h"
-#include "tests/support/FakeBackendServer.h"
+#include "tests/support/BackendTestCase.h"
 #include "tests/support/StandInViews.h"
-#include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QApplication>
@@ -44,7 +43,7 @@ void pressKeys(const QString& keys)
 
 } // namespace
 
-class ShortcutsFromOwnWindowsTest final : public QObject {
+class ShortcutsFromOwnWindowsTest final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -59,7 +58,7 @@ private:
     // The program's objects as the composition root wires them, with the fake back-end's addresses.
     struct Program {
         explicit Program(const ShortcutsFromOwnWindowsTest& test)
-            : endpoints{test.m_server.baseUrl(), test.m_server.baseUrl(), 10s}
+            : endpoints(test.backendEndpoints(10s))
             , analytics(QUrl(), QString(), network)
             , chat(network, chatSettings, endpoints)
             , memory(network, chat, notificationCenter, endpoints, test.m_data->path())
@@ -110,21 +109,19 @@ private:
         std::unique_ptr<QuillworkProgram> program;
     };
 
-    testing::FakeBackendServer m_server;
-    std::unique_ptr<testing::TemporarySettings> m_store;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<Program> m_program;
 };
 
 void ShortcutsFromOwnWindowsTest::initTestCase()
 {
-    QVERIFY(m_server.listen());
+    QVERIFY(startBackend());
 }
 
 void ShortcutsFromOwnWindowsTest::init()
 {
     vectorvault::setLogSink([](const QString&) {});
-    m_store = std::make_unique<testing::TemporarySettings>();
+    beginBackendTest();
     // A usable chat back-end: no window sends the user to the settings on its own.
     AppSettings().setOpenAIToken(QStringLiteral("sk-test"));
     m_data = std::make_unique<QTemporaryDir>();
@@ -135,7 +132,7 @@ void ShortcutsFromOwnWindowsTest::cleanup()
 {
     m_program.reset();
     m_data.reset();
-    m_store.reset();
+    endBackendTest();
     vectorvault::setLogSink({});
 }
 

@@ -5,11 +5,10 @@
 #include "app/ui/QuillworkProgram.h"
 #include "services/AnalyticsClient.h"
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
-#include "tests/support/FakeBackendServer.h"
+#include "tests/support/BackendTestCase.h"
 #include "tests/support/FakeNotificationDaemon.h"
 #include "tests/support/StandInViews.h"
 #include "tests/support/TargetProgram.h"
-#include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QGuiApplication>
@@ -27,10 +26,8 @@
 
 using namespace quillwork;
 using namespace std::chrono_literals;
-using quillwork::testing::FakeBackendServer;
 using quillwork::testing::FakeNotificationDaemon;
 using quillwork::testing::TargetProgram;
-using quillwork::testing::TemporarySettings;
 
 namespace {
 
@@ -45,7 +42,7 @@ AppDelegate::AuthorizationRequest sessionBusAuthorization()
 
 } // namespace
 
-class StartupTest final : public QObject {
+class StartupTest final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -67,9 +64,7 @@ private:
     std::unique_ptr<QuillworkProgram> startProgram();
     QList<QJsonObject> analyticsEvents() const;
 
-    FakeBackendServer m_server;
     QNetworkAccessManager m_network;
-    std::unique_ptr<TemporarySettings> m_store;
     std::unique_ptr<FakeNotificationDaemon> m_daemon;
     std::unique_ptr<FreedesktopNotificationCenter> m_center;
     std::unique_ptr<AnalyticsClient> m_analytics;
@@ -78,15 +73,14 @@ private:
 
 void StartupTest::initTestCase()
 {
-    QVERIFY(m_server.listen());
+    QVERIFY(startBackend());
 }
 
 void StartupTest::init()
 {
-    m_server.reset();
     m_log.clear();
     vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
-    m_store = std::make_unique<TemporarySettings>();
+    beginBackendTest();
     m_daemon = std::make_unique<FakeNotificationDaemon>();
     QVERIFY(m_daemon->registerOn(QDBusConnection::sessionBus()));
     m_center = std::make_unique<FreedesktopNotificationCenter>();
@@ -102,7 +96,7 @@ void StartupTest::cleanup()
                              30000);
     m_center.reset();
     m_daemon.reset();
-    m_store.reset();
+    endBackendTest();
     vectorvault::setLogSink({});
 }
 

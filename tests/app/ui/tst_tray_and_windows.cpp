@@ -3,9 +3,8 @@
 #include "app/ui/QuillworkProgram.h"
 #include "services/AnalyticsClient.h"
 #include "services/platform/NullNotificationCenter.h"
-#include "tests/support/FakeBackendServer.h"
+#include "tests/support/BackendTestCase.h"
 #include "tests/support/StandInViews.h"
-#include "tests/support/TemporarySettings.h"
 #include "widgets/symbols/TrayIconArt.h"
 
 #include <QApplication>
@@ -18,10 +17,8 @@
 
 using namespace quillwork;
 using namespace std::chrono_literals;
-using quillwork::testing::FakeBackendServer;
-using quillwork::testing::TemporarySettings;
 
-class TrayAndWindowsTest final : public QObject {
+class TrayAndWindowsTest final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -46,23 +43,20 @@ private Q_SLOTS:
 private:
     QStringList screenEvents() const;
 
-    FakeBackendServer m_server;
     QNetworkAccessManager m_network;
     NullNotificationCenter m_center;
-    std::unique_ptr<TemporarySettings> m_store;
     std::unique_ptr<AnalyticsClient> m_analytics;
     std::unique_ptr<QuillworkProgram> m_program;
 };
 
 void TrayAndWindowsTest::initTestCase()
 {
-    QVERIFY(m_server.listen());
+    QVERIFY(startBackend());
 }
 
 void TrayAndWindowsTest::init()
 {
-    m_server.reset();
-    m_store = std::make_unique<TemporarySettings>();
+    beginBackendTest();
     m_analytics = std::make_unique<AnalyticsClient>(m_server.baseUrl(), QStringLiteral("key"), m_network, 50ms);
     m_program = std::make_unique<QuillworkProgram>(
         *m_analytics, m_center, [](const auto&) {}, testing::standInViews());
@@ -73,7 +67,7 @@ void TrayAndWindowsTest::cleanup()
 {
     m_program.reset();
     m_analytics.reset();
-    m_store.reset();
+    endBackendTest();
 }
 
 QStringList TrayAndWindowsTest::screenEvents() const
