@@ -120,6 +120,8 @@ void CleanTextAction::applySelectionResult(const std::optional<QString>& answer,
     }
     if (error) {
         logLine(QStringLiteral("Error in setting selection: ") + error->message);
+        // As for a missing selection: the busy symbol going away is no sign that it failed.
+        m_notifications.sendUserNotification(errorTitle, error->message, m_settings.playSounds());
     }
     finish();
 }

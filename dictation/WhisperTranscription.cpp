@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "services/clients/OpenAIClient.h"
 #include "services/network/HttpExchange.h"
+#include "services/network/ServiceFailure.h"
 
 #include <QFile>
 #include <QtConcurrent>
@@ -58,7 +59,8 @@ void WhisperTranscription::upload(const QByteArray& audio)
     logLine(QStringLiteral("=> speechToText.transcribing..."));
     m_exchange = client.transcribe(audio, QStringLiteral("audio.m4a"), QStringLiteral("whisper-1"), this);
     connect(m_exchange, &HttpExchange::succeeded, this, &WhisperTranscription::readAnswer);
-    connect(m_exchange, &HttpExchange::failed, this, [this](const NetworkError& error) { fail(error.message); });
+    connect(m_exchange, &HttpExchange::failed, this,
+            [this](const NetworkError& error) { fail(explainedFailure(error, Provider::openai).message); });
 }
 
 void WhisperTranscription::readAnswer(const QByteArray& body)
@@ -73,7 +75,7 @@ void WhisperTranscription::readAnswer(const QByteArray& body)
 
 void WhisperTranscription::fail(const QString& description)
 {
-    Q_EMIT failed(tr("Unresolved error %1").arg(description));
+    Q_EMIT failed(description);
 }
 
 } // namespace quillwork

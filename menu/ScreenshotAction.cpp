@@ -8,6 +8,7 @@
 #include "services/chat/ChatService.h"
 #include "services/clients/ImageMessage.h"
 #include "services/clients/OpenAIClient.h"
+#include "services/network/ServiceFailure.h"
 
 namespace quillwork {
 
@@ -97,7 +98,8 @@ void ScreenshotAction::describe(const QByteArray& jpeg)
     });
     connect(m_reply, &ChatReply::failed, this, [this](const NetworkError& error) {
         m_reply->deleteLater();
-        fail(chatLogPrefix + error.message, tr("OpenAI could not describe the screen: %1").arg(error.message));
+        fail(chatLogPrefix + error.message,
+             tr("The screen could not be described: %1").arg(explainedFailure(error, Provider::openai).message));
     });
 }
 

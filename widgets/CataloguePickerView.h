@@ -54,10 +54,17 @@ private:
             }
             rows.append(row);
         }
+        const Enum current = Traits::current(m_settings);
         if (rows.isEmpty()) {
             rows.append(Row{tr("None"), tr("No model available"), QVariant()});
+        } else if (!Traits::available(m_settings).contains(current)) {
+            // The stored choice stays in view, as the prices and the answers it would give speak of it.
+            rows.prepend(Row{tr("%1 (not set up)").arg(info(current).name),
+                             tr("Its service is not set up: choose another model, or set the service up in the "
+                                "settings."),
+                             rawValue(current), false});
         }
-        setRows(rows, rawValue(Traits::current(m_settings)));
+        setRows(rows, rawValue(current));
     }
 
     AppSettings& m_settings;

@@ -61,6 +61,14 @@ InfoView::InfoView(std::optional<QString> title, std::optional<QString> text, In
     colourText();
 }
 
+void InfoView::setText(const QString& text)
+{
+    if (auto* label = findChild<QLabel*>(QStringLiteral("infoText"), Qt::FindDirectChildrenOnly)) {
+        m_text = text;
+        label->setText(text);
+    }
+}
+
 QColor InfoView::boxColour() const
 {
     return blended(palette().color(QPalette::Window), tint(m_level), tintOpacity);

@@ -24,6 +24,8 @@ public:
 
     std::optional<QString> title() const { return m_title; }
     std::optional<QString> text() const { return m_text; }
+    // For a box made with a text: shows another one in its place.
+    void setText(const QString& text);
     InfoLevels level() const { return m_level; }
     // The box's colour on screen: the level's tint laid over the window's background.
     QColor boxColour() const;

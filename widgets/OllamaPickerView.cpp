@@ -23,6 +23,7 @@ void OllamaPickerView::showEvent(QShowEvent* event)
     PickerView::showEvent(event);
     m_fetchModels().then(this, [this](const std::optional<QStringList>& models) {
         m_ollamaModels = models;
+        m_asked = true;
         refresh();
     });
 }
@@ -30,7 +31,13 @@ void OllamaPickerView::showEvent(QShowEvent* event)
 void OllamaPickerView::refresh()
 {
     QList<Row> rows;
-    if (!m_ollamaModels) {
+    if (!m_ollamaModels && m_asked) {
+        // Waiting for a list that will not come would read as "Loading..." for good.
+        rows.append(
+            Row{tr("Not answering: Settings → Ollama"),
+                tr("Ollama at %1 is not answering: is it running? Settings → Ollama").arg(m_settings.ollamaURL()),
+                QVariant(), false});
+    } else if (!m_ollamaModels) {
         rows.append(Row{tr("Loading..."), QString(), QVariant(), false});
     } else if (m_ollamaModels->isEmpty()) {
         rows.append(Row{tr("No models installed"), QString(), QVariant(), false});

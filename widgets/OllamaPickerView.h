@@ -13,7 +13,8 @@ namespace quillwork {
 class AppSettings;
 
 // The Ollama model choice: the models installed on the Ollama server, asked for again each time the picker
-// appears. No list yet reads "Loading...", an empty one "No models installed".
+// appears. No list yet reads "Loading...", an empty one "No models installed", a server that gave none says where to
+// fix it.
 class OllamaPickerView final : public PickerView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OllamaPickerView)
@@ -36,6 +37,7 @@ private:
     AppSettings& m_settings;
     FetchModels m_fetchModels;
     std::optional<QStringList> m_ollamaModels;
+    bool m_asked = false; // the server has answered or failed at least once
 };
 
 } // namespace quillwork

@@ -154,6 +154,7 @@ void RecallView::startSearch()
     m_answering = false;
     m_showResults = false;
     m_errorMessage.reset();
+    m_searchNotice.reset();
     m_noChatModel = false;
     m_answer.reset();
     m_results.reset();
@@ -163,6 +164,10 @@ void RecallView::startSearch()
     const SimilarityIndexController::IndexPointer index = m_memory.similarityIndex();
     if (!index) {
         noSources();
+        return;
+    }
+    if (index->indexItems().isEmpty()) {
+        emptyMemory();
         return;
     }
     index->query(m_searchField->text(), top)
@@ -217,6 +222,15 @@ void RecallView::noSources()
     refresh();
 }
 
+// Nothing to search is no failure: the user is told what to do first, and no model is asked.
+void RecallView::emptyMemory()
+{
+    m_searchNotice = tr("Your memory is empty: memorize something first.");
+    logLine(QStringLiteral("=> SearchView.performSearch: the memory is empty"));
+    m_showLoading = false;
+    refresh();
+}
+
 // The search ends with the first piece; the answer keeps arriving, and the stop button with it, until the request
 // ends.
 void RecallView::handleAnswerUpdate(const std::optional<QString>& text, const std::optional<NetworkError>& error)
@@ -263,7 +277,7 @@ void RecallView::setShowResults(bool show)
 
 bool RecallView::hasResultContent() const
 {
-    return m_answer || m_results || m_noChatModel || (m_errorMessage && !m_errorMessage->isEmpty());
+    return m_answer || m_results || m_noChatModel || m_searchNotice || (m_errorMessage && !m_errorMessage->isEmpty());
 }
 
 void RecallView::refresh()
@@ -289,13 +303,21 @@ void RecallView::refresh()
         m_errorBox->setObjectName(QStringLiteral("errorBox"));
         m_errorSlot->addWidget(m_errorBox);
     }
+    if (!m_searchNotice) {
+        delete m_searchNoticeBox;
+    } else if (!m_searchNoticeBox) {
+        m_searchNoticeBox = new InfoView(std::nullopt, *m_searchNotice, InfoLevels::info);
+        m_searchNoticeBox->setObjectName(QStringLiteral("searchNotice"));
+        m_errorSlot->addWidget(m_searchNoticeBox);
+    }
     if (m_noChatModel && !m_noChatModelNotice) {
         m_noChatModelNotice = new NoChatModelNotice(m_settings);
         m_errorSlot->addWidget(m_noChatModelNotice);
     } else if (!m_noChatModel) {
         delete m_noChatModelNotice;
     }
-    m_answerCard->setVisible(!m_noChatModel);
+    // The answer's box stands for an answer on its way or arrived, never under an error that ended the search.
+    m_answerCard->setVisible(!m_noChatModel && (m_answer || m_showLoading || m_answering));
     m_answerView->showMarkdown(m_answer.value_or(QStringLiteral("...")));
 
     m_sources->setVisible(m_results.has_value());

@@ -48,6 +48,8 @@ public:
     bool isLoading() const { return m_showLoading; }
     std::optional<QString> answer() const { return m_answer; }
     std::optional<QString> errorMessage() const { return m_errorMessage; }
+    // What the last search found instead of sources when there was nothing to search ("Your memory is empty: ...").
+    std::optional<QString> searchNotice() const { return m_searchNotice; }
     std::optional<QList<vectorvault::SimilarityIndex::SearchResult>> results() const { return m_results; }
     // The last search found sources but no chat model was usable to answer from them.
     bool showsNoChatModel() const { return m_noChatModel; }
@@ -61,6 +63,7 @@ private:
     void buildLayout();
     void answerFrom(const QList<vectorvault::SimilarityIndex::SearchResult>& hits);
     void noSources();
+    void emptyMemory();
     void handleAnswerUpdate(const std::optional<QString>& text, const std::optional<NetworkError>& error);
     void endAnswer();
     bool hasResultContent() const;
@@ -76,6 +79,7 @@ private:
     bool m_showResults = false;
     std::optional<QString> m_answer;
     std::optional<QString> m_errorMessage;
+    std::optional<QString> m_searchNotice;
     bool m_noChatModel = false;
     std::optional<QList<vectorvault::SimilarityIndex::SearchResult>> m_results;
     QPointer<ChatTask> m_queryTask;
@@ -90,6 +94,7 @@ private:
     QScrollArea* m_resultArea = nullptr;
     QVBoxLayout* m_errorSlot = nullptr;
     QPointer<InfoView> m_errorBox;
+    QPointer<InfoView> m_searchNoticeBox;
     QPointer<InfoView> m_noticeBox;
     QPointer<NoChatModelNotice> m_noChatModelNotice;
     QWidget* m_answerCard = nullptr;

@@ -12,6 +12,7 @@
 #include "widgets/CataloguePickerView.h"
 #include "widgets/CustomTextEditor.h"
 #include "widgets/IconButtonName.h"
+#include "widgets/InfoView.h"
 #include "widgets/LeastSize.h"
 #include "widgets/NoChatModelNotice.h"
 #include "widgets/TemperaturePickerView.h"
@@ -155,12 +156,9 @@ QWidget* QAView::buildAnswerSection()
     connect(m_answerView, &QAAnswerView::copyClicked, this, &QAView::copyAnswer);
     layout->addWidget(m_answerView, 1);
 
-    m_errorText = new QLabel(section);
+    // Shown as every window shows its errors.
+    m_errorText = new InfoView(std::nullopt, QString(), InfoLevels::error, section);
     m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setWordWrap(true);
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_errorText->setStyleSheet(QStringLiteral("color: red;"));
     layout->addWidget(m_errorText);
     return section;
 }
@@ -294,7 +292,9 @@ void QAView::refresh()
         m_answerView->showAnswer(*message);
     }
     m_errorText->setVisible(hasError);
-    m_errorText->setText(error.value_or(QString()));
+    if (m_errorText->text() != error.value_or(QString())) {
+        m_errorText->setText(error.value_or(QString()));
+    }
 }
 
 } // namespace quillwork

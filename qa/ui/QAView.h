@@ -17,6 +17,7 @@ class AnalyticsClient;
 class AppSettings;
 class ChatService;
 class CustomTextEditor;
+class InfoView;
 class NoChatModelNotice;
 class PromptMenu;
 class QAAnswerView;
@@ -64,7 +65,7 @@ public:
     QToolButton* stopButton() const { return m_stopButton; }
     QAAnswerView* answerView() const { return m_answerView; }
     QLabel* placeholder() const { return m_placeholder; }
-    QLabel* errorText() const { return m_errorText; }
+    InfoView* errorText() const { return m_errorText; }
     NoChatModelNotice* noChatModelNotice() const { return m_noChatModelNotice; }
     OllamaPickerView* ollamaPicker() const { return m_ollamaPicker; }
 
@@ -96,7 +97,7 @@ private:
     NoChatModelNotice* m_noChatModelNotice = nullptr;
     QLabel* m_placeholder = nullptr;
     QAAnswerView* m_answerView = nullptr;
-    QLabel* m_errorText = nullptr;
+    InfoView* m_errorText = nullptr;
 };
 
 } // namespace quillwork

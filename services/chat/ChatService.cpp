@@ -4,6 +4,7 @@
 #include "services/clients/GeminiClient.h"
 #include "services/clients/OllamaClient.h"
 #include "services/clients/OpenAIClient.h"
+#include "services/network/ServiceFailure.h"
 
 namespace quillwork {
 
@@ -77,7 +78,11 @@ bool ChatService::requireBackEnd(ChatSettings& settings, std::optional<Provider>
 void ChatService::query(ChatTask* task, Model model, const QString& prompt, bool stream)
 {
     const auto delivery = stream ? ChatTask::Delivery::EachPiece : ChatTask::Delivery::WholeAnswer;
-    switch (info(model).provider) {
+    const Provider provider = info(model).provider;
+    task->explainFailuresWith([provider, ollamaAddress = m_settings.ollamaURL()](const NetworkError& error) {
+        return explainedFailure(error, provider, ollamaAddress);
+    });
+    switch (provider) {
     case Provider::openai: {
         const OpenAIClient client(m_network, m_endpoints.openAI, m_settings.openAIToken(), m_endpoints.transferTimeout);
         task->follow(client.chat(rawValue(model), prompt, stream, task), delivery);

@@ -56,6 +56,11 @@ void ChatTask::hold(HttpExchange* exchange)
     m_exchange = exchange;
 }
 
+void ChatTask::explainFailuresWith(std::function<NetworkError(const NetworkError&)> explain)
+{
+    m_explain = std::move(explain);
+}
+
 void ChatTask::follow(ChatReply* reply, Delivery delivery)
 {
     m_reply = reply;
@@ -78,7 +83,11 @@ void ChatTask::follow(ChatReply* reply, Delivery delivery)
 
 void ChatTask::deliver(const std::optional<QString>& text, const std::optional<NetworkError>& error)
 {
-    if (!m_finished && m_receiver)
+    if (m_finished || !m_receiver)
+        return;
+    if (error && m_explain)
+        m_onUpdate(text, m_explain(*error));
+    else
         m_onUpdate(text, error);
 }
 

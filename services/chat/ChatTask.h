@@ -64,6 +64,8 @@ private:
     void supersede();
     // Cancels the exchange along with the task until it has finished.
     void hold(HttpExchange* exchange);
+    // Every failure reaches the caller in the words this gives it.
+    void explainFailuresWith(std::function<NetworkError(const NetworkError&)> explain);
     void follow(ChatReply* reply, Delivery delivery);
 
     void deliver(const std::optional<QString>& text, const std::optional<NetworkError>& error);
@@ -72,6 +74,7 @@ private:
 
     QPointer<QObject> m_receiver;
     OnUpdate m_onUpdate;
+    std::function<NetworkError(const NetworkError&)> m_explain;
     QPointer<ChatReply> m_reply;
     QPointer<HttpExchange> m_exchange;
     QString m_answer;

@@ -64,7 +64,8 @@ private Q_SLOTS:
     void markerInTheSelectionTakesTheInstruction();
     void secondPressWhileWaitingDoesNothing();
     void ollamaAnswerIsWrittenOnceWhole();
-    void chatErrorLeavesTheSelection();
+    void chatErrorLeavesTheSelectionAndSaysWhatToFix_data();
+    void chatErrorLeavesTheSelectionAndSaysWhatToFix();
     void editDuringASlowAnswerIsNotOverwritten();
     void supersededAnswerStillReleasesTheBusyFlag();
 
@@ -487,11 +488,36 @@ void TestShortcutRoad::ollamaAnswerIsWrittenOnceWhole()
     QCOMPARE(road.backEnd.requestsTo("/api/chat").size(), 1);
 }
 
-void TestShortcutRoad::chatErrorLeavesTheSelection()
+void TestShortcutRoad::chatErrorLeavesTheSelectionAndSaysWhatToFix_data()
 {
+    QTest::addColumn<bool>("ollama");
+    QTest::addColumn<QString>("expectedBody"); // %1: the Ollama address
+    QTest::addRow("OpenAI fails") << false
+                                  << "OpenAI had a problem of its own: try again later. (HTTP 500: fake "
+                                     "back-end error 500)";
+    QTest::addRow("Ollama not running") << true << "Ollama at %1 is not answering: is it running? Settings → Ollama";
+}
+
+void TestShortcutRoad::chatErrorLeavesTheSelectionAndSaysWhatToFix()
+{
+    QFETCH(bool, ollama);
+    QFETCH(QString, expectedBody);
     Road& road = *m_road;
-    useOpenAI({QStringLiteral("unused")});
-    road.backEnd.failWith("/v1/chat/completions", 500);
+    QString address;
+    if (ollama) {
+        useOllama({QStringLiteral("unused")});
+        {
+            FakeBackendServer gone;
+            QVERIFY(gone.listen());
+            address = gone.baseUrl().toString();
+        }
+        road.settings.setOllamaURL(address);
+    } else {
+        useOpenAI({QStringLiteral("unused")});
+        road.backEnd.failWith("/v1/chat/completions", 500);
+    }
+    // Notifications off in the settings: as for a missing selection, the failure is told all the same.
+    road.settings.setShowNotifications(false);
     TargetProgram target(TargetProgram::qtProgram(), {"x teh y", "2", "5"});
     QVERIFY(target.waitUntilReady());
     QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
@@ -501,11 +527,14 @@ void TestShortcutRoad::chatErrorLeavesTheSelection()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
     QCOMPARE(m_log.filter(QStringLiteral("Error in setting selection: ")).size(), 1);
     QTRY_VERIFY(!road.settings.isLoading());
+    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    const auto& notification = road.notificationDaemon.notifications().constFirst();
+    QCOMPARE(notification.summary, QStringLiteral("Quillwork error"));
+    QCOMPARE(notification.body, expectedBody.replace(QStringLiteral("%1"), address));
     // The target reports each change of its text in order: a key typed now is reported after any earlier write.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}), 0);
     QTRY_COMPARE(target.texts().size(), 1);
     QCOMPARE(target.texts(), QStringList{QStringLiteral("x z y")}); // the selection was still there, unwritten
-    QVERIFY(road.notificationDaemon.notifications().isEmpty());
 }
 
 void TestShortcutRoad::editDuringASlowAnswerIsNotOverwritten()

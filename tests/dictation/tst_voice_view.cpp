@@ -523,7 +523,8 @@ private Q_SLOTS:
         // The request goes out even without a token; the service's refusal is what the user reads.
         QCOMPARE(m_server.requestsTo("/v1/audio/transcriptions").size(), 1);
         QCOMPARE(fixture->errorShown(),
-                 std::optional<QString>(QStringLiteral("Unresolved error HTTP 401: Incorrect API key provided")));
+                 std::optional<QString>(QStringLiteral("OpenAI refused the API token: check it in Settings → Tokens. "
+                                                       "(HTTP 401: Incorrect API key provided)")));
         QCOMPARE(fixture->session().textFromAudio(), std::nullopt);
     }
 

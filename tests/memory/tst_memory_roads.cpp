@@ -252,6 +252,7 @@ private Q_SLOTS:
         QCOMPARE(view->findChildren<QWidget*>(QStringLiteral("resultView")).size(), above);
     }
 
+    // An empty memory is no error: the window says what to do first.
     void emptyMemoryAsksNoModel()
     {
         Program program(*this);
@@ -259,8 +260,14 @@ private Q_SLOTS:
         QTRY_VERIFY(program.memory.memory().similarityIndex());
         RecallView* view = recall(program, QStringLiteral("Anything?"));
         QVERIFY(view);
-        QTRY_COMPARE(view->errorMessage(), std::optional<QString>(QStringLiteral("No relevant sources found.")));
+        QTRY_COMPARE(view->searchNotice(),
+                     std::optional<QString>(QStringLiteral("Your memory is empty: memorize something first.")));
+        QCOMPARE(view->errorMessage(), std::nullopt);
         QVERIFY(!view->isLoading());
+        auto* notice = view->findChild<InfoView*>(QStringLiteral("searchNotice"));
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(notice->level(), InfoLevels::info);
         QCoreApplication::processEvents();
         QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
     }

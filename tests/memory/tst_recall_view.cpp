@@ -137,7 +137,12 @@ private Q_SLOTS:
         m_server.failWith("/v1/chat/completions", 500);
         fixture.ask(QStringLiteral("Where do red apples grow?"));
         QTRY_VERIFY(fixture.view.errorMessage().has_value());
+        QVERIFY(fixture.view.errorMessage()->startsWith(QStringLiteral("OpenAI had a problem of its own")));
         QVERIFY(!fixture.view.isLoading());
+        // No answer box waits under the error for an answer that will not come.
+        auto* errorBox = fixture.view.findChild<QWidget*>(QStringLiteral("errorBox"));
+        QVERIFY(errorBox && errorBox->isVisibleTo(&fixture.view));
+        QVERIFY(!fixture.view.findChild<QWidget*>(QStringLiteral("answerCard"))->isVisibleTo(&fixture.view));
     }
 
     // An answer that keeps streaming keeps the stop button, and the stop button ends it.

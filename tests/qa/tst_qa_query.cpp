@@ -149,7 +149,8 @@ private Q_SLOTS:
         m_server.setBehaviour(openAIChat, RouteBehaviour::stallingAfter(3));
         fixture.query.performTransform(QStringLiteral("Tell me"), QString());
         QTRY_COMPARE(fixture.query.errorMessage(),
-                     std::optional<QString>(QStringLiteral("The server did not answer in time.")));
+                     std::optional<QString>(QStringLiteral("OpenAI: The server did not answer in time. Check your "
+                                                           "internet connection, or try again later.")));
         QCOMPARE(fixture.query.message(), std::optional<QString>(QStringLiteral("Half an answer")));
         QVERIFY(!fixture.query.showLoading());
     }
@@ -161,7 +162,9 @@ private Q_SLOTS:
         m_server.failWith(openAIChat, 401, R"({"error": {"message": "Incorrect API key provided."}})");
         fixture.query.performTransform(QStringLiteral("Tell me"), QString());
         QTRY_VERIFY(!fixture.query.errorMessage().value_or(QString()).isEmpty());
-        QVERIFY(fixture.query.errorMessage()->contains(QStringLiteral("Incorrect API key provided.")));
+        QCOMPARE(fixture.query.errorMessage(),
+                 std::optional<QString>(QStringLiteral("OpenAI refused the API token: check it in Settings → Tokens. "
+                                                       "(HTTP 401: Incorrect API key provided.)")));
         QCOMPARE(fixture.query.message(), std::optional<QString>(QString()));
         QVERIFY(fixture.query.hasResult());
     }

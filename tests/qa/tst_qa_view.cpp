@@ -12,6 +12,7 @@
 #include "tests/support/BackendTestCase.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "widgets/CustomTextEditor.h"
+#include "widgets/InfoView.h"
 #include "widgets/MarkdownView.h"
 #include "widgets/NoChatModelNotice.h"
 #include "widgets/TextContrast.h"
@@ -166,7 +167,7 @@ private Q_SLOTS:
         view.questionEditor()->setText(QStringLiteral("Hello?"));
         view.sendButton()->click();
         QTRY_VERIFY(view.errorText()->isVisible());
-        QVERIFY(view.errorText()->text().contains(QStringLiteral("The engine is overloaded.")));
+        QVERIFY(view.errorText()->text().value_or(QString()).contains(QStringLiteral("The engine is overloaded.")));
         QCOMPARE(view.sendButton()->property("symbol").toString(), QStringLiteral("arrow.counterclockwise"));
         QVERIFY(!view.placeholder()->isVisible());
         QVERIFY(!view.answerView()->isVisible());

@@ -12,6 +12,7 @@
 #include "tests/support/StandInViews.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "widgets/CustomTextEditor.h"
+#include "widgets/InfoView.h"
 #include "widgets/MarkdownView.h"
 
 #include <QClipboard>
@@ -173,7 +174,9 @@ private Q_SLOTS:
         m_server.setBehaviour(openAIChat, RouteBehaviour::stallingAfter(3));
         pressKey(QStringLiteral("Return"));
         QTRY_VERIFY_WITH_TIMEOUT(view->errorText()->isVisible(), 10000);
-        QCOMPARE(view->errorText()->text(), QStringLiteral("The server did not answer in time."));
+        QCOMPARE(view->errorText()->text(),
+                 std::optional<QString>(QStringLiteral("OpenAI: The server did not answer in time. Check your "
+                                                       "internet connection, or try again later.")));
         QVERIFY(view->answerView()->isVisible());
         QCOMPARE(view->answerView()->answer(), QStringLiteral("Once upon a time"));
         QVERIFY(!view->stopButton()->isVisible());

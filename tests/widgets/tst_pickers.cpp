@@ -93,17 +93,21 @@ private Q_SLOTS:
         settings.setOllamaURL(QStringLiteral("http://127.0.0.1:11434"));
         settings.setOllamaModel(QStringLiteral("llama3"));
         ModelPickerView chat(settings);
-        QCOMPARE(labels(chat), QStringList{QStringLiteral("Ollama (llama3)")});
-        QCOMPARE(chat.rows().first().helpText, QStringLiteral("Current Ollama model (llama3)"));
+        QCOMPARE(chat.rows().last().label, QStringLiteral("Ollama (llama3)"));
+        QCOMPARE(chat.rows().last().helpText, QStringLiteral("Current Ollama model (llama3)"));
         EmbeddingsPickerView embeddings(settings);
         QCOMPARE(embeddings.rows().size(), 2);
         QCOMPARE(embeddings.rows().first().label, QStringLiteral("Ollama (llama3)"));
         QCOMPARE(embeddings.rows().last().label, info(EmbeddingsModel::native).name);
-        // The stored chat model (GPT-3.5) is not offered: no row is chosen and the setting stays.
-        QCOMPARE(chat.comboBox()->currentIndex(), -1);
+        // The stored chat model (GPT-3.5) is not offered, but stays in view as the choice, marked as not set up.
+        QCOMPARE(labels(chat), (QStringList{info(Model::gpt35Turbo).name + QStringLiteral(" (not set up)"),
+                                            QStringLiteral("Ollama (llama3)")}));
+        QVERIFY(!chat.rows().first().enabled);
+        QCOMPARE(chat.comboBox()->currentIndex(), 0);
         QCOMPARE(settings.model(), Model::gpt35Turbo);
-        Q_EMIT chat.comboBox()->activated(0);
+        Q_EMIT chat.comboBox()->activated(1);
         QCOMPARE(settings.model(), Model::ollama);
+        QCOMPARE(labels(chat), QStringList{QStringLiteral("Ollama (llama3)")});
     }
 
     void onDeviceModelsAreAlwaysOffered()
@@ -155,6 +159,26 @@ private Q_SLOTS:
         Q_EMIT picker.comboBox()->activated(1);
         QCOMPARE(settings.ollamaModel(), QStringLiteral("mistral"));
         QCOMPARE(picker.comboBox()->currentText(), QStringLiteral("mistral"));
+    }
+
+    // A server that gives no list says so and where to fix it, until a later appearance gets one.
+    void ollamaPickerWithoutServerSaysWhereToFixIt()
+    {
+        AppSettings settings;
+        settings.setOllamaURL(QStringLiteral("http://localhost:11434"));
+        std::shared_ptr<QPromise<std::optional<QStringList>>> request;
+        OllamaPickerView picker(settings, [&request] {
+            request = std::make_shared<QPromise<std::optional<QStringList>>>();
+            request->start();
+            return request->future();
+        });
+        picker.show();
+        request->addResult(std::nullopt);
+        request->finish();
+        QTRY_COMPARE(labels(picker), QStringList{QStringLiteral("Not answering: Settings → Ollama")});
+        QVERIFY(!picker.rows().first().enabled);
+        QCOMPARE(picker.rows().first().helpText,
+                 QStringLiteral("Ollama at http://localhost:11434 is not answering: is it running? Settings → Ollama"));
     }
 };
 

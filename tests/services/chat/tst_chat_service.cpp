@@ -102,6 +102,8 @@ private Q_SLOTS:
     void requestBodies();
     void failures_data();
     void failures();
+    void failuresNameWhatToFix_data();
+    void failuresNameWhatToFix();
     void timesOut_data();
     void timesOut();
     void streamWithoutItsEndFails_data();
@@ -369,6 +371,39 @@ void ChatServiceTest::failures()
     QVERIFY(!last.error->message.contains("sk-test-token"));
 }
 
+// Every caller gets the same words: which back-end failed and where in the settings it is fixed.
+void ChatServiceTest::failuresNameWhatToFix_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<QString>("expectedStart");
+    QTest::addRow("OpenAI refuses the token")
+        << Backend::OpenAI << 401 << "OpenAI refused the API token: check it in Settings → Tokens.";
+    QTest::addRow("Gemini out of quota") << Backend::Gemini << 429
+                                         << "Google Gemini refused the request: too many requests, or the account's "
+                                            "quota is used up.";
+    QTest::addRow("Ollama lacks the model")
+        << Backend::Ollama << 404 << "Ollama at %1 does not have the chosen model: pull it with \"ollama pull\"";
+    QTest::addRow("OpenAI's own trouble") << Backend::OpenAI << 503 << "OpenAI had a problem of its own";
+}
+
+void ChatServiceTest::failuresNameWhatToFix()
+{
+    QFETCH(Backend, backend);
+    QFETCH(int, httpStatus);
+    QFETCH(QString, expectedStart);
+    useBackend(backend);
+    m_server->failWith(chatPathOf(backend, false), httpStatus, R"({"error":{"message":"the server's words"}})");
+    Caller caller;
+    send(caller, backend, false);
+    QTRY_COMPARE(caller.finishedCount, 1);
+    QCOMPARE(caller.calls.size(), 1);
+    const QString message = caller.calls.constFirst().error.value_or(NetworkError()).message;
+    QVERIFY2(message.startsWith(expectedStart.replace(QStringLiteral("%1"), m_server->baseUrl().toString())),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("the server's words")), qPrintable(message));
+}
+
 // A stream that closes cleanly before its end marker is a cut answer, never a whole one.
 void ChatServiceTest::streamWithoutItsEndFails_data()
 {
@@ -517,6 +552,8 @@ void ChatServiceTest::unreachableOllamaStillGetsTheRequest()
     QTRY_COMPARE(caller.finishedCount, 1);
     QCOMPARE(caller.calls.size(), 1);
     QCOMPARE(caller.calls.first().error->kind, NetworkError::Kind::Transport);
+    QCOMPARE(caller.calls.first().error->message,
+             QStringLiteral("Ollama at %1 is not answering: is it running? Settings → Ollama").arg(address));
     QCOMPARE(m_log, QStringList{QStringLiteral("[CS] Querying Ollama llama2:latest chat at ") + address +
                                 QStringLiteral("... reachable: false stream: true")});
 }
