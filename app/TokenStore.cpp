@@ -13,7 +13,10 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -32,6 +35,9 @@ bool keyringIsMissing(QKeychain::Error error)
 }
 
 constexpr int keyringAnswerTimeoutMs = 30'000;
+
+// In the settings file: a token has been stored in the keyring, so it is to be read from there.
+const QString keyringHoldsTokensKey = QStringLiteral("tokensInKeyring");
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -65,6 +71,8 @@ void TokenStore::load(Keyring keyring)
         m_tokens.clear();
     }
     readFallbackFile();
+    m_usesKeyring = QSettings(settingsFilePath(), QSettings::IniFormat).value(keyringHoldsTokensKey).toBool() ||
+                    !m_fileTokens.isEmpty();
     // Keyring jobs left at exit would be destroyed after the application object, whose D-Bus connection they use.
     if (const QCoreApplication* application = QCoreApplication::instance()) {
         connect(application, &QCoreApplication::aboutToQuit, this, &TokenStore::abandonKeyringJobs,
@@ -103,7 +111,13 @@ void TokenStore::setToken(const QString& key, const QString& value)
         m_tokens.insert(key, value);
     }
     ++m_generations[key];
-    if (m_place == Place::File || m_keyringGivenUp) {
+    if (!m_usesKeyring && !m_keyringSkipped && !value.isEmpty()) {
+        // The first token to keep: the keyring holds nothing of ours that a read could miss.
+        m_usesKeyring = true;
+        m_keyringRequested = true;
+        m_keyringRead = true;
+    }
+    if (m_place == Place::File || m_keyringGivenUp || !m_usesKeyring) {
         keepInFile(key, value);
     } else {
         openKeyringSoon();
@@ -114,7 +128,7 @@ void TokenStore::setToken(const QString& key, const QString& value)
 // Readers may be on any thread; the keyring is asked from the main thread.
 void TokenStore::openKeyringSoon() const
 {
-    if (m_keyringSkipped || m_keyringRequested.exchange(true)) {
+    if (m_keyringSkipped || !m_usesKeyring || m_keyringRequested.exchange(true)) {
         return;
     }
     QMetaObject::invokeMethod(const_cast<TokenStore*>(this), &TokenStore::openKeyring, Qt::QueuedConnection);
@@ -129,7 +143,7 @@ void TokenStore::openKeyring()
 
 bool TokenStore::isSettled() const
 {
-    return m_keyringSkipped || m_keyringGivenUp || m_keyringRead;
+    return m_keyringSkipped || !m_usesKeyring || m_keyringGivenUp || m_keyringRead;
 }
 
 void TokenStore::settle()
@@ -205,6 +219,11 @@ void TokenStore::abandonKeyringJobs()
 TokenStore::Place TokenStore::place() const
 {
     return m_place;
+}
+
+bool TokenStore::usesKeyring() const
+{
+    return m_usesKeyring;
 }
 
 QString TokenStore::fallbackFilePath() const
@@ -318,6 +337,25 @@ void TokenStore::onKeyringStored(QKeychain::Job* job, const QString& key, const 
     }
     setPlace(Place::Keyring);
     keepInFile(key, QString());
+    bool holdsTokens = false;
+    {
+        const QMutexLocker locker(&m_mutex);
+        holdsTokens =
+            std::any_of(m_tokens.cbegin(), m_tokens.cend(), [](const QString& token) { return !token.isEmpty(); });
+    }
+    rememberKeyringHoldsTokens(holdsTokens);
+}
+
+void TokenStore::rememberKeyringHoldsTokens(bool holds)
+{
+    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    if (settings.value(keyringHoldsTokensKey).toBool() != holds) {
+        if (holds) {
+            settings.setValue(keyringHoldsTokensKey, true);
+        } else {
+            settings.remove(keyringHoldsTokensKey);
+        }
+    }
 }
 
 void TokenStore::setPlace(Place place)

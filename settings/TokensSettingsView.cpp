@@ -144,7 +144,8 @@ void TokensSettingsView::showStoragePlace()
             tr("No keyring answered, so they are kept in %1, readable only by you.").arg(store.fallbackFilePath()));
         break;
     case TokenStore::Place::Undecided:
-        m_storage->setText(tr("Waiting for your desktop's keyring..."));
+        m_storage->setText(store.usesKeyring() ? tr("Waiting for your desktop's keyring...")
+                                               : tr("A token you enter is kept in your desktop's keyring."));
         break;
     }
 }

@@ -1,3 +1,4 @@
+#include "tests/support/FakeWallet.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QDBusConnection>
@@ -5,31 +6,11 @@
 #include <QDBusVirtualObject>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTest>
 
+using quillwork::testing::FakeWallet;
 using quillwork::testing::TemporarySettings;
-
-namespace {
-
-// KDE's wallet service as a keyring that asks the user a question: every call is recorded and left without an
-// answer, or refused at once.
-class FakeWallet final : public QDBusVirtualObject {
-public:
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        calls.append(message.member());
-        if (refuse) {
-            connection.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("No wallet")));
-        }
-        return true;
-    }
-
-    QStringList calls;
-    bool refuse = false;
-};
-
-} // namespace
 
 // The token store against a keyring on a bus of the test's own: the keyring is opened late and asked once, and a
 // quit while it has not answered ends cleanly.
@@ -77,10 +58,7 @@ private Q_SLOTS:
         m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
         QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("keyring"));
         QVERIFY(bus.isConnected());
-        for (const QString& name : {QStringLiteral("kwalletd5"), QStringLiteral("kwalletd")}) {
-            QVERIFY(bus.registerVirtualObject(QStringLiteral("/modules/") + name, &m_wallet));
-            QVERIFY(bus.registerService(QStringLiteral("org.kde.") + name));
-        }
+        QVERIFY(m_wallet.registerOn(bus));
     }
     void cleanupTestCase()
     {
@@ -96,12 +74,18 @@ private Q_SLOTS:
     }
     void cleanup() { m_settings.reset(); }
 
-    // Starting may not open the keyring: a wallet service would ask the user before any token exists.
-    void keyringIsOpenedAtTheFirstReadOnly()
+    // Starting, and reading without a token ever stored, may not open the keyring: a wallet service would ask the
+    // user before any token exists. Once one has been stored there, the first read opens it.
+    void keyringIsOpenedOnlyOnceItHoldsATokenAtTheFirstRead()
     {
         const Run idle = probe(-1, -1, -1, 1000);
         QCOMPARE(idle.exitCode, 0);
+        const Run readingNothing = probe(100, -1, -1, 1000);
+        QCOMPARE(readingNothing.exitCode, 0);
+        QVERIFY(readingNothing.output.contains(QStringLiteral("read 0")));
         QCOMPARE(m_wallet.calls, QStringList());
+
+        QSettings(m_settings->iniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("tokensInKeyring"), true);
         const Run reading = probe(100, -1, -1, 1500);
         QVERIFY(!m_wallet.calls.isEmpty());
         // The keyring never answered: the quit abandons its request, and the program ends cleanly.
@@ -110,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(reading.output.contains(QStringLiteral("read 0")));
     }
 
-    // A keyring that refuses is asked once in a run; tokens then go to the file.
+    // A keyring that refuses is asked once in a run, when the first token is entered; tokens then go to the file.
     void refusingKeyringIsNotAskedAgain()
     {
         m_wallet.refuse = true;
