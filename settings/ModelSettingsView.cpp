@@ -41,9 +41,9 @@ ModelSettingsView::ModelSettingsView(AppSettings& appSettings, QWidget* parent)
     addPicker(new EmbeddingsPickerView(m_appSettings, this), 30);
     column->addWidget(m_memoryPrices);
     column->addWidget(SettingsStyle::markdownLabel(
-        tr("Embeddings are used for memory and recall. The default model is `OpenAI's V3 Small`, which is the best "
-           "balance of quality and cost for Quillwork's features. Quillwork's version of Google AI Studio does not "
-           "yet support embeddings."),
+        tr("Embeddings are used for memory and recall. The default model is `On-device embeddings`, which works "
+           "without a key or a server and keeps your memory on this machine; `OpenAI V3 Small` finds related texts "
+           "best. Quillwork's version of Google AI Studio does not yet support embeddings."),
         this));
     auto* warning = SettingsStyle::markdownLabel(
         tr("**Warning:** The model must match for embeddings to work with older content. Switching may lose content "

@@ -40,13 +40,32 @@ QString addressProblem(const QString& address)
     return OllamaConnectionTest::tr("the address is not an http or https address with a host");
 }
 
+QString noModelInstalled(const QString& address)
+{
+    return OllamaConnectionTest::tr("No model is installed on the Ollama server at %1. Install one (for example with "
+                                    "\"ollama pull llama2\"), then press Test chat.")
+        .arg(address);
+}
+
 } // namespace
 
 void OllamaConnectionTest::testConnection()
 {
+    start(true);
+}
+
+void OllamaConnectionTest::checkServer()
+{
+    start(false);
+}
+
+void OllamaConnectionTest::start(bool chat)
+{
     const int run = ++m_lastRun;
-    m_ollamaTested = false;
-    m_chatState = ChatState::waiting;
+    if (chat) {
+        m_ollamaTested = false;
+        m_chatState = ChatState::waiting;
+    }
     m_reachabilityProblem.reset();
     Q_EMIT changed();
 
@@ -54,16 +73,17 @@ void OllamaConnectionTest::testConnection()
     // An address that is not an http(s) URL with a host cannot be a server: nothing is sent anywhere.
     if (!isServerAddress(address)) {
         logLine(QStringLiteral("-> Ollama address is not an http or https URL with a host"));
-        continueWhenReachable(run, address, addressProblem(address));
+        continueWhenReachable(run, chat, address, addressProblem(address));
         return;
     }
     m_backend.unreachableBecause(OllamaClient::baseUrlFrom(address))
-        .then(this, [this, run, address](const std::optional<QString>& problem) {
-            continueWhenReachable(run, address, problem);
+        .then(this, [this, run, chat, address](const std::optional<QString>& problem) {
+            continueWhenReachable(run, chat, address, problem);
         });
 }
 
-void OllamaConnectionTest::continueWhenReachable(int run, const QString& address, const std::optional<QString>& problem)
+void OllamaConnectionTest::continueWhenReachable(int run, bool chat, const QString& address,
+                                                 const std::optional<QString>& problem)
 {
     if (!isCurrent(run))
         return;
@@ -72,36 +92,47 @@ void OllamaConnectionTest::continueWhenReachable(int run, const QString& address
         logLine(QStringLiteral("-> Ollama not reachable: ") + *problem);
         m_reachabilityProblem = address.trimmed().isEmpty() ? tr("Not reachable: %1").arg(*problem)
                                                             : tr("Not reachable at %1: %2").arg(address, *problem);
-        m_chatState = ChatState::notStarted;
+        // A check leaves the words of a chat asked for earlier.
+        if (chat)
+            m_chatState = ChatState::notStarted;
         Q_EMIT changed();
         Q_EMIT runEnded();
         return;
     }
     Q_EMIT changed();
-    m_backend.fetchModels().then(this, [this, run, address](const std::optional<QStringList>& models) {
-        continueWithModels(run, address, models);
+    m_backend.fetchModels().then(this, [this, run, chat, address](const std::optional<QStringList>& models) {
+        continueWithModels(run, chat, address, models);
     });
 }
 
-void OllamaConnectionTest::continueWithModels(int run, const QString& address, const std::optional<QStringList>& models)
+void OllamaConnectionTest::continueWithModels(int run, bool withChat, const QString& address,
+                                              const std::optional<QStringList>& models)
 {
     if (!isCurrent(run))
         return;
     m_ollamaModels = models;
+    // A new user has not chosen yet: the server's first model is a working choice they can change in the picker.
+    if (m_appSettings.ollamaModel().isEmpty() && models && !models->isEmpty()) {
+        logLine(QStringLiteral("=> Ollama model: the server's first"));
+        m_appSettings.setOllamaModel(models->first());
+    }
+    if (!withChat) {
+        // A chat asked for earlier keeps its words; before any, the transcript says how to have one.
+        if (m_chatState == ChatState::notStarted && !m_cancelQuery) {
+            m_ollamaTest = models && models->isEmpty() ? noModelInstalled(address)
+                                                       : tr("Press Test chat to have the model answer a short test.");
+        }
+        Q_EMIT changed();
+        Q_EMIT runEnded();
+        return;
+    }
     // The earlier chat is stopped first: its last words must not land after the new head.
     const int chat = ++m_chats;
     if (m_cancelQuery)
         std::exchange(m_cancelQuery, {})();
     if (models && models->isEmpty()) {
-        endWithoutChat(tr("No model is installed on the Ollama server at %1. Install one (for example with "
-                          "\"ollama pull llama2\"), then press Test chat.")
-                           .arg(address));
+        endWithoutChat(noModelInstalled(address));
         return;
-    }
-    // A new user has not chosen yet: the server's first model is a working choice they can change in the picker.
-    if (m_appSettings.ollamaModel().isEmpty() && models) {
-        logLine(QStringLiteral("=> Ollama model: the server's first"));
-        m_appSettings.setOllamaModel(models->first());
     }
     if (m_appSettings.ollamaModel().isEmpty()) {
         endWithoutChat(tr("No Ollama model is chosen, and the server at %1 did not list its models.").arg(address));

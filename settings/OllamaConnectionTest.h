@@ -36,7 +36,8 @@ public:
         waiting, // the run has not reached its chat, or the chat has not answered yet
         answered,
         failed,    // the chat answered with an error (the transcript holds it)
-        notStarted // something the transcript or the reachability names stopped the run before its chat
+        notStarted // no chat asked for yet, or something the transcript or the reachability names stopped the run
+                   // before its chat
     };
     Q_ENUM(ChatState)
 
@@ -59,6 +60,9 @@ public:
 
     // Starts a run; runs are not serialised, a later one cancels the chat that an earlier one started.
     void testConnection();
+    // Starts a run that stops before the chat, which takes seconds of a real model's work: the server and its models
+    // only. A chat under way goes on.
+    void checkServer();
     // Drops the runs that have not reached their chat yet (the tab left the screen); a started chat goes on.
     void stopPendingRuns();
     // The chat's callback: a piece of the answer, or an error that replaces the transcript.
@@ -80,8 +84,9 @@ Q_SIGNALS:
     void runEnded();
 
 private:
-    void continueWhenReachable(int run, const QString& address, const std::optional<QString>& problem);
-    void continueWithModels(int run, const QString& address, const std::optional<QStringList>& models);
+    void start(bool chat);
+    void continueWhenReachable(int run, bool chat, const QString& address, const std::optional<QString>& problem);
+    void continueWithModels(int run, bool withChat, const QString& address, const std::optional<QStringList>& models);
     void endWithoutChat(const QString& transcript);
     void startChat(int run, int chat);
     bool isCurrent(int run) const { return run > m_stoppedBefore; }
@@ -96,7 +101,7 @@ private:
     QString m_ollamaTest;
     bool m_ollamaTested = false;
     std::optional<QString> m_reachabilityProblem;
-    ChatState m_chatState = ChatState::waiting;
+    ChatState m_chatState = ChatState::notStarted;
     int m_lastRun = 0;
     int m_stoppedBefore = 0;
     // Counts the chats started, so that what an earlier chat still says stays out of the new transcript.

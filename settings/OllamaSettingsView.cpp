@@ -1,6 +1,7 @@
 #include "settings/OllamaSettingsView.h"
 
 #include "app/AppSettings.h"
+#include "base/Log.h"
 #include "settings/LinesTextEdit.h"
 #include "settings/OllamaConnectionTest.h"
 #include "settings/SettingsStyle.h"
@@ -73,6 +74,10 @@ OllamaSettingsView::OllamaSettingsView(AppSettings& appSettings, OllamaConnectio
     refresh();
     showModels();
     showTestState();
+    connect(&m_appSettings, &AppSettings::changed, this, [this](SettingKey key) {
+        if (key == SettingKey::ollamaEnabled || key == SettingKey::ollamaModel)
+            chatWithOllamaWhenNothingElseAnswers();
+    });
     connect(&m_connectionTest, &OllamaConnectionTest::changed, this, [this] {
         showModels();
         showTestState();
@@ -108,6 +113,9 @@ QWidget* OllamaSettingsView::form()
     connect(m_enable, &QCheckBox::toggled, this, [this](bool on) {
         if (on != m_appSettings.ollamaEnabled())
             m_appSettings.setOllamaEnabled(on);
+        // Ticked is asked: what the test said while Ollama was off no longer holds.
+        if (on)
+            m_connectionTest.testConnection();
     });
     enableRow->addWidget(m_enable);
     enableRow->addWidget(badge(tr("Optional"), block));
@@ -225,10 +233,20 @@ void OllamaSettingsView::showTestState()
     m_transcript->showText(m_connectionTest.ollamaTest());
 }
 
+// Enabling Ollama with a model is the whole set-up: a chat model that cannot answer gives way to it.
+void OllamaSettingsView::chatWithOllamaWhenNothingElseAnswers()
+{
+    if (!m_appSettings.isAvailable(m_appSettings.model()) && m_appSettings.isAvailable(Model::ollama)) {
+        logLine(QStringLiteral("=> Chat model: Ollama, the one set up"));
+        m_appSettings.setModel(Model::ollama);
+    }
+}
+
+// Showing the tab looks at the server and its models; the chat, seconds of a real model's work, waits to be asked.
 void OllamaSettingsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_connectionTest.testConnection();
+    m_connectionTest.checkServer();
 }
 
 void OllamaSettingsView::hideEvent(QHideEvent* event)

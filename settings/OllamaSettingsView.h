@@ -50,6 +50,7 @@ private:
     QWidget* form();
     void showTestState();
     void showModels();
+    void chatWithOllamaWhenNothingElseAnswers();
 
     AppSettings& m_appSettings;
     OllamaConnectionTest& m_connectionTest;

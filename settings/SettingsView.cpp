@@ -78,9 +78,13 @@ SettingsView::SettingsView(const SettingsEnvironment& environment, QWidget* pare
         case BackendSetupHint::Tab::ollama:
             m_tabs->setCurrentWidget(m_ollama);
             break;
+        case BackendSetupHint::Tab::other:
+            break;
         }
     }
     showSetupHint();
+    // The line speaks of the tab it is shown on.
+    connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsView::showSetupHint);
     // The window opens with the focus on the tabs, not in the first shortcut recorder: a focused recorder holds the
     // global shortcuts back.
     m_tabs->tabBar()->setFocus();
@@ -105,10 +109,17 @@ void SettingsView::refresh()
 void SettingsView::showSetupHint()
 {
     const std::optional<BackendSetupHint> hint = BackendSetupHint::of(m_appSettings);
-    if (m_setupHint && (!hint || m_setupHint->text() != hint->message))
+    using Tab = BackendSetupHint::Tab;
+    const QWidget* current = m_tabs->currentWidget();
+    const Tab shown = current == m_model    ? Tab::model
+                      : current == m_tokens ? Tab::tokens
+                      : current == m_ollama ? Tab::ollama
+                                            : Tab::other;
+    const std::optional<QString> text = hint ? std::optional(hint->textOn(shown)) : std::nullopt;
+    if (m_setupHint && m_setupHint->text() != text)
         delete m_setupHint;
-    if (hint && !m_setupHint) {
-        m_setupHint = new InfoView(std::nullopt, hint->message, InfoLevels::info, this);
+    if (text && !m_setupHint) {
+        m_setupHint = new InfoView(std::nullopt, *text, InfoLevels::info, this);
         m_setupHint->setObjectName(QStringLiteral("setupHint"));
         m_frame->insertWidget(0, m_setupHint);
     }

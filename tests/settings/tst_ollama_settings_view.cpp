@@ -133,9 +133,6 @@ private Q_SLOTS:
         Q_EMIT tab.view.modelPicker()->activated(1);
         QCOMPARE(AppSettings().ollamaModel(), QStringLiteral("llama2:latest"));
 
-        tab.view.enableToggle()->click();
-        QVERIFY(AppSettings().ollamaEnabled());
-
         tab.view.urlField()->selectAll();
         QTest::keyClicks(tab.view.urlField(), QStringLiteral("http://gpu-box:11434"));
         QCOMPARE(AppSettings().ollamaURL(), QStringLiteral("http://gpu-box:11434"));
@@ -153,7 +150,8 @@ private Q_SLOTS:
         }));
     }
 
-    void theTestRunsOnEachShowingAndOnTestChat()
+    // Showing the tab looks at the server; the chat, seconds of a real model's work, runs when asked.
+    void theChatRunsWhenAskedNotOnEachShowing()
     {
         Tab tab;
         tab.server.up = true;
@@ -161,21 +159,50 @@ private Q_SLOTS:
         QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
         tab.view.show();
         QTRY_COMPARE(ended.size(), 1);
-        QCOMPARE(tab.server.chats, 1);
-
-        tab.server.answer(QStringLiteral("test successful"), std::nullopt);
-        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Ollama tested!"));
-        QVERIFY(tab.view.transcript()->toPlainText().endsWith(QStringLiteral("Output: test successful")));
+        QCOMPARE(tab.server.chats, 0);
+        QCOMPARE(tab.view.reachabilityLight()->text(), QStringLiteral("Ollama connected!"));
+        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Not tested."));
+        QCOMPARE(tab.view.transcript()->toPlainText(),
+                 QStringLiteral("Press Test chat to have the model answer a short test."));
 
         tab.view.testChatButton()->click();
         QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Testing..."));
         QTRY_COMPARE(ended.size(), 2);
-        QCOMPARE(tab.server.chats, 2);
+        QCOMPARE(tab.server.chats, 1);
+        tab.server.answer(QStringLiteral("test successful"), std::nullopt);
+        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Ollama tested!"));
+        QVERIFY(tab.view.transcript()->toPlainText().endsWith(QStringLiteral("Output: test successful")));
 
+        // Shown again: the server is looked at again, and the chat's words stay.
         tab.view.hide();
         tab.view.show();
         QTRY_COMPARE(ended.size(), 3);
-        QCOMPARE(tab.server.chats, 3);
+        QCOMPARE(tab.server.chats, 1);
+        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Ollama tested!"));
+    }
+
+    // Ticking Enable is the whole set-up: the test runs again, so what it said while Ollama was off goes, and a chat
+    // model that cannot answer gives way to Ollama.
+    void tickingEnableTestsAgainAndMakesOllamaTheChat()
+    {
+        Tab tab;
+        tab.server.up = true;
+        tab.server.models = QStringList{QStringLiteral("llama2:latest")};
+        QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
+        tab.view.show();
+        QTRY_COMPARE(ended.size(), 1);
+        tab.view.testChatButton()->click();
+        QTRY_COMPARE(tab.server.chats, 1);
+        tab.server.answer(std::nullopt, QStringLiteral("Not tested: Ollama is switched off."));
+        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Test failed: the reason is below."));
+        QCOMPARE(tab.settings.model(), Model::gpt35Turbo);
+
+        tab.view.enableToggle()->click();
+        QVERIFY(tab.settings.ollamaEnabled());
+        QCOMPARE(tab.settings.model(), Model::ollama);
+        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Testing..."));
+        QTRY_COMPARE(tab.server.chats, 2);
+        QVERIFY(!tab.view.transcript()->toPlainText().contains(QStringLiteral("switched off")));
     }
 
     void aLongTranscriptStaysFiveLinesHigh()
@@ -186,22 +213,25 @@ private Q_SLOTS:
         QSignalSpy ended(&tab.test, &OllamaConnectionTest::runEnded);
         tab.view.show();
         QTRY_COMPARE(ended.size(), 1);
+        tab.view.testChatButton()->click();
+        QTRY_COMPARE(tab.server.chats, 1);
         const int height = tab.view.transcript()->height();
         tab.server.answer(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"), std::nullopt);
         QCOMPARE(tab.view.transcript()->height(), height);
         QVERIFY(tab.view.transcript()->toPlainText().endsWith(QStringLiteral("8")));
     }
 
-    // A new user with no model chosen: the server's first model is taken and tested, and the picker shows it.
+    // A new user with no model chosen: the server's first model is taken, the picker shows it, and it is tested.
     void withNoModelChosenTheServersFirstIsTaken()
     {
         Tab tab;
         tab.server.up = true;
         tab.server.models = QStringList{QStringLiteral("mistral:7b"), QStringLiteral("llama2:latest")};
         tab.view.show();
-        QTRY_COMPARE(tab.server.chats, 1);
-        QCOMPARE(AppSettings().ollamaModel(), QStringLiteral("mistral:7b"));
+        QTRY_COMPARE(AppSettings().ollamaModel(), QStringLiteral("mistral:7b"));
         QCOMPARE(tab.view.modelPicker()->currentText(), QStringLiteral("mistral:7b"));
+        tab.view.testChatButton()->click();
+        QTRY_COMPARE(tab.server.chats, 1);
         QVERIFY(tab.view.transcript()->toPlainText().startsWith(QStringLiteral("Testing mistral:7b chat at ")));
     }
 

@@ -3,6 +3,7 @@
 #include "services/AnalyticsClient.h"
 #include "settings/GeneralSettingsView.h"
 #include "settings/ModelSettingsView.h"
+#include "settings/OllamaSettingsView.h"
 #include "settings/PriceBlock.h"
 #include "settings/SettingsView.h"
 #include "settings/TokensSettingsView.h"
@@ -69,7 +70,8 @@ private Q_SLOTS:
             << "" << false << local << ""
             << "gpt-3.5-turbo"
             << "Tokens"
-            << "The OpenAI API token below should start with \"sk-\": paste the whole key from your OpenAI account.";
+            << "The OpenAI API token below should start with \"sk-\": paste the whole key from your OpenAI "
+               "account.";
         QTest::newRow("Gemini token without its prefix")
             << ""
             << "zz-123" << false << local << ""
@@ -100,7 +102,8 @@ private Q_SLOTS:
             << "" << true << local << "llama2:latest"
             << "gpt-3.5-turbo"
             << "Model"
-            << "The chat model OpenAI GPT-3.5 Turbo (default) is not set up: choose one below whose back-end is.";
+            << "The chat model OpenAI GPT-3.5 Turbo (default) is not set up: choose one below whose service is set "
+               "up.";
         QTest::newRow("Ollama set up and chosen") << ""
                                                   << "" << true << local << "llama2:latest"
                                                   << "ollama"
@@ -139,6 +142,20 @@ private Q_SLOTS:
         SettingsView view(fixture.environment());
         QCOMPARE(view.tabs()->tabText(view.tabs()->currentIndex()), tab);
         QCOMPARE(view.setupHintShown(), message.isEmpty() ? std::nullopt : std::optional<QString>(message));
+    }
+
+    // On another tab the line names the tab where the setting is, never "below".
+    void theSetupLineNamesTheTabItSpeaksOf()
+    {
+        testing::SettingsFixture fixture;
+        fixture.appSettings.setOllamaEnabled(true);
+        fixture.appSettings.setOllamaModel(QStringLiteral("llama2:latest"));
+        SettingsView view(fixture.environment());
+        QCOMPARE(view.tabs()->currentWidget(), view.modelTab());
+        view.tabs()->setCurrentWidget(view.ollamaTab());
+        QCOMPARE(view.setupHintShown(),
+                 std::optional<QString>(QStringLiteral("The chat model OpenAI GPT-3.5 Turbo (default) is not set up: "
+                                                       "choose one on the Model tab whose service is set up.")));
     }
 
     // The line goes as soon as the chat can answer, and the Tokens tab's warning with it.
