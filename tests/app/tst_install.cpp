@@ -41,12 +41,14 @@ void InstallTest::installsTheProgramItsDataAndItsLauncherEntry()
     entry.beginGroup(QStringLiteral("Desktop Entry"));
     QCOMPARE(entry.value(QStringLiteral("Type")).toString(), QStringLiteral("Application"));
     QCOMPARE(entry.value(QStringLiteral("Name")).toString(), QStringLiteral("Quillwork"));
-    // The desktop starts it with the URL it opens, for the program's own scheme (lines read as written: the
-    // settings reader would take the ';' for a comment).
+    // The desktop starts the installed program by its path (the prefix's bin folder need not be in the desktop's
+    // PATH) with the URL it opens, for the program's own scheme (lines read as written: the settings reader would
+    // take the ';' for a comment).
     QFile entryFile(entryPath);
     QVERIFY(entryFile.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = entryFile.readAll().split('\n');
-    QVERIFY(lines.contains("Exec=quillwork %u"));
+    QVERIFY(lines.contains("Exec=" + program.absoluteFilePath().toUtf8() + " %u"));
+    QVERIFY(lines.contains("TryExec=" + program.absoluteFilePath().toUtf8()));
     QVERIFY(lines.contains("MimeType=x-scheme-handler/quillwork;"));
     QCOMPARE(entry.value(QStringLiteral("Icon")).toString(), QStringLiteral("io.quillwork.Quillwork"));
     QCOMPARE(entry.value(QStringLiteral("Terminal")).toString(), QStringLiteral("false"));
