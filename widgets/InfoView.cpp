@@ -55,7 +55,8 @@ InfoView::InfoView(std::optional<QString> title, std::optional<QString> text, In
         textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(textLabel);
     }
-    column->addStretch();
+    // No stretch below the text: it would make the box take all the room it is offered, a large tinted area under a
+    // one-line message.
     row->addLayout(column, 1);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     colourText();

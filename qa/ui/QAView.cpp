@@ -160,6 +160,8 @@ QWidget* QAView::buildAnswerSection()
     m_errorText = new InfoView(std::nullopt, QString(), InfoLevels::error, section);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     layout->addWidget(m_errorText);
+    // The room an error alone leaves stays below it.
+    layout->addStretch();
     return section;
 }
 

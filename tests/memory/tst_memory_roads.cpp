@@ -267,6 +267,9 @@ private Q_SLOTS:
         auto* notice = view->findChild<InfoView*>(QStringLiteral("searchNotice"));
         QVERIFY(notice);
         QTRY_VERIFY(notice->isVisible());
+        // A line of text in a box of a line's height, not in a large tinted area.
+        QVERIFY2(notice->height() <= notice->heightForWidth(notice->width()),
+                 qPrintable(QString::number(notice->height())));
         QCOMPARE(notice->level(), InfoLevels::info);
         QCoreApplication::processEvents();
         QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
