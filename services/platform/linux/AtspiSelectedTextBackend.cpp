@@ -244,8 +244,11 @@ std::optional<FocusedCandidate> focusedThroughCollection(AtspiAccessible* window
     return best;
 }
 
-// Toolkits without the Collection interface (Qt) are walked.
-FocusedCandidate focusedThroughWalk(AtspiAccessible* window)
+// Toolkits without the Collection interface (Qt) are walked. A hidden subtree (a menu and its hundreds of actions
+// in a KDE application) holds no focused text: passing it by keeps a walk at a few dozen objects rather than
+// several hundred round trips. GTK 4 marks only the window as showing, so a walk that passes hidden subtrees by
+// finds nothing there and is repeated whole.
+FocusedCandidate focusedThroughWalk(AtspiAccessible* window, bool passHidden)
 {
     std::deque<FocusedCandidate> pending;
     for (auto& child : childrenOf(window)) {
@@ -256,12 +259,16 @@ FocusedCandidate focusedThroughWalk(AtspiAccessible* window)
     for (int walked = 0; !pending.empty() && walked < maxWalkedNodes && !deadline.hasExpired(); ++walked) {
         FocusedCandidate node = std::move(pending.front());
         pending.pop_front();
+        const GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(node.accessible.get()));
+        if (passHidden && !hasState(states.get(), ATSPI_STATE_SHOWING)) {
+            continue;
+        }
         if (node.depth < maxDepth) {
             for (auto& child : childrenOf(node.accessible.get())) {
                 pending.push_back(FocusedCandidate{std::move(child), node.depth + 1});
             }
         }
-        if (hasState(node.accessible.get(), ATSPI_STATE_FOCUSED)) {
+        if (hasState(states.get(), ATSPI_STATE_FOCUSED)) {
             keepDeeper(best, std::move(node.accessible), node.depth);
         }
     }
@@ -307,7 +314,10 @@ std::optional<FocusedText> findFocusedText(guint wantedProcess)
             }
             FocusedCandidate focused = focusedThroughCollection(window.get()).value_or(FocusedCandidate{});
             if (!focused.accessible) {
-                focused = focusedThroughWalk(window.get());
+                focused = focusedThroughWalk(window.get(), true);
+            }
+            if (!focused.accessible) {
+                focused = focusedThroughWalk(window.get(), false);
             }
             if (!focused.accessible) {
                 return std::nullopt;
