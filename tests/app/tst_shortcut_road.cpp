@@ -57,6 +57,7 @@ private Q_SLOTS:
     void cleansTheSelectionAndOneUndoGivesItBack_data();
     void cleansTheSelectionAndOneUndoGivesItBack();
     void pastesOverTheSelectionWhereNothingIsExposed();
+    void clipboardThatCannotBeKeptWholeIsSaid();
     void selectionLeftBehindIsNeverWritten();
     void selectionOwnerThatNeverAnswersIsRefusedInTime();
     void withoutTypingTheAnswerIsLeftOnTheClipboard_data();
@@ -335,6 +336,31 @@ void TestShortcutRoad::pastesOverTheSelectionWhereNothingIsExposed()
     QCOMPARE(clipboard->text(), QStringLiteral("the user's own text"));
     QCOMPARE(clipboard->html(), QStringLiteral("<b>the user's</b> own text"));
     QCOMPARE(clipboard->data(QStringLiteral("application/x-quillwork-test")), QByteArray("\x01\x02 bytes", 8));
+}
+
+void TestShortcutRoad::clipboardThatCannotBeKeptWholeIsSaid()
+{
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("The quick brown fox.")});
+    // The user's clipboard: a text, a format that delivers 0 bytes and an image whose owner never sends it.
+    TargetProgram clipboardOwner(TargetProgram::partialClipboardOwner(), {});
+    QVERIFY(clipboardOwner.waitUntilReady());
+    TargetProgram target(TargetProgram::qtProgram(), {"x teh quick brown fox y", "2", "21"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTRY_COMPARE(target.lastText(), QStringLiteral("x The quick brown fox. y"));
+    QVERIFY(m_log.contains(QStringLiteral("=> cleanText, clipboard put back in part")));
+    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("put back whole")));
+    // What delivered is back; nothing is offered that would deliver nothing.
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(clipboard);
+    QCOMPARE(clipboard->formats(), QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(clipboard->text(), QStringLiteral("the user's own text"));
 }
 
 void TestShortcutRoad::selectionLeftBehindIsNeverWritten()

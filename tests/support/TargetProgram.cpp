@@ -19,6 +19,11 @@ QString TargetProgram::silentSelectionOwner()
     return QStringLiteral(SILENT_SELECTION_OWNER);
 }
 
+QString TargetProgram::partialClipboardOwner()
+{
+    return QStringLiteral(PARTIAL_CLIPBOARD_OWNER);
+}
+
 QString TargetProgram::gtkProgram()
 {
 #ifdef GTK_TEXT_TARGET

@@ -13,6 +13,7 @@ public:
     // Empty when the build had no GTK 3.
     static QString gtkProgram();
     static QString silentSelectionOwner();
+    static QString partialClipboardOwner();
 
     // extraEnvironment: "NAME=value" entries added to this process's environment for the program.
     TargetProgram(const QString& program, const QStringList& arguments, const QStringList& extraEnvironment = {});
