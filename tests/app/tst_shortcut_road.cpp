@@ -10,11 +10,11 @@
 #include "services/platform/linux/DesktopSelectedTextBackend.h"
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
 #include "services/platform/linux/XcbGlobalShortcutBackend.h"
+#include "tests/support/BackendTestCase.h"
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/FakeNotificationDaemon.h"
 #include "tests/support/RecordingWindowOpener.h"
 #include "tests/support/TargetProgram.h"
-#include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QClipboard>
@@ -42,10 +42,11 @@ const QString noSelectionMessage =
 
 } // namespace
 
-class TestShortcutRoad final : public QObject {
+class TestShortcutRoad final : public QObject, private BackendTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void windowShortcutsOpenTheirWindows_data();
@@ -72,22 +73,19 @@ private Q_SLOTS:
 
 private:
     // The program's objects for one test, as the composition root makes them.
-    // The fake back-end listens before the chat service takes its address.
-    struct ListeningBackEnd {
-        ListeningBackEnd() { server.listen(); }
-        FakeBackendServer server;
-    };
     struct Road {
-        TemporarySettings temporarySettings;
+        explicit Road(TestShortcutRoad& test)
+            : backEnd(test.m_server)
+            , chat(network, settings, test.backendEndpoints(std::chrono::seconds(20)))
+        {}
+
         AppSettings settings;
         RecordingWindowOpener windows;
         FakeNotificationDaemon notificationDaemon;
         FreedesktopNotificationCenter notificationCenter;
-        ListeningBackEnd listeningBackEnd;
-        FakeBackendServer& backEnd = listeningBackEnd.server;
+        FakeBackendServer& backEnd;
         QNetworkAccessManager network;
-        ChatService chat{network, settings,
-                         ServiceEndpoints{backEnd.baseUrl(), backEnd.baseUrl(), std::chrono::seconds(20)}};
+        ChatService chat;
         XcbGlobalShortcutBackend shortcutBackend;
         DesktopSelectedTextBackend selectedText;
         int beeps = 0;
@@ -112,11 +110,17 @@ private:
     vectorvault::LogSink m_previousSink;
 };
 
+void TestShortcutRoad::initTestCase()
+{
+    QVERIFY(startBackend());
+}
+
 void TestShortcutRoad::init()
 {
     m_log.clear();
     m_previousSink = vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
-    m_road = std::make_unique<Road>();
+    beginBackendTest();
+    m_road = std::make_unique<Road>(*this);
     QVERIFY(m_road->notificationDaemon.registerOn(QDBusConnection::sessionBus()));
     WindowOpener::install(&m_road->windows);
     m_road->shortcutRoad.start();
@@ -126,6 +130,7 @@ void TestShortcutRoad::cleanup()
 {
     WindowOpener::install(nullptr);
     m_road.reset();
+    endBackendTest();
     vectorvault::setLogSink(m_previousSink);
 }
 
