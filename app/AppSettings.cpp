@@ -487,21 +487,25 @@ QFuture<std::optional<QStringList>> AppSettings::fetchOllamaModels(QNetworkAcces
     return promise->future();
 }
 
-void AppSettings::showWindow(const QString& id)
+void AppSettings::showWindow(const QString& id, const QString& section)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [id] {
+        [id, section] {
             if (WindowOpener* opener = WindowOpener::installed()) {
-                opener->openWindow(id);
+                if (section.isEmpty()) {
+                    opener->openWindow(id);
+                } else {
+                    opener->openWindowAt(id, section);
+                }
             }
         },
         Qt::QueuedConnection);
 }
 
-void AppSettings::showSettingsWindow()
+void AppSettings::showSettingsWindow(std::optional<Provider> toSetUp)
 {
-    showWindow(WindowId::settings);
+    showWindow(WindowId::settings, toSetUp && carriesToken(*toSetUp) ? WindowId::tokensSection : QString());
 }
 
 void AppSettings::whenTokensKnown(QObject* context, std::function<void()> work)

@@ -101,8 +101,9 @@ public:
     QFuture<std::optional<QStringList>> fetchOllamaModels(QNetworkAccessManager& network) const;
 
     // Opens, raises and focuses the window after the caller has returned (queued on the main thread).
-    void showWindow(const QString& id);
-    void showSettingsWindow() override;
+    // With a section: turned to that part of the window (WindowOpener::openWindowAt).
+    void showWindow(const QString& id, const QString& section = {});
+    void showSettingsWindow(std::optional<Provider> toSetUp) override;
     void whenTokensKnown(QObject* context, std::function<void()> work) override;
 
     bool isLoading() const;

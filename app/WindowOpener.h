@@ -15,6 +15,13 @@ public:
     WindowOpener& operator=(const WindowOpener&) = delete;
 
     virtual void openWindow(const QString& id) = 0;
+    // Opens the window turned to one of its parts (WindowId::tokensSection: the settings' Tokens tab), where the
+    // user sets up what they just tried; a window without parts just opens.
+    virtual void openWindowAt(const QString& id, const QString& section)
+    {
+        Q_UNUSED(section);
+        openWindow(id);
+    }
 
     // Makes `opener` the process's window opener; nullptr removes it. Called on the main thread.
     static void install(WindowOpener* opener);

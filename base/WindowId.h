@@ -13,4 +13,7 @@ inline const QString search = QStringLiteral("search-window");
 inline const QString voice = QStringLiteral("voice-window");
 inline const QString settings = QStringLiteral("settings-window");
 
+// The settings window's Tokens tab, where an API token is entered.
+inline const QString tokensSection = QStringLiteral("tokens");
+
 } // namespace quillwork::WindowId

@@ -1,6 +1,7 @@
 #include "settings/SettingsView.h"
 
 #include "app/AppSettings.h"
+#include "base/WindowId.h"
 #include "settings/AboutSettingsView.h"
 #include "settings/BackendSetupHint.h"
 #include "settings/CompactTabStyle.h"
@@ -123,6 +124,12 @@ void SettingsView::showSetupHint()
         m_setupHint->setObjectName(QStringLiteral("setupHint"));
         m_frame->insertWidget(0, m_setupHint);
     }
+}
+
+void SettingsView::showSection(const QString& section)
+{
+    if (section == WindowId::tokensSection)
+        m_tabs->setCurrentWidget(m_tokens);
 }
 
 std::optional<QString> SettingsView::setupHintShown() const

@@ -43,6 +43,8 @@ public:
     AboutSettingsView* aboutTab() const { return m_about; }
     // The line that says what to set up; nothing once the chat model can answer.
     std::optional<QString> setupHintShown() const;
+    // Turns to a tab by its section name (WindowId::tokensSection); another name changes nothing.
+    Q_INVOKABLE void showSection(const QString& section);
 
 protected:
     bool event(QEvent* event) override;

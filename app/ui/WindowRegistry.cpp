@@ -53,6 +53,17 @@ void WindowRegistry::openWindow(const QString& id)
     window->activateWindow();
 }
 
+void WindowRegistry::openWindowAt(const QString& id, const QString& section)
+{
+    openWindow(id);
+    QWidget* window = this->window(id);
+    QLayoutItem* item = window && window->layout() ? window->layout()->itemAt(0) : nullptr;
+    QWidget* content = item ? item->widget() : nullptr;
+    if (content && content->metaObject()->indexOfMethod("showSection(QString)") >= 0) {
+        QMetaObject::invokeMethod(content, "showSection", Q_ARG(QString, section));
+    }
+}
+
 QStringList WindowRegistry::identifiers() const
 {
     return m_order;

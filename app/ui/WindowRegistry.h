@@ -33,6 +33,8 @@ public:
 
     // An identifier that names no window does nothing.
     void openWindow(const QString& id) override;
+    // Opens the window and calls its content's `showSection(QString)`, when the content has one.
+    void openWindowAt(const QString& id, const QString& section) override;
 
     QStringList identifiers() const;
     // The open window, or nullptr.

@@ -71,7 +71,7 @@ bool ChatService::requireBackEnd(ChatSettings& settings, std::optional<Provider>
     if (usable())
         return true;
     logLine(QStringLiteral("=> No keys found, show settings window."));
-    settings.showSettingsWindow();
+    settings.showSettingsWindow(provider);
     return usable();
 }
 

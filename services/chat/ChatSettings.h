@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -26,8 +27,8 @@ public:
     virtual QString ollamaModel() const = 0;
     // Runs work once the stored tokens are known (at once when they already are), only while context exists.
     virtual void whenTokensKnown(QObject* context, std::function<void()> work) = 0;
-    // Shows the user where a missing back-end is set up.
-    virtual void showSettingsWindow() = 0;
+    // Shows the user where a missing back-end is set up: where its token is entered, for a service that takes one.
+    virtual void showSettingsWindow(std::optional<Provider> toSetUp) = 0;
 };
 
 } // namespace quillwork

@@ -144,6 +144,21 @@ private Q_SLOTS:
         QCOMPARE(view.setupHintShown(), message.isEmpty() ? std::nullopt : std::optional<QString>(message));
     }
 
+    // A road that needs a token turns the window to the Tokens tab, whatever tab it opened on.
+    void theTokensSectionTurnsToTheTokensTab()
+    {
+        testing::SettingsFixture fixture;
+        fixture.appSettings.setOllamaEnabled(true);
+        fixture.appSettings.setOllamaModel(QStringLiteral("llama2:latest"));
+        fixture.appSettings.setModel(Model::ollama);
+        SettingsView view(fixture.environment());
+        QCOMPARE(view.tabs()->currentWidget(), view.generalTab());
+        view.showSection(QStringLiteral("tokens"));
+        QCOMPARE(view.tabs()->currentWidget(), view.tokensTab());
+        view.showSection(QStringLiteral("no such tab"));
+        QCOMPARE(view.tabs()->currentWidget(), view.tokensTab());
+    }
+
     // On another tab the line names the tab where the setting is, never "below".
     void theSetupLineNamesTheTabItSpeaksOf()
     {

@@ -1,6 +1,7 @@
 // The tray icon's busy symbol and the windows by identifier, through the real program's objects (the tray's menu is
 // tried in tests/menu).
 #include "app/ui/QuillworkProgram.h"
+#include "app/ui/WindowRegistry.h"
 #include "services/AnalyticsClient.h"
 #include "services/platform/NullNotificationCenter.h"
 #include "tests/support/BackendTestCase.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 
@@ -17,6 +19,19 @@
 
 using namespace quillwork;
 using namespace std::chrono_literals;
+
+namespace {
+
+// A window content with parts to turn to, as the settings view's tabs.
+class SectionedContent final : public QWidget {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void showSection(const QString& section) { shown.append(section); }
+    QStringList shown;
+};
+
+} // namespace
 
 class TrayAndWindowsTest final : public QObject, private testing::BackendTestCase {
     Q_OBJECT
@@ -35,6 +50,7 @@ private Q_SLOTS:
     void escapeAndCtrlWCloseEveryWindow();
     void settingsAskForTheirWindowWithoutWidgets();
     void anUnknownIdentifierOpensNothing();
+    void openingAtASectionTurnsTheContentToIt();
     void aWindowStaysWholeOnTheScreen_data();
     void aWindowStaysWholeOnTheScreen();
     void fittedFrames_data();
@@ -221,6 +237,27 @@ void TrayAndWindowsTest::anUnknownIdentifierOpensNothing()
     QCOMPARE(QApplication::topLevelWidgets().size(), before);
     QCOMPARE(m_program->windows().identifiers(), (QStringList{"qa-window", "manager-window", "content-window",
                                                               "search-window", "voice-window", "settings-window"}));
+}
+
+void TrayAndWindowsTest::openingAtASectionTurnsTheContentToIt()
+{
+    WindowRegistry registry;
+    QPointer<SectionedContent> content;
+    registry.addWindow(QStringLiteral("sectioned"), QStringLiteral("Sectioned"), WindowRegistry::Sizing::FitContent,
+                       [&content] { return content = new SectionedContent; });
+    registry.addWindow(QStringLiteral("plain"), QStringLiteral("Plain"), WindowRegistry::Sizing::FitContent,
+                       [] { return new QWidget; });
+    registry.openWindowAt(QStringLiteral("sectioned"), QStringLiteral("tokens"));
+    QVERIFY(content);
+    QCOMPARE(content->shown, QStringList{QStringLiteral("tokens")});
+    // Open already: raised and turned again.
+    registry.openWindowAt(QStringLiteral("sectioned"), QStringLiteral("about"));
+    QCOMPARE(content->shown, (QStringList{QStringLiteral("tokens"), QStringLiteral("about")}));
+    // A content without parts just opens.
+    registry.openWindowAt(QStringLiteral("plain"), QStringLiteral("tokens"));
+    QVERIFY(registry.window(QStringLiteral("plain")));
+    registry.window(QStringLiteral("sectioned"))->close();
+    registry.window(QStringLiteral("plain"))->close();
 }
 
 namespace {

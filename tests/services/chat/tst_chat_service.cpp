@@ -145,6 +145,7 @@ void ChatServiceTest::init()
     m_settings = std::make_unique<AppSettings>();
     makeService(5s);
     m_opener.opened.clear();
+    m_opener.sections.clear();
     WindowOpener::install(&m_opener);
     m_log.clear();
     vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
@@ -681,6 +682,11 @@ void ChatServiceTest::withoutBackendOpensSettings()
     QCoreApplication::processEvents();
     QVERIFY(caller.calls.isEmpty());
     QVERIFY(m_server->requests().isEmpty());
+    // With no back-end at all the window's own choice of tab holds; for one service, its token's tab.
+    QCOMPARE(m_opener.sections, QStringList{QString()});
+    QVERIFY(!ChatService::requireBackEnd(*m_settings, Provider::openai));
+    QTRY_COMPARE(m_opener.sections, (QStringList{QString(), QStringLiteral("tokens")}));
+    QCOMPARE(m_opener.opened, (QStringList{"settings-window", "settings-window"}));
 }
 
 void ChatServiceTest::emptyPromptDoesNothing()
