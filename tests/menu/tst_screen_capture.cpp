@@ -53,16 +53,18 @@ private:
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QLabel> m_window;
     std::unique_ptr<MenuProgram> m_program;
+    QStringList m_log;
 };
 
 void ScreenCaptureTest::initTestCase()
 {
     QVERIFY(startBackend());
-    vectorvault::setLogSink([](const QString&) {});
+    vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
 }
 
 void ScreenCaptureTest::init()
 {
+    m_log.clear();
     m_center.shown.clear();
     beginBackendTest();
     AppSettings().setOpenAIToken(QStringLiteral("sk-test"));
@@ -171,6 +173,7 @@ void ScreenCaptureTest::theShortcutWithoutAnOpenAITokenOpensTheSettings()
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+s")});
     QTRY_COMPARE(finished.size(), 1);
     QTRY_VERIFY(m_program->program.windows().window(QStringLiteral("settings-window")));
+    QCOMPARE(m_log.count(QStringLiteral("=> No keys found, show settings window.")), 1);
     QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
     QCOMPARE(m_center.shown.size(), 1);
     QVERIFY(m_center.shown.first().message.contains(QStringLiteral("OpenAI API token")));

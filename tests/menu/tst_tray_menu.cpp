@@ -70,17 +70,19 @@ private:
     RecordingNotificationCenter m_center;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<MenuProgram> m_program;
+    QStringList m_log;
 };
 
 void TrayMenuTest::initTestCase()
 {
     QVERIFY(startBackend());
-    vectorvault::setLogSink([](const QString&) {});
+    vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
 }
 
 void TrayMenuTest::init()
 {
     beginBackendTest();
+    m_log.clear();
     m_server.setChatPieces({answer});
     m_center.shown.clear();
     AppSettings().setOpenAIToken(QStringLiteral("sk-test"));
@@ -346,6 +348,7 @@ void TrayMenuTest::aTransformFromTheTray()
     }
     if (setup == Setup::noBackEnd) {
         QTRY_VERIFY(m_program->program.windows().window(QStringLiteral("settings-window")));
+        QCOMPARE(m_log.count(QStringLiteral("=> No keys found, show settings window.")), 1);
     }
 }
 
