@@ -362,11 +362,14 @@ QFuture<void> SimilarityIndexController::deleteChunk(const QString& id)
         }
     }
     m_index->remove(id);
-    return save().onFailed(this, [this, index = m_index, removed](const QException& error) {
+    return save().onFailed(this, [this, index = m_index, removed, wipes = m_wipes](const QException& error) {
         logLine(
             QStringLiteral("=> Error(SimilarityIndexController.deleteChunk): %1").arg(QString::fromUtf8(error.what())));
-        for (const SimilarityIndex::IndexItem& item : removed) {
-            index->insert(item.id, item.text, item.metadata, item.embedding);
+        // After a wipe the records are gone from the file as well, whatever this save did.
+        if (wipes == m_wipes) {
+            for (const SimilarityIndex::IndexItem& item : removed) {
+                index->insert(item.id, item.text, item.metadata, item.embedding);
+            }
         }
         Q_EMIT changed();
         throw;
@@ -386,6 +389,7 @@ QFuture<void> SimilarityIndexController::emptyIndex()
         .then([](const QString&) {})
         .onFailed(this, [](const QException& error) {
             logLine(QStringLiteral("Error(emptyIndex,Unresolved): %1").arg(QString::fromUtf8(error.what())));
+            throw;
         });
 }
 

@@ -63,8 +63,9 @@ public:
     // Removes every record with the id and saves. When the save fails the records are put back (as the newest) and
     // the future fails with the store's error, so the memory keeps showing what its file still holds.
     QFuture<void> deleteChunk(const QString& id);
-    // Removes every record and writes the empty memory; a failed write is logged. Adds asked for before it store
-    // nothing more and report that the memory was wiped.
+    // The one wipe: removes every record and writes the empty memory, failing with the store's error when that
+    // write fails. What runs when it is asked for stops: adds asked for before it store nothing more and report that
+    // the memory was wiped, and a delete whose save fails puts nothing back.
     QFuture<void> emptyIndex();
 
 Q_SIGNALS:

@@ -58,7 +58,7 @@ GeneralSettingsView::GeneralSettingsView(const SettingsEnvironment& environment,
 
 // The memory is loaded each time the tab comes on screen; its row then follows the controller's changes.
 QWidget* GeneralSettingsView::memoryBlock(SimilarityIndexController& memory,
-                                          const std::function<bool(QWidget*)>& confirmWipe)
+                                          const std::function<bool(QMessageBox&)>& confirmWipe)
 {
     return new LoadingView<SimilarityIndexController::IndexPointer>(
         [&memory] { return memory.index(); },

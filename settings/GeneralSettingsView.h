@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 class QVBoxLayout;
 
@@ -40,7 +41,7 @@ public:
     QLabel* launchAtLoginError() const { return m_launchAtLoginError; }
 
 private:
-    QWidget* memoryBlock(SimilarityIndexController& memory, const std::function<bool(QWidget*)>& confirmWipe);
+    QWidget* memoryBlock(SimilarityIndexController& memory, const std::function<bool(QMessageBox&)>& confirmWipe);
     void addToggles(QVBoxLayout* column);
     void addNotificationsRow(QVBoxLayout* column);
     void setLaunchAtLogin(bool enabled);

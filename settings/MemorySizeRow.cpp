@@ -1,7 +1,7 @@
 #include "settings/MemorySizeRow.h"
 
-#include "base/Log.h"
 #include "memory/SimilarityIndexController.h"
+#include "memory/ui/WipeQuestion.h"
 #include "services/text/Units.h"
 #include "settings/SettingsStyle.h"
 #include "vectorvault/index/SimilarityIndex.h"
@@ -40,19 +40,16 @@ MemorySizeRow::MemorySizeRow(SimilarityIndexController& controller, std::shared_
     // A memorize in another window, or a wipe, changes the size shown.
     connect(&m_controller, &SimilarityIndexController::changed, this, &MemorySizeRow::showSize);
     connect(m_wipe, &QPushButton::clicked, this, [this] {
-        if (m_confirm(this))
+        const std::unique_ptr<QMessageBox> question(makeWipeQuestion(*m_index, this));
+        if (m_confirm(*question))
             wipe();
     });
 }
 
-bool MemorySizeRow::askToWipe(QWidget* parent)
+bool MemorySizeRow::askToWipe(QMessageBox& question)
 {
-    QMessageBox question(QMessageBox::Warning, tr("Confirm"), tr("Are you sure you want to wipe the memory?"),
-                         QMessageBox::Cancel, parent);
-    QPushButton* wipe = question.addButton(tr("Wipe"), QMessageBox::DestructiveRole);
-    question.setDefaultButton(QMessageBox::Cancel);
     question.exec();
-    return question.clickedButton() == wipe;
+    return question.clickedButton() && question.buttonRole(question.clickedButton()) == QMessageBox::DestructiveRole;
 }
 
 QString MemorySizeRow::sizeText() const
@@ -70,19 +67,17 @@ void MemorySizeRow::showSize()
     m_size->setText(tr("Memory size: <b>%1</b>").arg(Units(m_index->approximateByteSize()).readableText()));
 }
 
-// Emptied here and saved through the controller, so that a save that fails reaches the row instead of only the log.
 void MemorySizeRow::wipe()
 {
     m_failure->hide();
-    m_index->removeAllItems();
-    showSize();
-    m_controller.save().then(this, [this] { Q_EMIT wiped(); }).onFailed(this, [this](const std::exception& error) {
-        const QString reason = QString::fromUtf8(error.what());
-        logLine(QStringLiteral("Error(emptyIndex,Unresolved): ") + reason);
-        m_failure->setText(tr("The memory was emptied, but saving it failed: %1").arg(reason));
-        m_failure->show();
-        Q_EMIT wiped();
-    });
+    m_controller.emptyIndex()
+        .then(this, [this] { Q_EMIT wiped(); })
+        .onFailed(this, [this](const std::exception& error) {
+            const QString reason = QString::fromUtf8(error.what());
+            m_failure->setText(tr("The memory was emptied, but saving it failed: %1").arg(reason));
+            m_failure->show();
+            Q_EMIT wiped();
+        });
 }
 
 } // namespace quillwork

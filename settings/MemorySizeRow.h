@@ -6,6 +6,7 @@
 #include <memory>
 
 class QLabel;
+class QMessageBox;
 class QPushButton;
 
 namespace vectorvault {
@@ -17,20 +18,20 @@ namespace quillwork {
 class SimilarityIndexController;
 
 // The General tab's memory row: how much space the memory takes, and "Wipe memory", which after a confirmation
-// empties the memory and saves it. A save that fails is said in the row.
+// wipes the memory through its controller. A save that fails is said in the row.
 class MemorySizeRow final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MemorySizeRow)
 
 public:
-    // Asks before wiping; answers true to wipe. The real row asks with a dialog, tests answer themselves.
-    using Confirmation = std::function<bool(QWidget* parent)>;
+    // Answers the wipe question; true to wipe. The real row shows it, tests answer themselves.
+    using Confirmation = std::function<bool(QMessageBox& question)>;
 
     MemorySizeRow(SimilarityIndexController& controller, std::shared_ptr<vectorvault::SimilarityIndex> index,
                   Confirmation confirm, QWidget* parent = nullptr);
 
-    // "Confirm" / "Are you sure you want to wipe the memory?" with "Wipe" and the platform's cancel button.
-    static bool askToWipe(QWidget* parent);
+    // Shows the question and waits for the user's answer.
+    static bool askToWipe(QMessageBox& question);
 
     QString sizeText() const;
     QPushButton* wipeButton() const { return m_wipe; }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QUrl>
 
-class QWidget;
+class QMessageBox;
 
 #include <functional>
 
@@ -33,8 +33,8 @@ struct SettingsEnvironment {
     QUrl productSite;
     // The Ollama server, for the Ollama tab's connection test.
     OllamaConnectionTest::Backend ollama;
-    // Asks before the memory is wiped; true to wipe.
-    std::function<bool(QWidget* parent)> confirmWipe;
+    // Asks the wipe question before the memory is wiped; true to wipe.
+    std::function<bool(QMessageBox& question)> confirmWipe;
     // Records a usage-analytics screen event.
     std::function<void(const QString& title)> screen;
 };

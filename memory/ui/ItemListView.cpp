@@ -5,6 +5,7 @@
 #include "memory/SimilarityIndexController.h"
 #include "memory/ui/CardActions.h"
 #include "memory/ui/ItemViewDelegate.h"
+#include "memory/ui/WipeQuestion.h"
 #include "services/text/Units.h"
 #include "widgets/IconButtonName.h"
 #include "widgets/InfoView.h"
@@ -188,15 +189,21 @@ void ItemListView::askToWipe()
         m_confirmation->raise();
         return;
     }
-    m_confirmation = new QMessageBox(QMessageBox::Warning, tr("Confirm"),
-                                     tr("Are you sure you want to wipe the memory?"), QMessageBox::NoButton, this);
+    const IndexPointer index = m_memory.similarityIndex();
+    if (!index) {
+        return;
+    }
+    m_confirmation = makeWipeQuestion(*index, this);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* wipe = m_confirmation->addButton(tr("Wipe"), QMessageBox::DestructiveRole);
-    wipe->setObjectName(QStringLiteral("confirmWipeButton"));
-    m_confirmation->addButton(QMessageBox::Cancel);
-    connect(wipe, &QPushButton::clicked, this, [this] {
-        m_memory.emptyIndex();
+    connect(m_confirmation, &QMessageBox::buttonClicked, this, [this](QAbstractButton* button) {
+        if (m_confirmation->buttonRole(button) != QMessageBox::DestructiveRole) {
+            return;
+        }
         setErrorMessage(std::nullopt);
+        m_memory.emptyIndex().onFailed(this, [this](const QException& error) {
+            setErrorMessage(
+                tr("The memory was emptied, but saving it failed: %1").arg(QString::fromUtf8(error.what())));
+        });
     });
     m_confirmation->open();
 }

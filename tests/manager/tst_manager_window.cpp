@@ -383,8 +383,15 @@ private Q_SLOTS:
         QTRY_VERIFY(list->confirmation() && list->confirmation()->isVisible());
         QCOMPARE(list->confirmation()->windowTitle(), QStringLiteral("Confirm"));
         QCOMPARE(list->confirmation()->text(), QStringLiteral("Are you sure you want to wipe the memory?"));
+        QVERIFY(list->confirmation()->informativeText().startsWith(QStringLiteral("All its 2 chunks (")));
+        QVERIFY(list->confirmation()->informativeText().endsWith(QStringLiteral("This cannot be undone.")));
 
-        // Cancel keeps everything.
+        // Return, as Cancel, keeps everything.
+        QTest::keyClick(list->confirmation(), Qt::Key_Return);
+        QTRY_VERIFY(!list->confirmation());
+        QCOMPARE(shownTexts(*list).size(), 2);
+        QTest::mouseClick(wipe, Qt::LeftButton);
+        QTRY_VERIFY(list->confirmation() && list->confirmation()->isVisible());
         QTest::mouseClick(list->confirmation()->button(QMessageBox::Cancel), Qt::LeftButton);
         QTRY_VERIFY(!list->confirmation());
         QCOMPARE(shownTexts(*list).size(), 2);

@@ -351,6 +351,27 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(m_folder->path()));
     }
 
+    // A wipe asked for while a delete is saving is not undone when that save fails.
+    void aDeleteWhoseSaveFailsAfterAWipePutsNothingBack()
+    {
+        auto memory = controller();
+        await(memory->add(QStringLiteral("A note to wipe."), QString(), QStringLiteral("user")));
+        const QList<vectorvault::SimilarityIndex::IndexItem> stored = memory->similarityIndex()->indexItems();
+        QCOMPARE(stored.size(), 1);
+        QVERIFY(QDir(m_folder->path()).removeRecursively());
+        QFile blocker(m_folder->path());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        QFuture<void> deleted = memory->deleteChunk(stored.first().id);
+        QFuture<void> wiped = memory->emptyIndex();
+        QTRY_VERIFY_WITH_TIMEOUT(deleted.isFinished() && wiped.isFinished(), 30000);
+        QVERIFY_THROWS_EXCEPTION(QException, deleted.waitForFinished());
+        QVERIFY_THROWS_EXCEPTION(QException, wiped.waitForFinished());
+        QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
+        QVERIFY(QFile::remove(m_folder->path()));
+    }
+
     void emptyIndexWritesAnEmptyMemory()
     {
         auto memory = controller();

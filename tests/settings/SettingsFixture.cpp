@@ -37,7 +37,7 @@ SettingsEnvironment SettingsFixture::environment()
                                launchAtLogin,
                                QUrl(),
                                ollama,
-                               [this](QWidget*) { return wipeAnswer; },
+                               [this](QMessageBox&) { return wipeAnswer; },
                                [this](const QString& title) { screens.append(title); }};
 }
 

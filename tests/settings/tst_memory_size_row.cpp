@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -47,7 +48,7 @@ private Q_SLOTS:
     {
         Memory memory;
         QVERIFY(memory.load());
-        MemorySizeRow row(memory.controller, memory.index, [](QWidget*) { return true; });
+        MemorySizeRow row(memory.controller, memory.index, [](QMessageBox&) { return true; });
         QCOMPARE(row.sizeText(), QStringLiteral("Memory size: <b>0 Bytes</b>"));
         QCOMPARE(row.wipeButton()->text(), QStringLiteral("Wipe memory"));
     }
@@ -56,7 +57,7 @@ private Q_SLOTS:
     {
         Memory memory;
         QVERIFY(memory.load());
-        MemorySizeRow row(memory.controller, memory.index, [](QWidget*) { return true; });
+        MemorySizeRow row(memory.controller, memory.index, [](QMessageBox&) { return true; });
         auto adding = memory.controller.add(QStringLiteral("Quillwork keeps what you memorize on your machine."),
                                             QString(), QStringLiteral("user"));
         QVERIFY(QTest::qWaitFor([&adding] { return adding.isFinished(); }, 10000));
@@ -74,6 +75,54 @@ private Q_SLOTS:
         QVERIFY(row.failureText().isEmpty());
     }
 
+    // The wipe goes through the controller, so a memorize under way stores nothing after it and says so.
+    void aWipeStopsAMemorizeUnderWay()
+    {
+        Memory memory;
+        QVERIFY(memory.load());
+        MemorySizeRow row(memory.controller, memory.index, [](QMessageBox&) { return true; });
+        QStringList paragraphs;
+        for (int p = 0; p < 8; ++p)
+            paragraphs << QStringLiteral("Paragraph %1 says something worth keeping. ").arg(p).repeated(40);
+        bool wipedOnce = false;
+        QFuture<AddResult> adding = memory.controller.add(paragraphs.join(QStringLiteral("\n\n")), QString(),
+                                                          QStringLiteral("user"), [&](int done, int total) {
+                                                              QVERIFY(total > 2);
+                                                              if (done == 1 && !wipedOnce) {
+                                                                  wipedOnce = true;
+                                                                  row.wipeButton()->click();
+                                                              }
+                                                          });
+        QTRY_VERIFY_WITH_TIMEOUT(adding.isFinished(), 30000);
+        QVERIFY(wipedOnce);
+        QVERIFY(adding.result().wiped);
+        QVERIFY(memory.index->indexItems().isEmpty());
+        QCOMPARE(row.sizeText(), QStringLiteral("Memory size: <b>0 Bytes</b>"));
+    }
+
+    // What goes is said before it goes, and Return answers Cancel.
+    void theQuestionSaysWhatGoesAndDefaultsToCancel()
+    {
+        Memory memory;
+        QVERIFY(memory.load());
+        for (const QString& text : {QStringLiteral("First thing."), QStringLiteral("Second thing.")}) {
+            auto adding = memory.controller.add(text, QString(), QStringLiteral("user"));
+            QVERIFY(QTest::qWaitFor([&adding] { return adding.isFinished(); }, 10000));
+        }
+        QString said;
+        bool cancelIsTheDefault = false;
+        MemorySizeRow row(memory.controller, memory.index, [&](QMessageBox& question) {
+            said = question.text() + QLatin1Char(' ') + question.informativeText();
+            cancelIsTheDefault = question.defaultButton() == question.button(QMessageBox::Cancel);
+            return false;
+        });
+        row.wipeButton()->click();
+        QVERIFY2(said.contains(QStringLiteral("All its 2 chunks (")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("cannot be undone")), qPrintable(said));
+        QVERIFY(cancelIsTheDefault);
+        QCOMPARE(memory.index->indexItems().size(), 2);
+    }
+
     void cancellingTheQuestionLeavesTheMemory()
     {
         Memory memory;
@@ -81,7 +130,7 @@ private Q_SLOTS:
         auto adding =
             memory.controller.add(QStringLiteral("Something worth keeping."), QString(), QStringLiteral("user"));
         QVERIFY(QTest::qWaitFor([&adding] { return adding.isFinished(); }, 10000));
-        MemorySizeRow row(memory.controller, memory.index, [](QWidget*) { return false; });
+        MemorySizeRow row(memory.controller, memory.index, [](QMessageBox&) { return false; });
         const QString before = row.sizeText();
         QSignalSpy wiped(&row, &MemorySizeRow::wiped);
         row.wipeButton()->click(); // answered at once, so nothing of a wipe is left to come
@@ -95,7 +144,7 @@ private Q_SLOTS:
     {
         Memory memory;
         QVERIFY(memory.load());
-        MemorySizeRow row(memory.controller, memory.index, [](QWidget*) { return true; });
+        MemorySizeRow row(memory.controller, memory.index, [](QMessageBox&) { return true; });
         // The memory's folder is gone and a file stands in its place: the save cannot write.
         QVERIFY(QDir(memory.folder.path()).removeRecursively());
         QFile blocker(memory.folder.path());

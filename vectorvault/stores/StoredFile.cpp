@@ -9,8 +9,24 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vectorvault {
+namespace {
+
+// Qt forgets the name of a file opened from a descriptor; the messages about it must still name it.
+class NamedFile final : public QFile {
+public:
+    explicit NamedFile(QString path)
+        : m_path(std::move(path))
+    {}
+    QString fileName() const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace
 
 std::unique_ptr<QFile> StoredFile::openRegular(const QString& path)
 {
@@ -37,7 +53,7 @@ std::unique_ptr<QFile> StoredFile::openRegular(const QByteArray& localPath, Link
         throw failure(QStringLiteral("not a regular file"));
     }
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    auto file = std::make_unique<QFile>(path);
+    auto file = std::make_unique<NamedFile>(path);
     if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         throw failure(file->errorString());

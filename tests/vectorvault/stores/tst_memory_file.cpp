@@ -317,9 +317,9 @@ private Q_SLOTS:
         QTest::newRow("folder") << "folder"
                                 << "not a regular file";
         QTest::newRow("sparse 3 GB file") << "sparse"
-                                          << "more than the";
+                                          << "The memory file <file> has 3221225472 bytes, more than the";
         QTest::newRow("index promising 5 GB") << "forged index"
-                                              << "unpacks to 5368709120 bytes";
+                                              << "The memory file <file> unpacks to 5368709120 bytes";
         QTest::newRow("length field promising 2 GB") << "long record"
                                                      << "claims 2147483632 bytes";
         QTest::newRow("empty records") << "empty records"
@@ -364,7 +364,9 @@ private Q_SLOTS:
             BinaryStore().read(path);
             QFAIL("the file was read");
         } catch (const VectorvaultError& error) {
-            QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+            // A refusal by size names the file it refused.
+            QVERIFY2(error.message().contains(QString(reason).replace(QStringLiteral("<file>"), path)),
+                     qPrintable(error.message()));
         }
     }
 
