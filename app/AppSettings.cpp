@@ -464,9 +464,9 @@ QFuture<std::optional<QStringList>> AppSettings::fetchOllamaModels(QNetworkAcces
         fail(QStringLiteral("no server address in \"%1\"").arg(setting));
         return promise->future();
     }
-    const OllamaClient client(network, baseUrl, ollamaModelsTimeout);
+    const OllamaClient client(network, baseUrl, RequestTimeouts{ollamaModelsTimeout, ollamaModelsTimeout});
     auto* exchange = new HttpExchange(network, client.request(QStringLiteral("/api/tags")), "GET", {},
-                                      ollamaModelsTimeout, HttpExchange::Delivery::WholeBody, nullptr);
+                                      client.timeouts(), HttpExchange::Delivery::WholeBody, nullptr);
     QObject::connect(exchange, &HttpExchange::succeeded, exchange, [exchange, deliver, fail](const QByteArray& body) {
         exchange->deleteLater();
         const QJsonValue models = QJsonDocument::fromJson(body).object().value(QStringLiteral("models"));

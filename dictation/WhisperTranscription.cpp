@@ -55,7 +55,7 @@ void WhisperTranscription::start()
 
 void WhisperTranscription::upload(const QByteArray& audio)
 {
-    const OpenAIClient client(m_network, m_endpoints.openAI, m_token, m_endpoints.transferTimeout);
+    const OpenAIClient client(m_network, m_endpoints.openAI, m_token, m_endpoints.timeouts());
     logLine(QStringLiteral("=> speechToText.transcribing..."));
     m_exchange = client.transcribe(audio, QStringLiteral("audio.m4a"), QStringLiteral("whisper-1"), this);
     connect(m_exchange, &HttpExchange::succeeded, this, &WhisperTranscription::readAnswer);

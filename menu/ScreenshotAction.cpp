@@ -90,7 +90,7 @@ void ScreenshotAction::describe(const QByteArray& jpeg)
         ImageMessage::textPart(instruction),
         ImageMessage::image(QString::fromLatin1(jpeg.toBase64()), QStringLiteral("high"), QStringLiteral("jpeg"))};
     logLine(QStringLiteral("Sending image message: a text and a JPEG of %1 bytes").arg(jpeg.size()));
-    const OpenAIClient client(m_network, m_endpoints.openAI, m_settings.openAIToken(), m_endpoints.transferTimeout);
+    const OpenAIClient client(m_network, m_endpoints.openAI, m_settings.openAIToken(), m_endpoints.timeouts());
     m_reply = client.chat(visionChatModel, parts, maxAnswerTokens, this);
     connect(m_reply, &ChatReply::completed, this, [this](const std::optional<QString>& answer) {
         m_reply->deleteLater();

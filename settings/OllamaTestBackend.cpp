@@ -19,7 +19,7 @@ QFuture<std::optional<QString>> unreachableBecause(QNetworkAccessManager& networ
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     QFuture<std::optional<QString>> future = promise->future();
     promise->start();
-    HttpExchange* check = OllamaClient(network, server, transferTimeout).checkReachable(nullptr);
+    HttpExchange* check = OllamaClient(network, server, RequestTimeouts{transferTimeout}).checkReachable(nullptr);
     const auto answer = [promise, check](const std::optional<QString>& problem) {
         promise->addResult(problem);
         promise->finish();

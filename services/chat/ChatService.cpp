@@ -84,13 +84,13 @@ void ChatService::query(ChatTask* task, Model model, const QString& prompt, bool
     });
     switch (provider) {
     case Provider::openai: {
-        const OpenAIClient client(m_network, m_endpoints.openAI, m_settings.openAIToken(), m_endpoints.transferTimeout);
+        const OpenAIClient client(m_network, m_endpoints.openAI, m_settings.openAIToken(), m_endpoints.timeouts());
         task->follow(client.chat(rawValue(model), prompt, stream, task), delivery);
         return;
     }
     case Provider::google: {
         const GeminiClient client(m_network, m_endpoints.gemini, m_settings.googleGeminiToken(),
-                                  m_endpoints.transferTimeout);
+                                  m_endpoints.timeouts());
         task->follow(client.generateContent(rawValue(model), prompt, stream, task), delivery);
         return;
     }
@@ -120,7 +120,7 @@ void ChatService::queryOllama(ChatTask* task, const QString& prompt, bool stream
                         QStringLiteral("The Ollama server address is not a valid http(s) URL.")});
         return;
     }
-    const OllamaClient client(m_network, baseUrl, m_endpoints.transferTimeout);
+    const OllamaClient client(m_network, baseUrl, m_endpoints.timeouts());
     const QString model = m_settings.ollamaModel();
     HttpExchange* check = client.checkReachable(task);
     task->hold(check);

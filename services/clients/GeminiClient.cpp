@@ -44,12 +44,11 @@ ChatReply::Message responseMessage(const QJsonObject& response)
 
 } // namespace
 
-GeminiClient::GeminiClient(QNetworkAccessManager& network, QUrl baseUrl, QString apiKey,
-                           std::chrono::milliseconds transferTimeout)
+GeminiClient::GeminiClient(QNetworkAccessManager& network, QUrl baseUrl, QString apiKey, RequestTimeouts timeouts)
     : m_network(network)
     , m_baseUrl(std::move(baseUrl))
     , m_apiKey(std::move(apiKey))
-    , m_transferTimeout(transferTimeout)
+    , m_timeouts(timeouts)
 {}
 
 ChatReply* GeminiClient::generateContent(const QString& model, const QString& prompt, bool stream,
@@ -66,7 +65,7 @@ ChatReply* GeminiClient::generateContent(const QString& model, const QString& pr
                               {QStringLiteral("parts"), QJsonArray{part}}};
     const QJsonObject body{{QStringLiteral("contents"), QJsonArray{content}}};
     auto* exchange =
-        new HttpExchange(m_network, request, "POST", JsonHttp::encode(body), m_transferTimeout,
+        new HttpExchange(m_network, request, "POST", JsonHttp::encode(body), m_timeouts,
                          stream ? HttpExchange::Delivery::Streamed : HttpExchange::Delivery::WholeBody, nullptr);
     return new ChatReply(exchange, stream ? ChatReply::Framing::ServerSentEvents : ChatReply::Framing::WholeJson,
                          responseMessage, parent);

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "services/clients/ChatReply.h"
+#include "services/network/RequestTimeouts.h"
 
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
-
-#include <chrono>
 
 class QNetworkAccessManager;
 
@@ -15,8 +14,7 @@ namespace quillwork {
 // A small client of the Gemini API: the key in the "x-goog-api-key" header, under an injected base address.
 class GeminiClient final {
 public:
-    GeminiClient(QNetworkAccessManager& network, QUrl baseUrl, QString apiKey,
-                 std::chrono::milliseconds transferTimeout);
+    GeminiClient(QNetworkAccessManager& network, QUrl baseUrl, QString apiKey, RequestTimeouts timeouts);
 
     // "v1/<model>:generateContent", or ":streamGenerateContent?alt=sse" when streaming, with the prompt as one
     // text part and no generation or safety settings. A piece or answer is the text of the first candidate.
@@ -26,7 +24,7 @@ private:
     QNetworkAccessManager& m_network;
     QUrl m_baseUrl;
     QString m_apiKey;
-    std::chrono::milliseconds m_transferTimeout;
+    RequestTimeouts m_timeouts;
 };
 
 } // namespace quillwork

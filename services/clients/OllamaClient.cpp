@@ -28,10 +28,10 @@ ChatReply::Message lineMessage(const QJsonObject& line)
 
 } // namespace
 
-OllamaClient::OllamaClient(QNetworkAccessManager& network, QUrl baseUrl, std::chrono::milliseconds transferTimeout)
+OllamaClient::OllamaClient(QNetworkAccessManager& network, QUrl baseUrl, RequestTimeouts timeouts)
     : m_network(network)
     , m_baseUrl(std::move(baseUrl))
-    , m_transferTimeout(transferTimeout)
+    , m_timeouts(timeouts)
 {}
 
 QUrl OllamaClient::baseUrlFrom(const QString& setting)
@@ -45,8 +45,9 @@ QUrl OllamaClient::baseUrlFrom(const QString& setting)
 HttpExchange* OllamaClient::checkReachable(QObject* parent) const
 {
     return new HttpExchange(m_network, QNetworkRequest(JsonHttp::endpoint(m_baseUrl, QStringLiteral("/"))), "GET", {},
-                            std::min(m_transferTimeout, reachabilityTimeout), HttpExchange::Delivery::WholeBody,
-                            parent);
+                            RequestTimeouts{std::min(m_timeouts.idle, reachabilityTimeout),
+                                            std::min(m_timeouts.overall, reachabilityTimeout)},
+                            HttpExchange::Delivery::WholeBody, parent);
 }
 
 ChatReply* OllamaClient::chat(const QString& model, const QString& prompt, QObject* parent) const
@@ -58,7 +59,7 @@ ChatReply* OllamaClient::chat(const QString& model, const QString& prompt, QObje
                            {QStringLiteral("messages"), QJsonArray{message}},
                            {QStringLiteral("stream"), true}};
     auto* exchange = new HttpExchange(m_network, request(QStringLiteral("/api/chat")), "POST", JsonHttp::encode(body),
-                                      m_transferTimeout, HttpExchange::Delivery::Streamed, nullptr);
+                                      m_timeouts, HttpExchange::Delivery::Streamed, nullptr);
     return new ChatReply(exchange, ChatReply::Framing::JsonLines, lineMessage, parent);
 }
 
@@ -67,9 +68,9 @@ QNetworkRequest OllamaClient::request(const QString& path) const
     return JsonHttp::request(JsonHttp::endpoint(m_baseUrl, path));
 }
 
-std::chrono::milliseconds OllamaClient::transferTimeout() const
+const RequestTimeouts& OllamaClient::timeouts() const
 {
-    return m_transferTimeout;
+    return m_timeouts;
 }
 
 } // namespace quillwork

@@ -2,12 +2,11 @@
 
 #include "services/clients/ChatReply.h"
 #include "services/network/HttpExchange.h"
+#include "services/network/RequestTimeouts.h"
 
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
-
-#include <chrono>
 
 class QNetworkAccessManager;
 
@@ -16,7 +15,7 @@ namespace quillwork {
 // A small client of an Ollama server at a base address (the "ollamaURL" setting).
 class OllamaClient final {
 public:
-    OllamaClient(QNetworkAccessManager& network, QUrl baseUrl, std::chrono::milliseconds transferTimeout);
+    OllamaClient(QNetworkAccessManager& network, QUrl baseUrl, RequestTimeouts timeouts);
 
     // The base address from the setting's text, or an invalid URL when it is no http(s) address with a host.
     static QUrl baseUrlFrom(const QString& setting);
@@ -31,12 +30,12 @@ public:
 
     // A JSON request to a path of the server.
     QNetworkRequest request(const QString& path) const;
-    std::chrono::milliseconds transferTimeout() const;
+    const RequestTimeouts& timeouts() const;
 
 private:
     QNetworkAccessManager& m_network;
     QUrl m_baseUrl;
-    std::chrono::milliseconds m_transferTimeout;
+    RequestTimeouts m_timeouts;
 };
 
 } // namespace quillwork

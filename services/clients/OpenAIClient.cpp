@@ -39,12 +39,11 @@ ChatReply::Message answerMessage(const QJsonObject& answer)
 
 } // namespace
 
-OpenAIClient::OpenAIClient(QNetworkAccessManager& network, QUrl baseUrl, QString token,
-                           std::chrono::milliseconds transferTimeout)
+OpenAIClient::OpenAIClient(QNetworkAccessManager& network, QUrl baseUrl, QString token, RequestTimeouts timeouts)
     : m_network(network)
     , m_baseUrl(std::move(baseUrl))
     , m_token(std::move(token))
-    , m_transferTimeout(transferTimeout)
+    , m_timeouts(timeouts)
 {}
 
 ChatReply* OpenAIClient::chat(const QString& model, const QString& prompt, bool stream, QObject* parent) const
@@ -72,7 +71,7 @@ ChatReply* OpenAIClient::chat(const QString& model, const QList<ImageMessage>& p
 ChatReply* OpenAIClient::completions(const QJsonObject& body, bool stream, QObject* parent) const
 {
     auto* exchange = new HttpExchange(
-        m_network, request(QStringLiteral("/v1/chat/completions")), "POST", JsonHttp::encode(body), m_transferTimeout,
+        m_network, request(QStringLiteral("/v1/chat/completions")), "POST", JsonHttp::encode(body), m_timeouts,
         stream ? HttpExchange::Delivery::Streamed : HttpExchange::Delivery::WholeBody, nullptr);
     return stream ? new ChatReply(exchange, ChatReply::Framing::ServerSentEvents, chunkMessage, parent)
                   : new ChatReply(exchange, ChatReply::Framing::WholeJson, answerMessage, parent);
@@ -86,8 +85,10 @@ HttpExchange* OpenAIClient::transcribe(const QByteArray& audio, const QString& f
     form.addField("model", model.toUtf8());
     QNetworkRequest upload = request(QStringLiteral("/v1/audio/transcriptions"));
     upload.setHeader(QNetworkRequest::ContentTypeHeader, form.contentType());
-    return new HttpExchange(m_network, upload, "POST", form.body(), m_transferTimeout,
-                            HttpExchange::Delivery::WholeBody, parent);
+    auto* exchange =
+        new HttpExchange(m_network, upload, "POST", form.body(), m_timeouts, HttpExchange::Delivery::WholeBody, parent);
+    exchange->setMaximumBodyBytes(maximumTranscriptionBytes);
+    return exchange;
 }
 
 std::optional<QString> OpenAIClient::transcriptionText(const QByteArray& body)
@@ -106,9 +107,9 @@ QNetworkRequest OpenAIClient::request(const QString& path) const
                                        "Bearer " + m_token.toUtf8());
 }
 
-std::chrono::milliseconds OpenAIClient::transferTimeout() const
+const RequestTimeouts& OpenAIClient::timeouts() const
 {
-    return m_transferTimeout;
+    return m_timeouts;
 }
 
 } // namespace quillwork

@@ -23,11 +23,11 @@ OllamaEmbeddings::OllamaEmbeddings(QString ollamaURL, QString model, QNetworkAcc
                   *error = QStringLiteral("the Ollama address is not a valid http(s) URL");
                   return nullptr;
               }
-              const OllamaClient client(network, baseUrl, transferTimeout);
+              const OllamaClient client(network, baseUrl, RequestTimeouts{transferTimeout});
               const QJsonObject body{{QStringLiteral("model"), model}, {QStringLiteral("prompt"), text}};
               return new HttpExchange(network, client.request(QStringLiteral("/api/embeddings")), "POST",
-                                      JsonHttp::encode(body), client.transferTimeout(),
-                                      HttpExchange::Delivery::WholeBody, parent);
+                                      JsonHttp::encode(body), client.timeouts(), HttpExchange::Delivery::WholeBody,
+                                      parent);
           },
           &OllamaEmbeddings::readAnswer)
 {}

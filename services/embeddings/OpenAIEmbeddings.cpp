@@ -18,11 +18,11 @@ OpenAIEmbeddings::OpenAIEmbeddings(QString apiToken, QString model, QNetworkAcce
           [&network, apiToken = std::move(apiToken), model = std::move(model), baseUrl = std::move(baseUrl),
            transferTimeout](const QString& text, QObject* parent, QString*) {
               // A new client per request, as each request stands alone.
-              const OpenAIClient client(network, baseUrl, apiToken, transferTimeout);
+              const OpenAIClient client(network, baseUrl, apiToken, RequestTimeouts{transferTimeout});
               const QJsonObject body{{QStringLiteral("model"), model}, {QStringLiteral("input"), text}};
               return new HttpExchange(network, client.request(QStringLiteral("/v1/embeddings")), "POST",
-                                      JsonHttp::encode(body), client.transferTimeout(),
-                                      HttpExchange::Delivery::WholeBody, parent);
+                                      JsonHttp::encode(body), client.timeouts(), HttpExchange::Delivery::WholeBody,
+                                      parent);
           },
           &OpenAIEmbeddings::readAnswer)
 {}

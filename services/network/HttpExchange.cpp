@@ -8,15 +8,19 @@
 namespace quillwork {
 
 HttpExchange::HttpExchange(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& verb,
-                           const QByteArray& body, std::chrono::milliseconds transferTimeout, Delivery delivery,
-                           QObject* parent)
+                           const QByteArray& body, RequestTimeouts timeouts, Delivery delivery, QObject* parent)
     : QObject(parent)
     , m_delivery(delivery)
+    , m_overall(timeouts.overall)
 {
-    request.setTransferTimeout(int(transferTimeout.count()));
+    request.setTransferTimeout(int(timeouts.idle.count()));
     m_reply = verb == "GET" ? network.get(request) : network.sendCustomRequest(request, verb, body);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpExchange::readArrived);
     connect(m_reply, &QNetworkReply::finished, this, &HttpExchange::finish);
+    // Qt's transfer time-out only catches silence: a server that keeps sending a little needs an end of its own.
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &HttpExchange::outlasted);
+    m_deadline.start(m_overall);
 }
 
 HttpExchange::~HttpExchange()
@@ -28,6 +32,7 @@ HttpExchange::~HttpExchange()
 
 void HttpExchange::abort()
 {
+    m_deadline.stop();
     if (!m_reply)
         return;
     disconnect(m_reply, nullptr, this, nullptr);
@@ -40,14 +45,23 @@ QNetworkReply* HttpExchange::reply() const
     return m_reply;
 }
 
+void HttpExchange::setMaximumBodyBytes(qint64 bytes)
+{
+    m_maximumBodyBytes = bytes;
+}
+
 void HttpExchange::readArrived()
 {
     const QByteArray bytes = m_reply->readAll();
     m_received += bytes.size();
-    if (m_received > maximumBodyBytes) {
+    if (m_received > m_maximumBodyBytes) {
         abort();
-        Q_EMIT failed(NetworkError::decoding(
-            QStringLiteral("the answer is larger than %1 MB, so the rest was not read").arg(maximumBodyBytes >> 20)));
+        Q_EMIT failed(
+            NetworkError::decoding(m_maximumBodyBytes >= (1 << 20)
+                                       ? QStringLiteral("the answer is larger than %1 MB, so the rest was not read")
+                                             .arg(m_maximumBodyBytes >> 20)
+                                       : QStringLiteral("the answer is larger than %1 KB, so the rest was not read")
+                                             .arg(m_maximumBodyBytes >> 10)));
         return;
     }
     if (m_delivery == Delivery::Streamed && hasSuccessStatus())
@@ -58,6 +72,7 @@ void HttpExchange::readArrived()
 
 void HttpExchange::finish()
 {
+    m_deadline.stop();
     disconnect(m_reply, nullptr, this, nullptr);
     if (m_reply->error() != QNetworkReply::NoError || !hasSuccessStatus()) {
         if (m_reply->isOpen())
@@ -73,6 +88,18 @@ void HttpExchange::finish()
     } else {
         Q_EMIT succeeded(m_body + rest);
     }
+}
+
+void HttpExchange::outlasted()
+{
+    abort();
+    const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(m_overall).count();
+    const QString limit = seconds >= 120 ? QStringLiteral("%1 minutes").arg(seconds / 60)
+                          : seconds > 1  ? QStringLiteral("%1 seconds").arg(seconds)
+                                         : QStringLiteral("1 second");
+    Q_EMIT failed(
+        {NetworkError::Kind::TimedOut, 0,
+         QStringLiteral("The server did not finish its answer within %1, so the request was stopped.").arg(limit)});
 }
 
 bool HttpExchange::hasSuccessStatus() const

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "services/network/NetworkError.h"
+#include "services/network/RequestTimeouts.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
-#include <chrono>
 #include <cstdint>
 
 class QNetworkAccessManager;
@@ -15,7 +16,7 @@ class QNetworkReply;
 
 namespace quillwork {
 
-// One HTTP request and its answer, with a transfer time-out, ending in exactly one of succeeded() or failed()
+// One HTTP request and its answer, bounded in time and size, ending in exactly one of succeeded() or failed()
 // unless the owner aborts it. An error status becomes a NetworkError carrying what the server said.
 class HttpExchange final : public QObject {
     Q_OBJECT
@@ -30,12 +31,14 @@ public:
         Streamed,  // the body arrives in bytesArrived() as it comes; succeeded() then carries nothing
     };
 
-    // Sends the request at once. A body past maximumBodyBytes fails the exchange. A GET when the verb is "GET", else
-    // the verb with the body. The transfer time-out is the longest time without a byte arriving, so a slow stream that
-    // keeps sending never times out.
+    // Sends the request at once. A body past maximumBodyBytes fails the exchange, as does a request that outlasts
+    // either of its time-outs. A GET when the verb is "GET", else the verb with the body.
     HttpExchange(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& verb,
-                 const QByteArray& body, std::chrono::milliseconds transferTimeout, Delivery delivery, QObject* parent);
+                 const QByteArray& body, RequestTimeouts timeouts, Delivery delivery, QObject* parent);
     ~HttpExchange() override;
+
+    // Lowers the size past which the answer fails, for an answer that is never near maximumBodyBytes.
+    void setMaximumBodyBytes(qint64 bytes);
 
     // Stops the request; no signal follows.
     void abort();
@@ -50,6 +53,7 @@ Q_SIGNALS:
 private:
     void readArrived();
     void finish();
+    void outlasted();
     bool hasSuccessStatus() const;
     NetworkError errorOfReply() const;
 
@@ -57,6 +61,9 @@ private:
     Delivery m_delivery;
     QByteArray m_body; // the whole body, or an error status's body while streaming
     qint64 m_received = 0;
+    qint64 m_maximumBodyBytes = maximumBodyBytes;
+    std::chrono::milliseconds m_overall;
+    QTimer m_deadline;
 };
 
 } // namespace quillwork

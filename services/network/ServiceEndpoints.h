@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/network/RequestTimeouts.h"
+
 #include <QUrl>
 
 #include <chrono>
@@ -12,7 +14,11 @@ struct ServiceEndpoints {
     QUrl openAI;
     QUrl gemini;
     // The longest time a request may go without a byte arriving before it fails as timed out.
-    std::chrono::milliseconds transferTimeout{std::chrono::minutes(2)};
+    std::chrono::milliseconds transferTimeout{RequestTimeouts().idle};
+    // The longest time a request may take in all before it fails as timed out.
+    std::chrono::milliseconds requestDeadline{RequestTimeouts().overall};
+
+    RequestTimeouts timeouts() const { return {transferTimeout, requestDeadline}; }
 
     // The public OpenAI and Gemini services.
     static ServiceEndpoints publicServices();

@@ -28,6 +28,7 @@
 
 using namespace quillwork;
 using namespace std::chrono_literals;
+using quillwork::testing::RouteBehaviour;
 
 namespace {
 
@@ -52,7 +53,8 @@ class tst_VoiceView final : public QObject, private testing::BackendTestCase {
 
 private:
     struct Fixture {
-        Fixture(const QString& memoryFolder, const QString& recordingsFolder, const QUrl& openAI)
+        Fixture(const QString& memoryFolder, const QString& recordingsFolder, const QUrl& openAI,
+                std::chrono::milliseconds requestDeadline)
             : memory(QString::fromLatin1(memoryStoreName),
                      MemoryModel{embeddings, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
                      memoryFolder)
@@ -61,7 +63,7 @@ private:
                           audio,
                           speech,
                           network,
-                          ServiceEndpoints{openAI, openAI, 10s},
+                          ServiceEndpoints{openAI, openAI, 10s, requestDeadline},
                           notifications,
                           [this] { ++beeps; },
                           [this](const QString& title) { screens.append(title); },
@@ -127,10 +129,12 @@ private:
         VoiceView* view = nullptr;
     };
 
-    std::unique_ptr<Fixture> makeFixture(const QString& memoryFolder = {})
+    std::unique_ptr<Fixture> makeFixture(const QString& memoryFolder = {},
+                                         std::chrono::milliseconds requestDeadline = std::chrono::minutes(10))
     {
         auto fixture = std::make_unique<Fixture>(memoryFolder.isEmpty() ? m_folder->path() : memoryFolder,
-                                                 m_folder->filePath(QStringLiteral("recordings")), m_server.baseUrl());
+                                                 m_folder->filePath(QStringLiteral("recordings")), m_server.baseUrl(),
+                                                 requestDeadline);
         fixture->settings.setSubmitAndClose(false);
         fixture->settings.setAudioModel(AudioModel::apple);
         return fixture;
@@ -525,6 +529,38 @@ private Q_SLOTS:
         QCOMPARE(fixture->errorShown(),
                  std::optional<QString>(QStringLiteral("OpenAI refused the API token: check it in Settings → Tokens. "
                                                        "(HTTP 401: Incorrect API key provided)")));
+        QCOMPARE(fixture->session().textFromAudio(), std::nullopt);
+    }
+
+    // A transcript's answer is bounded in size and in time, and each bound ends in an error the window shows.
+    void whisperAnswersPastTheirBoundsAreShown_data()
+    {
+        QTest::addColumn<bool>("huge");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a transcript past 1 MB")
+            << true << "The answer could not be read: the answer is larger than 1 MB";
+        QTest::newRow("a byte every 100 ms, never the end")
+            << false << "The server did not finish its answer within 1 second,";
+    }
+
+    void whisperAnswersPastTheirBoundsAreShown()
+    {
+        QFETCH(bool, huge);
+        QFETCH(QString, error);
+        if (huge)
+            m_server.setTranscription(QString(1100 * 1024, QLatin1Char('a')));
+        else
+            m_server.setBehaviour("/v1/audio/transcriptions", RouteBehaviour::idleTrickle(100));
+        // Only the row that is to meet the overall time-out gets a short one.
+        auto fixture = makeFixture({}, huge ? 10min : 1s);
+        fixture->settings.setOpenAIToken(QStringLiteral("sk-test"));
+        fixture->settings.setAudioModel(AudioModel::openAIWhisper);
+        fixture->window.show();
+        fixture->startRecording();
+        fixture->stopRecording(0.5);
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture->session().isTranscribing(), 30000);
+        QVERIFY2(fixture->errorShown().value_or(QString()).contains(error),
+                 qPrintable(fixture->errorShown().value_or(QStringLiteral("no error"))));
         QCOMPARE(fixture->session().textFromAudio(), std::nullopt);
     }
 

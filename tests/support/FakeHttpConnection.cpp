@@ -91,6 +91,14 @@ void FakeHttpConnection::respond(const FakeResponse& response, const RouteBehavi
         head += "Cache-Control: no-cache\r\n";
     if (!m_response.location.isEmpty())
         head += "Location: " + m_response.location + "\r\n";
+    if (m_behaviour.idleTrickleMs > 0) {
+        // No length: the body lasts until the connection closes, which the server never does.
+        m_socket->write(head + "\r\n");
+        auto* trickle = new QTimer(this);
+        connect(trickle, &QTimer::timeout, this, [this] { m_socket->write("\n"); });
+        trickle->start(m_behaviour.idleTrickleMs);
+        return;
+    }
     head += "Content-Length: " + QByteArray::number(m_response.pieces.join().size()) + "\r\n\r\n";
     m_socket->write(head);
     writeNextPiece();

@@ -12,6 +12,7 @@ RouteBehaviour RouteBehaviour::fromJson(const QJsonObject& object)
     behaviour.stallAfterPieces = object.value(QStringLiteral("stallAfterPieces")).toInt(behaviour.stallAfterPieces);
     behaviour.dropAfterPieces = object.value(QStringLiteral("dropAfterPieces")).toInt(behaviour.dropAfterPieces);
     behaviour.cutAtByte = object.value(QStringLiteral("cutAtByte")).toInteger(behaviour.cutAtByte);
+    behaviour.idleTrickleMs = object.value(QStringLiteral("idleTrickleMs")).toInt(behaviour.idleTrickleMs);
     return behaviour;
 }
 
@@ -26,6 +27,13 @@ RouteBehaviour RouteBehaviour::stallingAfter(int pieces)
 {
     RouteBehaviour behaviour;
     behaviour.stallAfterPieces = pieces;
+    return behaviour;
+}
+
+RouteBehaviour RouteBehaviour::idleTrickle(int everyMs)
+{
+    RouteBehaviour behaviour;
+    behaviour.idleTrickleMs = everyMs;
     return behaviour;
 }
 

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void misbehaves_data();
     void misbehaves();
     void stalledRequestNeverAnswers();
+    void anIdleTrickleKeepsTheConnectionBusyForEver();
     void piecesArriveApartWithADelay();
     void controlRoutesConfigureAndReport();
     void standaloneProgramPrintsItsPort();
@@ -205,6 +206,23 @@ void FakeBackendServerTest::stalledRequestNeverAnswers()
     const Fetched fetched = fetch("POST", QStringLiteral("/v1/chat/completions"), "{}", 300);
     QCOMPARE(fetched.error, QNetworkReply::OperationCanceledError);
     QCOMPARE(m_server->requests().size(), 1);
+    QTRY_COMPARE(m_server->openConnectionCount(), 0);
+}
+
+void FakeBackendServerTest::anIdleTrickleKeepsTheConnectionBusyForEver()
+{
+    m_server->setBehaviour("/v1/audio/transcriptions", RouteBehaviour::idleTrickle(20));
+    QNetworkRequest request(m_server->url(QStringLiteral("/v1/audio/transcriptions")));
+    // Far longer than the trickle's pauses, far shorter than the wait below.
+    request.setTransferTimeout(1000);
+    QNetworkReply* reply = m_network.post(request, QByteArray("{}"));
+    QByteArray body;
+    connect(reply, &QNetworkReply::readyRead, this, [&body, reply] { body += reply->readAll(); });
+    QTRY_VERIFY_WITH_TIMEOUT(body.size() >= 150, 30000);
+    QVERIFY(!reply->isFinished());
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QCOMPARE(body, QByteArray(body.size(), '\n'));
+    delete reply;
     QTRY_COMPARE(m_server->openConnectionCount(), 0);
 }
 

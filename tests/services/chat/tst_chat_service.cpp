@@ -125,7 +125,7 @@ private Q_SLOTS:
 private:
     void useBackend(Backend backend);
     void send(Caller& caller, Backend backend, bool stream, const QString& prompt = QStringLiteral("Say hello"));
-    void makeService(std::chrono::milliseconds transferTimeout);
+    void makeService(std::chrono::milliseconds transferTimeout, std::chrono::milliseconds requestDeadline = 10min);
 
     std::unique_ptr<quillwork::testing::TemporarySettings> m_store;
     std::unique_ptr<FakeBackendServer> m_server;
@@ -162,10 +162,11 @@ void ChatServiceTest::cleanup()
     m_store.reset();
 }
 
-void ChatServiceTest::makeService(std::chrono::milliseconds transferTimeout)
+void ChatServiceTest::makeService(std::chrono::milliseconds transferTimeout, std::chrono::milliseconds requestDeadline)
 {
     m_service = std::make_unique<ChatService>(
-        *m_network, *m_settings, ServiceEndpoints{m_server->baseUrl(), m_server->baseUrl(), transferTimeout});
+        *m_network, *m_settings,
+        ServiceEndpoints{m_server->baseUrl(), m_server->baseUrl(), transferTimeout, requestDeadline});
 }
 
 void ChatServiceTest::useBackend(Backend backend)
@@ -500,21 +501,29 @@ void ChatServiceTest::answerPastTheLengthCapFails()
     QVERIFY(received > 0);
 }
 
+// A server that falls silent meets the idle time-out; one that keeps sending a little and never ends, the overall one.
 void ChatServiceTest::timesOut_data()
 {
     QTest::addColumn<Backend>("backend");
     QTest::addColumn<bool>("stream");
     QTest::addColumn<QByteArray>("behaviourJson");
     QTest::addColumn<QStringList>("piecesBeforeError");
+    QTest::addColumn<bool>("idle");
 
     QTest::newRow("OpenAI one-shot, no answer")
-        << Backend::OpenAI << false << QByteArray(R"({"stall":true})") << QStringList();
+        << Backend::OpenAI << false << QByteArray(R"({"stall":true})") << QStringList() << true;
     QTest::newRow("Gemini streamed, no answer")
-        << Backend::Gemini << true << QByteArray(R"({"stall":true})") << QStringList();
+        << Backend::Gemini << true << QByteArray(R"({"stall":true})") << QStringList() << true;
     QTest::newRow("OpenAI streamed, stalls mid-stream")
-        << Backend::OpenAI << true << QByteArray(R"({"stallAfterPieces":2})") << QStringList{"Hello"};
+        << Backend::OpenAI << true << QByteArray(R"({"stallAfterPieces":2})") << QStringList{"Hello"} << true;
     QTest::newRow("Ollama one-shot, stalls mid-stream")
-        << Backend::Ollama << false << QByteArray(R"({"stallAfterPieces":1})") << QStringList();
+        << Backend::Ollama << false << QByteArray(R"({"stallAfterPieces":1})") << QStringList() << true;
+    QTest::newRow("OpenAI streamed, an empty event every 100 ms")
+        << Backend::OpenAI << true << QByteArray(R"({"idleTrickleMs":100})") << QStringList() << false;
+    QTest::newRow("Gemini one-shot, a byte every 100 ms")
+        << Backend::Gemini << false << QByteArray(R"({"idleTrickleMs":100})") << QStringList() << false;
+    QTest::newRow("Ollama streamed, an empty line every 100 ms")
+        << Backend::Ollama << true << QByteArray(R"({"idleTrickleMs":100})") << QStringList() << false;
 }
 
 void ChatServiceTest::timesOut()
@@ -523,17 +532,26 @@ void ChatServiceTest::timesOut()
     QFETCH(bool, stream);
     QFETCH(QByteArray, behaviourJson);
     QFETCH(QStringList, piecesBeforeError);
+    QFETCH(bool, idle);
 
-    makeService(400ms);
+    // Each row is given the one time-out it is to meet; the other is far away.
+    if (idle)
+        makeService(400ms, 10min);
+    else
+        makeService(10min, 1s);
     useBackend(backend);
     m_server->setBehaviour(chatPathOf(backend, stream),
                            RouteBehaviour::fromJson(QJsonDocument::fromJson(behaviourJson).object()));
     Caller caller;
     send(caller, backend, stream);
-    QTRY_COMPARE_WITH_TIMEOUT(caller.finishedCount, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(caller.finishedCount, 1, 30000);
     QCOMPARE(caller.texts().mid(0, piecesBeforeError.size()), piecesBeforeError);
     QCOMPARE(caller.calls.size(), piecesBeforeError.size() + 1);
     QCOMPARE(caller.calls.last().error->kind, NetworkError::Kind::TimedOut);
+    const QString said = caller.calls.last().error->message;
+    QVERIFY2(said.contains(idle ? QStringLiteral("The server did not answer in time.")
+                                : QStringLiteral("The server did not finish its answer within 1 second,")),
+             qPrintable(said));
     QTRY_COMPARE(m_server->openConnectionCount(), 0);
 }
 
