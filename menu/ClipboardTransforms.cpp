@@ -4,6 +4,7 @@
 #include "app/PromptRequest.h"
 #include "app/QuillworkApp.h"
 #include "base/Log.h"
+#include "menu/ClipboardPromptText.h"
 #include "services/chat/ChatService.h"
 
 #include <QClipboard>
@@ -97,7 +98,7 @@ void ClipboardTransforms::performTransform(const QString& prompt, bool useAppMod
     const AppSettings& settings = m_app.appSettings();
     const Model model = useAppModel ? settings.model() : settings.menuPromptModel();
     m_queryTask = m_chat.send(
-        model, false, this, [prompt, model] { return QtFuture::makeReadyFuture(clipboardQuery(prompt, model)); },
+        model, false, this, [this, prompt, model] { return QtFuture::makeReadyFuture(clipboardQuery(prompt, model)); },
         [this](const std::optional<QString>& text, const std::optional<NetworkError>& error) {
             handleTransformResult(text, error);
         });
@@ -112,12 +113,14 @@ void ClipboardTransforms::performTransform(const QString& prompt, bool useAppMod
 
 QString ClipboardTransforms::clipboardQuery(const QString& prompt, Model model)
 {
-    const QString clipboardText = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-    if (clipboardText.isEmpty()) {
+    const ClipboardPromptText copied = ClipboardPromptText::from(QGuiApplication::clipboard()->mimeData());
+    if (!copied.text) {
+        logLine(QStringLiteral("=> TextTransformMenuView.performTransform,refused: ") + copied.refusal);
+        m_app.setShowErrorAlert(copied.refusal);
         return {};
     }
     logLine(QStringLiteral("=> TextTransformMenuView.performTransform,Querying... ") + rawValue(model));
-    return query(prompt, clipboardText);
+    return query(prompt, *copied.text);
 }
 
 void ClipboardTransforms::handleTransformResult(const std::optional<QString>& text,

@@ -69,8 +69,9 @@ Q_SIGNALS:
 
 private:
     void performTransform(const QString& prompt, bool useAppModel);
-    // Once a back-end is known to be usable: the request on the clipboard text, or nothing without one.
-    static QString clipboardQuery(const QString& prompt, Model model);
+    // Once a back-end is known to be usable: the request on the clipboard text, or nothing, with a notification
+    // that says why, when the clipboard holds no text a prompt can take.
+    QString clipboardQuery(const QString& prompt, Model model);
     void handleTransformResult(const std::optional<QString>& text, const std::optional<NetworkError>& error);
     void endTransform();
     void replyWithSample(const QString& name, const QString& instruction, const QString& sample);

@@ -3,6 +3,7 @@
 #include "MenuProgram.h"
 
 #include "app/PromptLibrary.h"
+#include "menu/ClipboardPromptText.h"
 #include "menu/ClipboardTransforms.h"
 #include "services/platform/NullGlobalShortcutBackend.h"
 #include "tests/support/BackendTestCase.h"
@@ -13,6 +14,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QLocale>
+#include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -52,6 +55,8 @@ private Q_SLOTS:
     void eachWindowItemOpensItsWindow();
     void aTransformFromTheTray_data();
     void aTransformFromTheTray();
+    void aClipboardWithoutAUsableTextIsRefused_data();
+    void aClipboardWithoutAUsableTextIsRefused();
     void theReuseItemReplaysTheLastEntry();
     void anOvertakenTransformNeverWritesTheClipboard();
     void eachSubmenuUsesItsModel_data();
@@ -288,7 +293,6 @@ void TrayMenuTest::aTransformFromTheTray_data()
     QTest::newRow("marker in the text") << Setup::openAI << "Say <<PROMPT>> twice: <<PROMPT>>" << english
                                         << QStringList{"Say " + englishPrompt() + " twice: " + englishPrompt()}
                                         << answer;
-    QTest::newRow("empty clipboard") << Setup::openAI << "" << english << QStringList{} << "";
     QTest::newRow("no back-end") << Setup::noBackEnd << text << english << QStringList{} << text;
     QTest::newRow("chat error") << Setup::chatError << text << english << QStringList{englishPrompt() + text} << text;
     QTest::newRow("clean text") << Setup::openAI << text << QStringList{"Clean text"}
@@ -350,6 +354,53 @@ void TrayMenuTest::aTransformFromTheTray()
         QTRY_VERIFY(m_program->program.windows().window(QStringLiteral("settings-window")));
         QCOMPARE(m_log.count(QStringLiteral("=> No keys found, show settings window.")), 1);
     }
+}
+
+// Nothing is sent, the clipboard stays, and a notification says why and what to copy.
+void TrayMenuTest::aClipboardWithoutAUsableTextIsRefused_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("empty") << "<empty>"
+                           << "The clipboard holds no text. Copy a text, then choose the prompt again.";
+    QTest::newRow("white space") << " \n\t "
+                                 << "The clipboard holds no text. Copy a text, then choose the prompt again.";
+    QTest::newRow("an image only") << "<image>"
+                                   << "The clipboard holds an image, not a text. Copy a text, then choose the prompt "
+                                      "again.";
+    QTest::newRow("one character too many")
+        << QString(ClipboardPromptText::maximumLength + 1, QLatin1Char('a'))
+        << QStringLiteral("The copied text has %1 characters, more than the %2 a prompt takes. Copy a shorter text, "
+                          "then choose the prompt again.")
+               .arg(QLocale().toString(ClipboardPromptText::maximumLength + 1),
+                    QLocale().toString(ClipboardPromptText::maximumLength));
+}
+
+void TrayMenuTest::aClipboardWithoutAUsableTextIsRefused()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, said);
+    QClipboard& board = *QGuiApplication::clipboard();
+    if (clipboard == QLatin1String("<empty>")) {
+        board.clear();
+    } else if (clipboard == QLatin1String("<image>")) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        board.setImage(image);
+    } else {
+        board.setText(clipboard);
+    }
+    QTRY_COMPARE(board.text(), clipboard.startsWith(QLatin1Char('<')) ? QString() : clipboard);
+    QSignalSpy finished(&m_program->menu.transforms(), &ClipboardTransforms::finished);
+
+    QVERIFY(m_program->choose({"Translate text", "Translate to English"}));
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(sentPrompts(), QStringList());
+    QVERIFY(!m_program->program.app().isBusy());
+    QCOMPARE(m_center.shown.size(), 1);
+    QCOMPARE(m_center.shown.first().message, QStringLiteral("An error occurred. Please try again. \n") + said);
+    if (clipboard == QLatin1String("<image>"))
+        QVERIFY(board.mimeData()->hasImage());
 }
 
 void TrayMenuTest::theReuseItemReplaysTheLastEntry()
