@@ -5,7 +5,9 @@
 #include "app/ShortcutRoad.h"
 #include "app/SingleInstance.h"
 #include "app/TokenStore.h"
+#include "app/linux/DesktopSession.h"
 #include "app/linux/NotificationServerCheck.h"
+#include "app/linux/QuitOnSignals.h"
 #include "app/ui/QuillworkProgram.h"
 #include "base/BuildSettings.h"
 #include "dictation/ui/DictationFeature.h"
@@ -29,12 +31,19 @@
 #include <QNetworkAccessManager>
 
 #include <memory>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
     using namespace quillwork;
 
+    if (const std::optional<int> refused = DesktopSession::refuseWithoutDisplay(argc, argv)) {
+        return *refused;
+    }
     QApplication application(argc, argv);
+    if (const std::optional<int> refused = DesktopSession::refuseWithoutSessionBus()) {
+        return *refused;
+    }
     QGuiApplication::setDesktopFileName(QString::fromLatin1(buildSettings::applicationId));
     QApplication::setWindowIcon(applicationIcon());
     // A tray program: closing its last window does not end it.
@@ -46,6 +55,7 @@ int main(int argc, char* argv[])
     if (!instance.claim(openedUrl)) {
         return 0;
     }
+    const QuitOnSignals quitOnSignals;
 
     TokenStore::instance().load();
     LinuxPlatform platform;

@@ -29,6 +29,9 @@ struct DictationEnvironment {
     std::function<void(const QString& title)> screenEvent;
     // Where the recordings are kept: the user's private folder unless a test says otherwise.
     QString recordingsDirectory;
+
+    // The folder the recordings go to.
+    QString recordingsFolder() const;
 };
 
 } // namespace quillwork

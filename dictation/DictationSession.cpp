@@ -21,8 +21,7 @@ DictationSession::DictationSession(AppSettings& settings, const DictationEnviron
     , m_settings(settings)
     , m_environment(environment)
     , m_allowAutoClose(allowAutoClose)
-    , m_recorder(environment.audio, environment.recordingsDirectory.isEmpty() ? AudioRecorder::defaultDirectory()
-                                                                              : environment.recordingsDirectory)
+    , m_recorder(environment.audio, environment.recordingsFolder())
 {
     m_clearSuccess.setSingleShot(true);
     m_clearSuccess.setInterval(successMessageMs);

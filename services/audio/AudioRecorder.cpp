@@ -18,6 +18,7 @@ namespace {
 
 constexpr QFile::Permissions ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr double fullProgress = 100;
+const QString recordingSuffix = QStringLiteral(".m4a");
 // The quietest level the bar shows, in dB below full scale: a quiet room's noise.
 constexpr double levelFloorDb = 60;
 
@@ -76,6 +77,23 @@ QString AudioRecorder::defaultDirectory()
         base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     }
     return base + QLatin1Char('/') + QString::fromLatin1(buildSettings::applicationId) + QStringLiteral("/recordings");
+}
+
+int AudioRecorder::removeLeftovers(const QString& directory)
+{
+    int removed = 0;
+    QDir folder(directory);
+    for (const QString& name : folder.entryList({QStringLiteral("*") + recordingSuffix}, QDir::Files | QDir::Hidden)) {
+        if (folder.remove(name)) {
+            ++removed;
+        } else {
+            logLine(QStringLiteral("Error(removeLeftovers): %1 could not be deleted").arg(folder.filePath(name)));
+        }
+    }
+    if (removed > 0) {
+        logLine(QStringLiteral("=> Removed %1 recordings left by an earlier run").arg(removed));
+    }
+    return removed;
 }
 
 void AudioRecorder::checkMicrophonePermission()
@@ -235,8 +253,8 @@ void AudioRecorder::writeBuffer(const QByteArray& samples)
 
 void AudioRecorder::createAudioFile()
 {
-    const QString path = m_directory + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                         QStringLiteral(".m4a");
+    const QString path =
+        m_directory + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + recordingSuffix;
     OrError<AudioFileWriter> writer =
         makePrivateFolder(m_directory)
             ? m_backend.createFileWriter(path)

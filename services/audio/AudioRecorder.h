@@ -30,6 +30,9 @@ public:
 
     // The user's private runtime folder (or cache folder) for the program's recordings.
     static QString defaultDirectory();
+    // Deletes the recordings a run that ended without closing its windows left in the folder (killed, or the
+    // machine stopped); to call at start-up, before any recording of this run. Gives how many went.
+    static int removeLeftovers(const QString& directory);
 
     // Reads whether a microphone can be recorded and sets hasAccess; asked again whenever devices change.
     void checkMicrophonePermission();

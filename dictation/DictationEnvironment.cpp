@@ -1,0 +1,12 @@
+#include "dictation/DictationEnvironment.h"
+
+#include "services/audio/AudioRecorder.h"
+
+namespace quillwork {
+
+QString DictationEnvironment::recordingsFolder() const
+{
+    return recordingsDirectory.isEmpty() ? AudioRecorder::defaultDirectory() : recordingsDirectory;
+}
+
+} // namespace quillwork

@@ -1,0 +1,131 @@
+// The real program's start and end outside the windows: what it says when the session lacks a display or a bus,
+// how it ends on SIGTERM and SIGINT, and the recordings a killed run left behind.
+#include "tests/support/TemporarySettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+
+using quillwork::testing::TemporarySettings;
+
+namespace {
+
+QString programPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/quillwork");
+}
+
+// The program's mapped windows: its tray icon once it is up.
+int visibleWindows(qint64 pid)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(pid)});
+    search.waitForFinished(5000);
+    return int(search.readAllStandardOutput().split('\n').count() - 1);
+}
+
+} // namespace
+
+class ProcessLifetimeTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void withoutADisplayOrABusItSaysWhatIsMissing_data();
+    void withoutADisplayOrABusItSaysWhatIsMissing();
+    void aSignalQuitsAsTheQuitItemAndLeftoversGoAtStart_data();
+    void aSignalQuitsAsTheQuitItemAndLeftoversGoAtStart();
+
+private:
+    std::unique_ptr<TemporarySettings> m_store;
+    std::unique_ptr<QTemporaryDir> m_runtime;
+    QProcessEnvironment m_environment;
+};
+
+void ProcessLifetimeTest::init()
+{
+    m_store = std::make_unique<TemporarySettings>();
+    m_runtime = std::make_unique<QTemporaryDir>();
+    QVERIFY(QFile::setPermissions(m_runtime->path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    m_environment = m_store->environment();
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+}
+
+void ProcessLifetimeTest::withoutADisplayOrABusItSaysWhatIsMissing_data()
+{
+    QTest::addColumn<bool>("display");
+    QTest::addColumn<bool>("bus");
+    QTest::newRow("no display") << false << true;
+    QTest::newRow("no session bus") << true << false;
+    QTest::newRow("neither") << false << false;
+}
+
+void ProcessLifetimeTest::withoutADisplayOrABusItSaysWhatIsMissing()
+{
+    QFETCH(bool, display);
+    QFETCH(bool, bus);
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the test desktop");
+    QProcessEnvironment environment = m_environment;
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!display)
+        environment.remove(QStringLiteral("DISPLAY"));
+    if (!bus)
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + m_runtime->filePath(QStringLiteral("no-bus-here")));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(programPath(), {});
+    QVERIFY(program.waitForFinished(30000));
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(said.contains(QStringLiteral("Quillwork cannot start: no X11 display is set")), !display);
+    QCOMPARE(said.contains(QStringLiteral("Quillwork cannot start: the D-Bus session bus does not answer")), !bus);
+}
+
+// Ended by a signal, the program ends as its Quit item ends it: normally, with status 0, after its log line.
+// A recording a killed run left is gone once the next run is up.
+void ProcessLifetimeTest::aSignalQuitsAsTheQuitItemAndLeftoversGoAtStart_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << "=> Quit on signal SIGTERM";
+    QTest::newRow("SIGINT") << int(SIGINT) << "=> Quit on signal SIGINT";
+}
+
+void ProcessLifetimeTest::aSignalQuitsAsTheQuitItemAndLeftoversGoAtStart()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QString, logged);
+    const QString recordings = m_runtime->filePath(QStringLiteral("io.quillwork.Quillwork/recordings"));
+    QVERIFY(QDir().mkpath(recordings));
+    const QString leftover = recordings + QStringLiteral("/0F6E1B9A-LEFT-OVER.m4a");
+    QFile file(leftover);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QProcess program;
+    program.setProcessEnvironment(m_environment);
+    program.start(programPath(), {});
+    QVERIFY(program.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(program.processId()), 1, 20000); // the tray icon
+    QVERIFY(!QFile::exists(leftover));
+
+    QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(program.readAllStandardOutput().split('\n').contains(logged.toUtf8()));
+}
+
+QTEST_GUILESS_MAIN(ProcessLifetimeTest)
+#include "tst_process_lifetime.moc"
