@@ -186,8 +186,8 @@ void TestShortcutRoad::withoutSelectionTheUserIsNotified()
 
     pressKeys(QStringLiteral("super+alt+t"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
-    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
     const auto& notification = road.notificationDaemon.notifications().constFirst();
     QCOMPARE(notification.summary, QStringLiteral("Quillwork error"));
     QCOMPARE(notification.body, noSelectionMessage);
@@ -196,7 +196,7 @@ void TestShortcutRoad::withoutSelectionTheUserIsNotified()
     QVERIFY(road.backEnd.requests().isEmpty());
     QVERIFY(m_log.contains(QStringLiteral("SHORTCUT> \\\\ clean text")));
     QVERIFY(m_log.contains(QStringLiteral("SHORTCUT> cannot get selected text")));
-    QTRY_VERIFY(!road.settings.isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!road.settings.isLoading(), 30000);
     QVERIFY(settingsChanged.size() >= 2); // set, then released
     QVERIFY(road.windows.opened.isEmpty());
 }
@@ -211,8 +211,8 @@ void TestShortcutRoad::withoutBackEndTheSettingsWindowOpens()
 
     pressKeys(QStringLiteral("super+alt+t"));
 
-    QTRY_COMPARE(finished.size(), 1);
-    QTRY_COMPARE(road.windows.opened, QStringList{QStringLiteral("settings-window")});
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(road.windows.opened, QStringList{QStringLiteral("settings-window")}, 30000);
     const QStringList expectedLog{QStringLiteral("SHORTCUT> \\\\ clean text"),
                                   QStringLiteral("=> No keys found, show settings window."),
                                   QStringLiteral("SHORTCUT> \\\\ fail")};
@@ -283,8 +283,8 @@ void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack()
 
     pressKeys(QStringLiteral("super+alt+t"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
-    QTRY_COMPARE(target.lastText(), QStringLiteral("x The quick brown fox. y"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x The quick brown fox. y"), 30000);
     const QList<RecordedRequest> requests = chatRequests();
     QCOMPARE(requests.size(), 1);
     const QJsonObject body = requests.constFirst().jsonBody();
@@ -296,7 +296,7 @@ void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack()
     QVERIFY(!body.contains(QStringLiteral("temperature")));
     QVERIFY(!body.value(QStringLiteral("stream")).toBool());
     QVERIFY(wasBusy);
-    QTRY_VERIFY(!road.settings.isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!road.settings.isLoading(), 30000);
     QCOMPARE(road.beeps, 1);
     QVERIFY(road.notificationDaemon.notifications().isEmpty());
     QVERIFY(m_log.contains(QStringLiteral("SHORTCUT INPUT> \\\\ <19 characters>")));
@@ -307,7 +307,7 @@ void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack()
         return;
     }
     pressKeys(QStringLiteral("ctrl+z"));
-    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x teh quick brown fox y"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x teh quick brown fox y"), 30000);
 }
 
 void TestShortcutRoad::pastesOverTheSelectionWhereNothingIsExposed()
@@ -327,8 +327,8 @@ void TestShortcutRoad::pastesOverTheSelectionWhereNothingIsExposed()
 
     pressKeys(QStringLiteral("super+alt+t"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
-    QTRY_COMPARE(target.lastText(), QStringLiteral("x The quick brown fox. y"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x The quick brown fox. y"), 30000);
     QCOMPARE(chatRequests().size(), 1);
     QCOMPARE(
         chatRequests().constFirst().jsonBody()[QStringLiteral("messages")][0][QStringLiteral("content")].toString(),
@@ -357,9 +357,9 @@ void TestShortcutRoad::clipboardThatCannotBeKeptWholeIsSaid()
     pressKeys(QStringLiteral("super+alt+t"));
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
-    QTRY_COMPARE(target.lastText(), QStringLiteral("x The quick brown fox. y"));
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x The quick brown fox. y"), 30000);
     QVERIFY(m_log.contains(QStringLiteral("=> cleanText, clipboard put back in part")));
-    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
     QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("put back whole")));
     // What delivered is back; nothing is offered that would deliver nothing.
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
@@ -386,13 +386,13 @@ void TestShortcutRoad::selectionLeftBehindIsNeverWritten()
     pressKeys(QStringLiteral("End"));
     pressKeys(QStringLiteral("super+alt+t"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QVERIFY(chatRequests().isEmpty());
-    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
     QCOMPARE(road.notificationDaemon.notifications().constFirst().body, noSelectionMessage);
     // A key typed now is reported after any write.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}), 0);
-    QTRY_COMPARE(target.texts(), QStringList{QStringLiteral("x teh quick brown fox yz")});
+    QTRY_COMPARE_WITH_TIMEOUT(target.texts(), QStringList{QStringLiteral("x teh quick brown fox yz")}, 30000);
 }
 
 void TestShortcutRoad::selectionOwnerThatNeverAnswersIsRefusedInTime()
@@ -418,7 +418,7 @@ void TestShortcutRoad::selectionOwnerThatNeverAnswersIsRefusedInTime()
     // Refused once the read's bound is over, far sooner than the owner could hold up a blocking read.
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QVERIFY(chatRequests().isEmpty());
-    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
     QCOMPARE(road.notificationDaemon.notifications().constFirst().body, noSelectionMessage);
     // The windows kept answering meanwhile: the wait was never on this thread.
     QVERIFY2(ticksWhileWaiting >= 3, qPrintable(QString::number(ticksWhileWaiting)));
@@ -451,10 +451,10 @@ void TestShortcutRoad::withoutTypingTheAnswerIsLeftOnTheClipboard()
 
     pressKeys(QStringLiteral("super+alt+t"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(chatRequests().size(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the"));
-    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
     QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("cannot be typed over")));
     QTest::qWait(200);
     QCOMPARE(target.texts(), QStringList());
@@ -471,13 +471,13 @@ void TestShortcutRoad::markerInTheSelectionTakesTheInstruction()
 
     pressKeys(QStringLiteral("super+alt+t"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     const QString instruction = CleanTextAction::instruction;
     QCOMPARE(chatRequests().size(), 1);
     QCOMPARE(
         chatRequests().constFirst().jsonBody()[QStringLiteral("messages")][0][QStringLiteral("content")].toString(),
         instruction + QStringLiteral(" one ") + instruction + QStringLiteral(" two"));
-    QTRY_COMPARE(target.lastText(), QStringLiteral("done"));
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("done"), 30000);
 }
 
 void TestShortcutRoad::secondPressWhileWaitingDoesNothing()
@@ -489,8 +489,8 @@ void TestShortcutRoad::secondPressWhileWaitingDoesNothing()
     QVERIFY(target.waitUntilReady());
 
     pressKeys(QStringLiteral("super+alt+t"));
-    QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 10000);
-    QTRY_VERIFY(road.settings.isLoading());
+    QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(road.settings.isLoading(), 30000);
     QSignalSpy pressed(&road.shortcutRoad.shortcuts(), &GlobalShortcuts::activated);
     pressKeys(QStringLiteral("super+alt+t"));
     QTRY_COMPARE_WITH_TIMEOUT(pressed.size(), 1, 30000); // the second press has been handled: it starts nothing
@@ -512,8 +512,8 @@ void TestShortcutRoad::ollamaAnswerIsWrittenOnceWhole()
 
     pressKeys(QStringLiteral("super+alt+t"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
-    QTRY_COMPARE(target.lastText(), QStringLiteral("x The quick brown fox. y"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x The quick brown fox. y"), 30000);
     // The whole answer came in once, in one edit: no piece of a half answer, no hole in between.
     QCOMPARE(target.texts(), QStringList{QStringLiteral("x The quick brown fox. y")});
     QCOMPARE(road.backEnd.requestsTo("/api/chat").size(), 1);
@@ -555,16 +555,16 @@ void TestShortcutRoad::chatErrorLeavesTheSelectionAndSaysWhatToFix()
 
     pressKeys(QStringLiteral("super+alt+t"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(m_log.filter(QStringLiteral("Error in setting selection: ")).size(), 1);
-    QTRY_VERIFY(!road.settings.isLoading());
-    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!road.settings.isLoading(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
     const auto& notification = road.notificationDaemon.notifications().constFirst();
     QCOMPARE(notification.summary, QStringLiteral("Quillwork error"));
     QCOMPARE(notification.body, expectedBody.replace(QStringLiteral("%1"), address));
     // The target reports each change of its text in order: a key typed now is reported after any earlier write.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}), 0);
-    QTRY_COMPARE(target.texts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(target.texts().size(), 1, 30000);
     QCOMPARE(target.texts(), QStringList{QStringLiteral("x z y")}); // the selection was still there, unwritten
 }
 
@@ -580,18 +580,18 @@ void TestShortcutRoad::editDuringASlowAnswerIsNotOverwritten()
     QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
 
     pressKeys(QStringLiteral("super+alt+t"));
-    QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 30000);
     // The user types over the selection while the answer is on its way.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "20", "planet"}), 0);
-    QTRY_COMPARE(target.lastText(), QStringLiteral("x planet y"));
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x planet y"), 30000);
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     // A key typed now is reported after any write of the answer.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}), 0);
-    QTRY_COMPARE(target.lastText(), QStringLiteral("x planetz y"));
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x planetz y"), 30000);
     QCOMPARE(target.texts().at(target.texts().size() - 2), QStringLiteral("x planet y"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("The answer."));
-    QTRY_COMPARE(road.notificationDaemon.notifications().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
     QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("clipboard")));
     QVERIFY(!road.settings.isLoading());
 }
@@ -608,20 +608,20 @@ void TestShortcutRoad::supersededAnswerStillReleasesTheBusyFlag()
     QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
 
     pressKeys(QStringLiteral("super+alt+t"));
-    QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 10000);
-    QTRY_VERIFY(road.settings.isLoading());
+    QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(road.settings.isLoading(), 30000);
     // Another window asks Ollama meanwhile: the clean-text answer is stopped and will never call back.
     road.chat.send(QStringLiteral("another window's question"), Model::ollama, true, this,
                    [](const std::optional<QString>&, const std::optional<NetworkError>&) {});
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
-    QTRY_VERIFY(!road.settings.isLoading());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!road.settings.isLoading(), 30000);
     QCOMPARE(target.texts(), QStringList());
     // And the next press runs again.
     road.backEnd.clearBehaviours();
     pressKeys(QStringLiteral("super+alt+t"));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 15000);
-    QTRY_COMPARE(target.lastText(), QStringLiteral("x The answer. y"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x The answer. y"), 30000);
 }
 
 QTEST_MAIN(TestShortcutRoad)

@@ -18,29 +18,49 @@ class tst_TokenStoreKeyring final : public QObject {
     Q_OBJECT
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QProcess::ExitStatus status = QProcess::CrashExit;
-        QString output;
+    // The probe program on the test's bus, driven line by line; the fake wallet answers on this thread's event loop
+    // while it runs.
+    class Probe final {
+    public:
+        explicit Probe(const tst_TokenStoreKeyring& test)
+        {
+            QProcessEnvironment environment = test.m_settings->environment();
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), test.m_busAddress);
+            environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+            environment.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("5"));
+            m_process.setProcessEnvironment(environment);
+            m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_process.start(QStringLiteral(KEYRING_PROBE), QStringList());
+        }
+        ~Probe()
+        {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        Probe(const Probe&) = delete;
+        Probe& operator=(const Probe&) = delete;
+
+        void send(const QByteArray& commands) { m_process.write(commands + '\n'); }
+        bool hasSaid(const QString& line)
+        {
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+            return m_output.split(QLatin1Char('\n')).contains(line);
+        }
+        bool hasEnded() const { return m_process.state() == QProcess::NotRunning; }
+        bool endedCleanly() const
+        {
+            return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+        }
+
+    private:
+        QProcess m_process;
+        QString m_output;
     };
 
-    Run probe(int readAt, int writeAt, int readAgainAt, int quitAt)
+    bool tokenFileHolds(const QByteArray& token) const
     {
-        QProcessEnvironment environment = m_settings->environment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
-        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-        environment.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("5"));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KEYRING_PROBE), {QString::number(readAt), QString::number(writeAt),
-                                                      QString::number(readAgainAt), QString::number(quitAt)});
-        Run run;
-        // The fake answers on this thread's event loop while the probe runs.
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 20000); }();
-        run.exitCode = process.exitCode();
-        run.status = process.exitStatus();
-        run.output = QString::fromUtf8(process.readAllStandardOutput());
-        return run;
+        QFile tokens(m_settings->tokenFilePath());
+        return tokens.open(QIODevice::ReadOnly) && tokens.readAll().contains(token);
     }
 
     QProcess m_bus;
@@ -78,34 +98,38 @@ private Q_SLOTS:
     // user before any token exists. Once one has been stored there, the first read opens it.
     void keyringIsOpenedOnlyOnceItHoldsATokenAtTheFirstRead()
     {
-        const Run idle = probe(-1, -1, -1, 1000);
-        QCOMPARE(idle.exitCode, 0);
-        const Run readingNothing = probe(100, -1, -1, 1000);
-        QCOMPARE(readingNothing.exitCode, 0);
-        QVERIFY(readingNothing.output.contains(QStringLiteral("read 0")));
+        Probe readingNothing(*this);
+        QTRY_VERIFY_WITH_TIMEOUT(readingNothing.hasSaid(QStringLiteral("ready")), 30000);
+        readingNothing.send("read\nquit");
+        QTRY_VERIFY_WITH_TIMEOUT(readingNothing.hasEnded(), 30000);
+        QVERIFY(readingNothing.endedCleanly());
+        QVERIFY(readingNothing.hasSaid(QStringLiteral("read 0")));
         QCOMPARE(m_wallet.calls, QStringList());
 
         QSettings(m_settings->iniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("tokensInKeyring"), true);
-        const Run reading = probe(100, -1, -1, 1500);
-        QVERIFY(!m_wallet.calls.isEmpty());
-        // The keyring never answered: the quit abandons its request, and the program ends cleanly.
-        QCOMPARE(reading.status, QProcess::NormalExit);
-        QCOMPARE(reading.exitCode, 0);
-        QVERIFY(reading.output.contains(QStringLiteral("read 0")));
+        Probe reading(*this);
+        reading.send("read");
+        QTRY_VERIFY_WITH_TIMEOUT(!m_wallet.calls.isEmpty(), 30000);
+        // The keyring never answers: the quit abandons its request, and the program ends cleanly.
+        reading.send("quit");
+        QTRY_VERIFY_WITH_TIMEOUT(reading.hasEnded(), 30000);
+        QVERIFY(reading.endedCleanly());
+        QVERIFY(reading.hasSaid(QStringLiteral("read 0")));
     }
 
     // A keyring that refuses is asked once in a run, when the first token is entered; tokens then go to the file.
     void refusingKeyringIsNotAskedAgain()
     {
         m_wallet.refuse = true;
-        const Run run = probe(100, 600, 900, 1300);
-        QCOMPARE(run.exitCode, 0);
+        Probe probe(*this);
+        probe.send("read\nwrite");
+        QTRY_VERIFY_WITH_TIMEOUT(tokenFileHolds("sk-probe-token"), 30000);
+        probe.send("read\nquit");
+        QTRY_VERIFY_WITH_TIMEOUT(probe.hasEnded(), 30000);
+        QVERIFY(probe.endedCleanly());
         // Each request opens the wallet once (after asking for its name).
         QCOMPARE(m_wallet.calls.count(QStringLiteral("open")), 1);
-        QVERIFY(run.output.contains(QStringLiteral("read 14")));
-        QFile tokens(m_settings->tokenFilePath());
-        QVERIFY(tokens.open(QIODevice::ReadOnly));
-        QVERIFY(tokens.readAll().contains("sk-probe-token"));
+        QVERIFY(probe.hasSaid(QStringLiteral("read 14")));
     }
 };
 

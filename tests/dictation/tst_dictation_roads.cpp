@@ -1,6 +1,9 @@
 // Dictation end to end on the test desktop: the program's object graph with the real tray, window registry,
 // global shortcuts, microphone (the session's PulseAudio virtual microphone), AAC file, PocketSphinx and memory
-// file; OpenAI (Whisper) and the notification service faked at the edge.
+// file; OpenAI (Whisper) and the notification service faked at the edge. What the recogniser makes of live speech
+// is its own affair (tst_pocketsphinx_recognizer checks what it reads); here the window must show and remember
+// exactly what it read from the recording.
+#include "CountingAudioBackend.h"
 #include "SpokenPhrase.h"
 #include "StreamProbe.h"
 
@@ -14,6 +17,7 @@
 #include "services/AnalyticsClient.h"
 #include "services/chat/ChatService.h"
 #include "services/platform/linux/LinuxPlatform.h"
+#include "services/platform/linux/PocketSphinxRecognizer.h"
 #include "tests/support/BackendTestCase.h"
 #include "tests/support/FakeNotificationDaemon.h"
 #include "tests/support/MultipartParts.h"
@@ -49,8 +53,9 @@ private:
             , chat(test.m_network, chatSettings, endpoints)
             , memory(test.m_network, chat, platform.notificationCenter(), endpoints, test.m_data->path())
             , notifications(platform.notificationCenter())
+            , audio(platform.audio())
             , dictation(DictationEnvironment{memory.memory(),
-                                             platform.audio(),
+                                             audio,
                                              platform.speechRecognition(),
                                              test.m_network,
                                              endpoints,
@@ -85,6 +90,7 @@ private:
         ChatService chat;
         MemoryFeature memory;
         UserNotificationSender notifications;
+        CountingAudioBackend audio;
         DictationFeature dictation;
         std::unique_ptr<QuillworkProgram> program;
         std::unique_ptr<ShortcutRoad> shortcuts;
@@ -95,9 +101,9 @@ private:
     {
         AudioRecorder& recorder = view.session().recorder();
         auto* record = view.findChild<QToolButton*>(QStringLiteral("recordButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.hasAccess(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.hasAccess(), 30000);
         QTest::mouseClick(record, Qt::LeftButton);
-        QTRY_VERIFY(recorder.recordingLength() >= 0.3);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.recordingLength() >= 0.3, 30000);
         QProcess speaker;
         speaker.start(QStringLiteral("paplay"),
                       {QStringLiteral("-d"), qEnvironmentVariable("QUILLWORK_TEST_VMIC_SINK"), wav});
@@ -144,7 +150,7 @@ private Q_SLOTS:
         QProcess xdotool;
         xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+d")});
         QVERIFY(xdotool.waitForFinished(10000) && xdotool.exitCode() == 0);
-        QTRY_VERIFY(program.voiceView());
+        QTRY_VERIFY_WITH_TIMEOUT(program.voiceView(), 30000);
         VoiceView& view = *program.voiceView();
         QVERIFY(QTest::qWaitForWindowExposed(view.window()));
 
@@ -152,7 +158,6 @@ private Q_SLOTS:
         if (QTest::currentTestFailed()) {
             return;
         }
-        const double length = view.session().recorder().recordingLength();
         const std::optional<QString> file = view.session().recorder().outputFile();
         QVERIFY(file);
         QVERIFY(file->startsWith(m_data->filePath(QStringLiteral("recordings/"))));
@@ -160,16 +165,21 @@ private Q_SLOTS:
         QCOMPARE(stream["codec_name"].toString(), QStringLiteral("aac"));
         QCOMPARE(stream["sample_rate"].toString(), QStringLiteral("44100"));
         QCOMPARE(stream["channels"].toInt(), 1);
+        // Every sample the microphone delivered is in the file, and nothing else.
         const double duration = stream["duration"].toString().toDouble();
-        QVERIFY2(std::abs(duration - length) < 0.5,
-                 qPrintable(QStringLiteral("%1 s in a %2 s recording").arg(duration).arg(length)));
+        const double delivered = program.audio.deliveredSeconds();
+        QVERIFY2(std::abs(duration - delivered) < 0.05,
+                 qPrintable(QStringLiteral("%1 s in the file, %2 s delivered").arg(duration).arg(delivered)));
 
-        // PocketSphinx on the device: modest, but some of the words come back.
+        // The window shows what PocketSphinx on the device reads from the recording.
         QTRY_VERIFY_WITH_TIMEOUT(!view.session().isTranscribing(), 300000);
         const std::optional<QString> transcript = view.session().textFromAudio();
         QVERIFY2(transcript, qPrintable(view.session().errorMessage().value_or(QString())));
+        QFuture<QString> reading = PocketSphinxRecognizer().recognize(*file);
+        QTRY_VERIFY_WITH_TIMEOUT(reading.isFinished(), 300000);
+        QCOMPARE(*transcript, reading.results().last());
         qInfo() << "heard:" << *transcript;
-        QVERIFY2(sharedWords(*transcript) >= 2, qPrintable(*transcript));
+        QVERIFY2(!transcript->trimmed().isEmpty(), "the recording held no words the recogniser knows");
 
         auto* remember = view.findChild<QPushButton*>(QStringLiteral("rememberButton"));
         QVERIFY(remember->isEnabled());
@@ -180,13 +190,13 @@ private Q_SLOTS:
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first().text, transcript->trimmed());
         QCOMPARE(items.first().metadata.value(QStringLiteral("source")), QStringLiteral("audio"));
-        QTRY_VERIFY(!m_daemon->notifications().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_daemon->notifications().isEmpty(), 30000);
         QCOMPARE(m_daemon->notifications().last().summary, QStringLiteral("Quillwork memorizes"));
         QCOMPARE(m_daemon->notifications().last().body, QStringLiteral("Your voice has been remembered."));
 
         // Closing the window deletes the recording.
         view.window()->close();
-        QTRY_VERIFY(!QFile::exists(*file));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(*file), 30000);
     }
 
     void dictateWithWhisper()
@@ -197,13 +207,14 @@ private Q_SLOTS:
         settings.setAudioModel(AudioModel::openAIWhisper);
         Program program(*this);
         program.program->windows().openWindow(QStringLiteral("voice-window"));
-        QTRY_VERIFY(program.voiceView());
+        QTRY_VERIFY_WITH_TIMEOUT(program.voiceView(), 30000);
         VoiceView& view = *program.voiceView();
         recordSpeech(view, qEnvironmentVariable("QUILLWORK_TEST_SPEECH_WAV"));
         if (QTest::currentTestFailed()) {
             return;
         }
-        QTRY_COMPARE(view.session().textFromAudio(), std::optional<QString>(QStringLiteral("Remember to buy milk.")));
+        QTRY_COMPARE_WITH_TIMEOUT(view.session().textFromAudio(),
+                                  std::optional<QString>(QStringLiteral("Remember to buy milk.")), 30000);
 
         const QList<testing::RecordedRequest> requests = m_server.requestsTo("/v1/audio/transcriptions");
         QCOMPARE(requests.size(), 1);

@@ -1,16 +1,44 @@
 // Recognition on the device with PocketSphinx and Debian's US English model, on speech made by espeak-ng: what it
-// can read, which languages it offers, and how it fails.
+// can read (from a wave file, and from the phrase recorded as the recorder writes it), which languages it offers,
+// and how it fails.
 #include "SpokenPhrase.h"
 
+#include "services/platform/linux/FfmpegAacFileWriter.h"
+#include "services/platform/linux/FfmpegAudioDecoder.h"
 #include "services/platform/linux/PocketSphinxRecognizer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 using namespace quillwork;
+
+namespace {
+
+// The wave file's audio in the recorder's file: AAC at 44100 Hz, one channel, written in pieces as the microphone
+// delivers them.
+bool writeRecording(const QString& wavPath, const QString& recordingPath)
+{
+    OrError<AudioFileWriter> writer = FfmpegAacFileWriter::create(recordingPath);
+    if (!writer) {
+        return false;
+    }
+    FfmpegAudioDecoder wave(wavPath, FfmpegAacFileWriter::sampleRate);
+    for (std::vector<std::int16_t> piece = wave.read(); !piece.empty(); piece = wave.read()) {
+        const QByteArray samples(reinterpret_cast<const char*>(piece.data()),
+                                 qsizetype(piece.size() * sizeof(std::int16_t)));
+        if (writer.value->write(samples)) {
+            return false;
+        }
+    }
+    return !writer.value->finish();
+}
+
+} // namespace
 
 class tst_PocketSphinxRecognizer final : public QObject {
     Q_OBJECT
@@ -39,12 +67,23 @@ private Q_SLOTS:
         QVERIFY(!PocketSphinxRecognizer(empty.path()).isAvailable(QLocale(QStringLiteral("en_US"))));
     }
 
+    void readsPartOfAPhrase_data()
+    {
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("wave file") << false;
+        QTest::newRow("recording file") << true;
+    }
     void readsPartOfAPhrase()
     {
+        QFETCH(bool, recorded);
         QTemporaryDir folder;
         const QString wav = folder.filePath(QStringLiteral("phrase.wav"));
         QVERIFY(writeSpokenPhrase(wav));
-        QFuture<QString> recognition = PocketSphinxRecognizer().recognize(wav);
+        const QString recording = folder.filePath(QStringLiteral("phrase.m4a"));
+        if (recorded) {
+            QVERIFY(writeRecording(wav, recording));
+        }
+        QFuture<QString> recognition = PocketSphinxRecognizer().recognize(recorded ? recording : wav);
         recognition.waitForFinished();
         const QList<QString> results = recognition.results();
         qInfo() << "heard:" << results;

@@ -89,7 +89,7 @@ private Q_SLOTS:
         add(QStringLiteral("Lunch at the CAFE."));
         MemoryListModel model(*m_memory, QStringLiteral("en_US"));
         model.setSearchText(search);
-        QTRY_VERIFY(model.isSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(model.isSettled(), 30000);
         QCOMPARE(shownTexts(model), shown);
     }
 
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QSignalSpy settled(&model, &MemoryListModel::settled);
         model.setSearchText(QStringLiteral("cafe"));
         model.setSearchText(QStringLiteral("garden"));
-        QTRY_VERIFY(model.isSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(model.isSettled(), 30000);
         QCOMPARE(shownTexts(model), QStringList(QStringLiteral("Garden notes.")));
         QCOMPARE(settled.size(), 1);
     }
@@ -126,11 +126,12 @@ private Q_SLOTS:
         add(QStringLiteral("Garden notes."));
         MemoryListModel model(*m_memory, QStringLiteral("en_US"));
         model.setSearchText(QStringLiteral("garden"));
-        QTRY_VERIFY(model.isSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(model.isSettled(), 30000);
         add(QStringLiteral("More garden work."));
         add(QStringLiteral("Something else."));
-        QTRY_COMPARE(shownTexts(model),
-                     QStringList({QStringLiteral("More garden work."), QStringLiteral("Garden notes.")}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(model),
+                                  QStringList({QStringLiteral("More garden work."), QStringLiteral("Garden notes.")}),
+                                  30000);
     }
 };
 

@@ -111,7 +111,8 @@ void ScreenCaptureTest::captureScreenMemorizesTheScreensText()
         MenuProgram::findAction(m_program->trayMenu(), QStringLiteral("Capture screen..."))->isVisible(), 60000);
     m_program->trayMenu().hide();
     QVERIFY(m_program->choose({QStringLiteral("Capture screen...")}));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+    // Tesseract reads the whole screen: on a busy machine that alone has taken a minute and a half.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 240000);
 
     QCOMPARE(m_center.shown.size(), 1);
     QCOMPARE(m_center.shown.first().message, QStringLiteral("Screenshot text memorized."));
@@ -171,8 +172,8 @@ void ScreenCaptureTest::theShortcutWithoutAnOpenAITokenOpensTheSettings()
     m_program->settings().setOllamaEnabled(true); // chat works, the vision model does not
     QSignalSpy finished(&m_program->screenshotAction, &ScreenshotAction::finished);
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+s")});
-    QTRY_COMPARE(finished.size(), 1);
-    QTRY_VERIFY(m_program->program.windows().window(QStringLiteral("settings-window")));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->program.windows().window(QStringLiteral("settings-window")), 30000);
     QCOMPARE(m_log.count(QStringLiteral("=> No keys found, show settings window.")), 1);
     QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
     QCOMPARE(m_center.shown.size(), 1);

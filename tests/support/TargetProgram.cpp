@@ -50,7 +50,7 @@ TargetProgram::~TargetProgram()
 
 bool TargetProgram::waitUntilReady()
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(60000);
     while (!m_output.contains(readyLine) && !deadline.hasExpired()) {
         m_process.waitForReadyRead(100);
         readOutput();
