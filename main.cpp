@@ -1,5 +1,6 @@
 // The composition root: wires the Linux platform and the real service addresses into the program's objects.
 #include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 #include "app/LaunchAtLogin.h"
 #include "app/ProgramUrl.h"
 #include "app/ShortcutRoad.h"
@@ -19,6 +20,7 @@
 #include "services/Analytics.h"
 #include "services/ScreenshotService.h"
 #include "services/chat/ChatService.h"
+#include "services/clients/OllamaModels.h"
 #include "services/network/ServiceEndpoints.h"
 #include "services/platform/linux/LinuxPlatform.h"
 #include "services/version/VersionChecker.h"
@@ -30,7 +32,6 @@
 #include <QApplication>
 #include <QNetworkAccessManager>
 
-#include <memory>
 #include <optional>
 
 int main(int argc, char* argv[])
@@ -61,31 +62,36 @@ int main(int argc, char* argv[])
     LinuxPlatform platform;
     QNetworkAccessManager network;
     const ServiceEndpoints endpoints = ServiceEndpoints::publicServices();
-    AppSettings chatSettings;
-    ChatService chat(network, chatSettings, endpoints);
+    // One settings object, so every window that shows a setting hears every change of it; one busy flag, which the
+    // shortcut actions set and the tray shows.
+    AppSettings settings;
+    BusyFlag shortcutBusy;
+    ChatService chat(network, settings, endpoints);
     const auto screenEvent = [](const QString& title) { analytics().screen(title); };
-    MemoryFeature memory(network, chat, platform.notificationCenter(), endpoints, QString(), screenEvent);
+    MemoryFeature memory(settings, network, chat, platform.notificationCenter(), endpoints, QString(), screenEvent);
     VersionChecker versionChecker(network);
     const LaunchAtLogin launchAtLogin(QString::fromLatin1(buildSettings::applicationId),
                                       QCoreApplication::applicationFilePath());
     UserNotificationSender settingsNotifications(platform.notificationCenter());
     UserNotificationSender dictationNotifications(platform.notificationCenter());
-    DictationFeature dictation(DictationEnvironment{
-        memory.memory(), platform.audio(), platform.speechRecognition(), network, endpoints, dictationNotifications,
-        [] { QApplication::beep(); }, [](const QString& title) { analytics().screen(title); }, QString()});
+    DictationFeature dictation(
+        settings, DictationEnvironment{memory.memory(), platform.audio(), platform.speechRecognition(), network,
+                                       endpoints, dictationNotifications, [] { QApplication::beep(); },
+                                       [](const QString& title) { analytics().screen(title); }, QString()});
     UserNotificationSender screenshotNotifications(platform.notificationCenter());
     ScreenshotService screenshots(platform.screenshotBackend());
     const auto beep = [] { QApplication::beep(); };
+    ScreenshotAction screenshotAction(settings, shortcutBusy, screenshots, memory.memory(), network, endpoints,
+                                      screenshotNotifications, beep);
+    // Made before the windows, which go first: the settings window's recorders hold the shortcuts.
+    ShortcutRoad shortcuts(settings, shortcutBusy, platform.globalShortcutBackend(), platform.selectedText(),
+                           platform.notificationCenter(), chat, beep,
+                           [&screenshotAction] { screenshotAction.performScreenshot(); });
 
-    // The shortcut actions work on the application's own settings object (its busy flag drives the tray icon), so
-    // they are made once the program exists; the settings window, built each time it opens, reaches them then.
-    QuillworkProgram* running = nullptr;
-    std::unique_ptr<ShortcutRoad> shortcuts;
     SceneViews views;
     views.qa = [&] {
-        AppSettings& appSettings = running->app().appSettings();
-        return new QAView(appSettings, chat, analytics(),
-                          [&network, &appSettings] { return appSettings.fetchOllamaModels(network); });
+        return new QAView(settings, chat, analytics(),
+                          [&network, &settings] { return fetchOllamaModels(network, settings.ollamaURL()); });
     };
     views.memorize = memory.memorizeView();
     views.recall = memory.recallView();
@@ -96,32 +102,25 @@ int main(int argc, char* argv[])
             screenEvent);
     };
     views.settings = [&] {
-        AppSettings& appSettings = running->app().appSettings();
         return new SettingsView(SettingsEnvironment{
-            appSettings, shortcuts->shortcuts(), platform.accessibilityTrust(), settingsNotifications, versionChecker,
+            settings, shortcuts.shortcuts(), platform.accessibilityTrust(), settingsNotifications, versionChecker,
             &memory.memory(), launchAtLogin, VersionChecker::configuredProductSite(),
-            ollamaTestBackend(network, appSettings, chat, endpoints.transferTimeout), &MemorySizeRow::askToWipe,
+            ollamaTestBackend(network, settings, chat, endpoints.transferTimeout), &MemorySizeRow::askToWipe,
             [](const QString& title) { analytics().screen(title); }});
     };
 
     QuillworkProgram program(
-        analytics(), platform.notificationCenter(),
+        settings, shortcutBusy, analytics(), platform.notificationCenter(),
         [](const AppDelegate::AuthorizationCompletion& done) {
             requestNotificationAuthorization(QDBusConnection::sessionBus(), done);
         },
         views);
-    running = &program;
-    ScreenshotAction screenshotAction(program.app().appSettings(), screenshots, memory.memory(), network, endpoints,
-                                      screenshotNotifications, beep);
-    shortcuts = std::make_unique<ShortcutRoad>(program.app().appSettings(), platform.globalShortcutBackend(),
-                                               platform.selectedText(), platform.notificationCenter(), chat, beep,
-                                               [&screenshotAction] { screenshotAction.performScreenshot(); });
-    const MenuFeature menu(MenuServices{program.app(), chat, memory.memory(), versionChecker, shortcuts->shortcuts(),
+    const MenuFeature menu(MenuServices{program.app(), chat, memory.memory(), versionChecker, shortcuts.shortcuts(),
                                         analytics(), screenshots, platform.textRecognizer(), beep},
                            program.tray());
     QObject::connect(&instance, &SingleInstance::menuRequested, &program.tray(), &TrayIcon::popUpMenu);
     QObject::connect(&instance, &SingleInstance::urlOpened, &program.app(), &QuillworkApp::openURL);
-    shortcuts->start();
+    shortcuts.start();
     program.start();
     if (openedUrl) {
         program.app().openURL(*openedUrl);

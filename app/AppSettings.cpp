@@ -3,17 +3,11 @@
 #include "app/SettingsTable.h"
 #include "app/TokenStore.h"
 #include "app/WindowOpener.h"
-#include "base/Log.h"
 #include "base/SettingsLocation.h"
 #include "base/WindowId.h"
-#include "services/clients/OllamaClient.h"
-#include "services/network/HttpExchange.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QPromise>
 #include <QSettings>
 
 #include <type_traits>
@@ -25,9 +19,6 @@ namespace {
 // The OpenAI secret-key and Google API-key prefixes: only these are checked, nothing is sent to verify a key.
 const QString openAIKeyPrefix = QStringLiteral("sk-");
 const QString googleKeyPrefix = QStringLiteral("AI");
-
-// Asking an Ollama server for its models is quick or fails: a picker is waiting for the answer.
-constexpr std::chrono::milliseconds ollamaModelsTimeout{15'000};
 
 constexpr int qaRecentLimit = 20;
 constexpr int qaRecentKept = 15;
@@ -446,87 +437,15 @@ void AppSettings::addQARecent(const QString& question)
     setQaRecent(recent);
 }
 
-QFuture<std::optional<QStringList>> AppSettings::fetchOllamaModels(QNetworkAccessManager& network) const
-{
-    auto promise = std::make_shared<QPromise<std::optional<QStringList>>>();
-    promise->start();
-    const auto deliver = [promise](const std::optional<QStringList>& models) {
-        promise->addResult(models);
-        promise->finish();
-    };
-    const auto fail = [deliver](const QString& error) {
-        logLine(QStringLiteral("Ollama models error: ") + error);
-        deliver(std::nullopt);
-    };
-    const QString setting = ollamaURL();
-    const QUrl baseUrl = OllamaClient::baseUrlFrom(setting);
-    if (baseUrl.isEmpty()) {
-        fail(QStringLiteral("no server address in \"%1\"").arg(setting));
-        return promise->future();
-    }
-    const OllamaClient client(network, baseUrl, RequestTimeouts{ollamaModelsTimeout, ollamaModelsTimeout});
-    auto* exchange = new HttpExchange(network, client.request(QStringLiteral("/api/tags")), "GET", {},
-                                      client.timeouts(), HttpExchange::Delivery::WholeBody, nullptr);
-    QObject::connect(exchange, &HttpExchange::succeeded, exchange, [exchange, deliver, fail](const QByteArray& body) {
-        exchange->deleteLater();
-        const QJsonValue models = QJsonDocument::fromJson(body).object().value(QStringLiteral("models"));
-        if (!models.isArray()) {
-            fail(QStringLiteral("the server's answer lists no models"));
-            return;
-        }
-        QStringList names;
-        for (const QJsonValue& model : models.toArray()) {
-            names.append(model.toObject().value(QStringLiteral("name")).toString());
-        }
-        deliver(names);
-    });
-    QObject::connect(exchange, &HttpExchange::failed, exchange, [exchange, fail](const NetworkError& error) {
-        exchange->deleteLater();
-        fail(error.message);
-    });
-    return promise->future();
-}
-
-void AppSettings::showWindow(const QString& id, const QString& section)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [id, section] {
-            if (WindowOpener* opener = WindowOpener::installed()) {
-                if (section.isEmpty()) {
-                    opener->openWindow(id);
-                } else {
-                    opener->openWindowAt(id, section);
-                }
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-void AppSettings::showSettingsWindow(std::optional<Provider> toSetUp)
-{
-    showWindow(WindowId::settings, toSetUp && carriesToken(*toSetUp) ? WindowId::tokensSection : QString());
-}
-
 void AppSettings::whenTokensKnown(QObject* context, std::function<void()> work)
 {
     TokenStore::instance().whenSettled(context, std::move(work));
 }
 
-bool AppSettings::isLoading() const
+void AppSettings::showSettingsWindow(std::optional<Provider> toSetUp)
 {
-    return m_isLoading;
-}
-
-void AppSettings::setLoading(bool loading)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, loading] {
-            m_isLoading = loading;
-            Q_EMIT changed(SettingKey::isLoading);
-        },
-        Qt::QueuedConnection);
+    WindowOpener::showWindow(WindowId::settings,
+                             toSetUp && carriesToken(*toSetUp) ? WindowId::tokensSection : QString());
 }
 
 } // namespace quillwork

@@ -9,22 +9,19 @@
 #include "base/VisionModel.h"
 #include "services/chat/ChatSettings.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace quillwork {
 
 // The application's persisted configuration, one INI key per setting under the setting's own name (the table of
-// keys, defaults and storage forms is SettingsTable), plus the few operations hung on it. Every instance reads and
-// writes the same stored values at once, so any object may create its own; only the busy flag `isLoading` belongs to
-// the instance. The API tokens live in TokenStore. Readable from any thread; setters, showWindow() and setLoading() are
-// called on the main thread.
+// keys, defaults and storage forms is SettingsTable), plus the checks made on it. The program makes one and hands it
+// to whoever reads or writes a setting, so that every window hears every change: an instance announces only its own
+// writes. The API tokens live in TokenStore. It is also what the chat service needs of the settings. Readable from
+// any thread; setters are called on the main thread.
 class AppSettings final : public QObject, public ChatSettings {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppSettings)
@@ -96,24 +93,13 @@ public:
     // Appends a new question; past 20 entries only the newest 15 stay. A question already listed stays in place.
     void addQARecent(const QString& question);
 
-    // The names of the models installed on the Ollama server at "ollamaURL"; nothing, after the log line
-    // "Ollama models error: ...", when the server cannot be asked or gives no list. Main thread.
-    QFuture<std::optional<QStringList>> fetchOllamaModels(QNetworkAccessManager& network) const;
-
-    // Opens, raises and focuses the window after the caller has returned (queued on the main thread).
-    // With a section: turned to that part of the window (WindowOpener::openWindowAt).
-    void showWindow(const QString& id, const QString& section = {});
-    void showSettingsWindow(std::optional<Provider> toSetUp) override;
+    // The token store's word, and the window opener's settings window: the chat service's guard needs both.
     void whenTokensKnown(QObject* context, std::function<void()> work) override;
-
-    bool isLoading() const;
-    // Sets the busy flag after the caller has returned, in call order, then emits changed(SettingKey::isLoading).
-    void setLoading(bool loading);
+    void showSettingsWindow(std::optional<Provider> toSetUp) override;
 
 Q_SIGNALS:
-    // After this object wrote a setting with a new value (so every window that shares it shows the change at
-    // once), and after the busy flag was set. A write of the value the setting already has neither writes nor
-    // emits.
+    // After this object wrote a setting with a new value, so every window that shares it shows the change at once.
+    // A write of the value the setting already has neither writes nor emits.
     void changed(quillwork::SettingKey key);
 
 private:
@@ -125,7 +111,6 @@ private:
     template <typename T> void setValue(SettingKey key, const T& newValue);
 
     QString m_filePath;
-    bool m_isLoading = false;
 };
 
 } // namespace quillwork

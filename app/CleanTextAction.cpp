@@ -1,6 +1,7 @@
 #include "app/CleanTextAction.h"
 
 #include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 #include "app/PromptRequest.h"
 #include "base/Log.h"
 #include "base/Model.h"
@@ -34,11 +35,12 @@ const QString readOnlyMessage = QStringLiteral(
 
 } // namespace
 
-CleanTextAction::CleanTextAction(AppSettings& settings, SelectedTextBackend& selectedText,
+CleanTextAction::CleanTextAction(AppSettings& settings, BusyFlag& busy, SelectedTextBackend& selectedText,
                                  UserNotificationSender& notifications, ChatService& chat, std::function<void()> beep,
                                  QObject* parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_busy(busy)
     , m_selectedText(selectedText)
     , m_notifications(notifications)
     , m_chat(chat)
@@ -55,7 +57,7 @@ QString CleanTextAction::cleanTextPrompt(const QString& selectedText)
 void CleanTextAction::cleanSelectedText()
 {
     // The busy flag is set a moment after a run starts: a run of our own counts as busy too.
-    if (m_settings.isLoading() || m_running) {
+    if (m_busy.isLoading() || m_running) {
         return;
     }
     m_running = true;
@@ -71,7 +73,7 @@ void CleanTextAction::cleanSelectedText()
 
 QFuture<QString> CleanTextAction::readPrompt(Model model)
 {
-    m_settings.setLoading(true);
+    m_busy.setLoading(true);
     m_textService = std::make_unique<SystemTextService>(m_selectedText);
     return m_textService->getSelectedText().then(this, [this, model](const std::optional<QString>& selectedText) {
         // An empty selection has nothing to clean: the instruction alone would go to the model.
@@ -101,7 +103,7 @@ void CleanTextAction::endWithoutAnswer(ChatTask::Outcome outcome)
     case ChatTask::Outcome::notAsked:
     case ChatTask::Outcome::superseded:
     case ChatTask::Outcome::cancelled:
-        m_settings.setLoading(false);
+        m_busy.setLoading(false);
         finish();
         return;
     }
@@ -111,7 +113,7 @@ void CleanTextAction::applySelectionResult(const std::optional<QString>& answer,
                                            const std::optional<NetworkError>& error)
 {
     beepWhenWanted();
-    m_settings.setLoading(false);
+    m_busy.setLoading(false);
     if (answer) {
         const QString text = *answer;
         m_textService->replaceSelectedText(text).then(

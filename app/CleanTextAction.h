@@ -15,6 +15,7 @@
 namespace quillwork {
 
 class AppSettings;
+class BusyFlag;
 class ChatService;
 class SystemTextService;
 class UserNotificationSender;
@@ -30,8 +31,9 @@ public:
     static inline const QString instruction =
         QStringLiteral("Fix the punctuation, capitalization, and spelling of the following text: ");
 
-    CleanTextAction(AppSettings& settings, SelectedTextBackend& selectedText, UserNotificationSender& notifications,
-                    ChatService& chat, std::function<void()> beep, QObject* parent = nullptr);
+    CleanTextAction(AppSettings& settings, BusyFlag& busy, SelectedTextBackend& selectedText,
+                    UserNotificationSender& notifications, ChatService& chat, std::function<void()> beep,
+                    QObject* parent = nullptr);
     ~CleanTextAction() override;
 
     // Starts a run unless the application is busy or a run is still going.
@@ -56,6 +58,7 @@ private:
     void finish();
 
     AppSettings& m_settings;
+    BusyFlag& m_busy;
     SelectedTextBackend& m_selectedText;
     UserNotificationSender& m_notifications;
     ChatService& m_chat;

@@ -14,17 +14,19 @@ namespace {
 const QString productName = QStringLiteral("Quillwork");
 }
 
-QuillworkApp::QuillworkApp(AnalyticsClient& analytics, UserNotificationSender& notifications, QObject* parent)
+QuillworkApp::QuillworkApp(AppSettings& settings, BusyFlag& shortcutBusy, AnalyticsClient& analytics,
+                           UserNotificationSender& notifications, QObject* parent)
     : QObject(parent)
+    , m_appSettings(settings)
+    , m_shortcutBusy(shortcutBusy)
     , m_analytics(analytics)
     , m_notifications(notifications)
 {
     createUserIdOnFirstStart();
-    m_analytics.identify(AppSettings().userId(), UserTraits{UserTraits::currentVersion(), false});
+    m_analytics.identify(m_appSettings.userId(), UserTraits{UserTraits::currentVersion(), false});
     m_analytics.screen(QStringLiteral("MenuBar"));
 
-    m_appSettings.emplace();
-    connect(&*m_appSettings, &AppSettings::changed, this, &QuillworkApp::updateBusy);
+    connect(&m_shortcutBusy, &BusyFlag::changed, this, &QuillworkApp::updateBusy);
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this, &QuillworkApp::onApplicationStateChange);
     }
@@ -32,15 +34,19 @@ QuillworkApp::QuillworkApp(AnalyticsClient& analytics, UserNotificationSender& n
 
 void QuillworkApp::createUserIdOnFirstStart()
 {
-    AppSettings settings;
-    if (settings.userId().isEmpty()) {
-        settings.setUserId(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    if (m_appSettings.userId().isEmpty()) {
+        m_appSettings.setUserId(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     }
 }
 
 AppSettings& QuillworkApp::appSettings()
 {
-    return *m_appSettings;
+    return m_appSettings;
+}
+
+BusyFlag& QuillworkApp::shortcutBusy()
+{
+    return m_shortcutBusy;
 }
 
 bool QuillworkApp::showLoading() const
@@ -97,7 +103,7 @@ void QuillworkApp::onSuccessAlertChange()
         return;
     }
     m_analytics.track(QStringLiteral("copied"));
-    if (m_appSettings->showNotifications()) {
+    if (m_appSettings.showNotifications()) {
         notify(m_showSuccessAlert.value_or(QStringLiteral("Success: action completed.")));
     }
     setShowSuccessAlert(std::nullopt);
@@ -109,7 +115,7 @@ void QuillworkApp::onErrorAlertChange()
         return;
     }
     m_analytics.track(QStringLiteral("error"));
-    if (m_appSettings->showNotifications()) {
+    if (m_appSettings.showNotifications()) {
         notify(QStringLiteral("An error occurred. Please try again. \n") + *m_showErrorAlert);
     }
     setShowErrorAlert(std::nullopt);
@@ -117,7 +123,7 @@ void QuillworkApp::onErrorAlertChange()
 
 void QuillworkApp::notify(const QString& message)
 {
-    m_notifications.sendUserNotification(productName, message, m_appSettings->playSounds());
+    m_notifications.sendUserNotification(productName, message, m_appSettings.playSounds());
 }
 
 void QuillworkApp::onApplicationStateChange(Qt::ApplicationState state)
@@ -138,7 +144,7 @@ void QuillworkApp::onApplicationStateChange(Qt::ApplicationState state)
 
 void QuillworkApp::updateBusy()
 {
-    const bool busy = m_showLoading || m_appSettings->isLoading();
+    const bool busy = m_showLoading || m_shortcutBusy.isLoading();
     if (busy != m_busy) {
         m_busy = busy;
         Q_EMIT busyChanged(busy);

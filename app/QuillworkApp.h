@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 
 #include <QObject>
 #include <QUrl>
@@ -12,19 +13,23 @@ namespace quillwork {
 class AnalyticsClient;
 class UserNotificationSender;
 
-// The application's own state: its settings object and the three values the menu reports its actions through
-// (the busy flag, a success message, an error message). Creating it runs the start-up: the user id on the first
-// start, the analytics identify call and the screen event "MenuBar". A message the menu sets is reported (the
-// track event "copied" or "error", a notification when "showNotifications" is on) and cleared again. A URL handed to
-// the application goes to whoever listens: the settings content reports it while it is shown.
+// The application's own state: the process's settings object and shortcut actions' busy flag, which it is handed,
+// and the three values the menu reports its actions through (its busy flag, a success message, an error message).
+// Creating it runs the start-up: the user id on the first start, the analytics identify call and the screen event
+// "MenuBar". A message the menu sets is reported (the track event "copied" or "error", a notification when
+// "showNotifications" is on) and cleared again. A URL handed to the application goes to whoever
+// listens: the settings content reports it while it is shown.
 class QuillworkApp final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QuillworkApp)
 
 public:
-    QuillworkApp(AnalyticsClient& analytics, UserNotificationSender& notifications, QObject* parent = nullptr);
+    QuillworkApp(AppSettings& settings, BusyFlag& shortcutBusy, AnalyticsClient& analytics,
+                 UserNotificationSender& notifications, QObject* parent = nullptr);
 
     AppSettings& appSettings();
+    // Set while a clean-text or screen-capture shortcut action runs.
+    BusyFlag& shortcutBusy();
 
     bool showLoading() const;
     void setShowLoading(bool loading);
@@ -33,7 +38,7 @@ public:
     std::optional<QString> showErrorAlert() const;
     void setShowErrorAlert(const std::optional<QString>& message);
 
-    // What the tray's busy symbol shows: a menu action runs, or a shortcut action holds the settings' flag.
+    // What the tray's busy symbol shows: a menu action runs, or a shortcut action holds its flag.
     bool isBusy() const;
 
     // Hands the application a URL the desktop opened with it.
@@ -53,10 +58,10 @@ private:
     void onApplicationStateChange(Qt::ApplicationState state);
     void updateBusy();
 
+    AppSettings& m_appSettings;
+    BusyFlag& m_shortcutBusy;
     AnalyticsClient& m_analytics;
     UserNotificationSender& m_notifications;
-    // Created after the start-up steps, as the application's own instance.
-    std::optional<AppSettings> m_appSettings;
     bool m_showLoading = false;
     std::optional<QString> m_showSuccessAlert;
     std::optional<QString> m_showErrorAlert;

@@ -6,8 +6,8 @@
 
 namespace quillwork {
 
-// Names what changed in AppSettings: each persisted setting (in declaration order, stored under the name of its
-// enumerator), then the busy flag, which is not persisted.
+// Names what changed in AppSettings: each persisted setting, in declaration order, stored under the name of its
+// enumerator.
 enum class SettingKey : std::uint8_t {
     playSounds,
     showNotifications,
@@ -32,11 +32,9 @@ enum class SettingKey : std::uint8_t {
     qaRecent,
     casualSample,
     professionalSample,
-    isLoading,
 };
 
-// The persisted settings are the keys before the busy flag.
-constexpr int persistedSettingCount = static_cast<int>(SettingKey::isLoading);
+constexpr int persistedSettingCount = static_cast<int>(SettingKey::professionalSample) + 1;
 
 } // namespace quillwork
 

@@ -28,7 +28,7 @@ struct SettingDefinition final {
     QVariant defaultValue;
 };
 
-// The row of a persisted setting (not of SettingKey::isLoading).
+// The row of a setting.
 const SettingDefinition& settingDefinition(SettingKey key);
 
 } // namespace quillwork

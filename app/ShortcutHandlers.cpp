@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/CleanTextAction.h"
 #include "app/GlobalShortcuts.h"
+#include "app/WindowOpener.h"
 #include "base/WindowId.h"
 
 namespace quillwork {
@@ -21,13 +22,13 @@ void ShortcutHandlers::handle(ShortcutName name)
 {
     switch (name) {
     case ShortcutName::memorize:
-        m_settings.showWindow(WindowId::content);
+        WindowOpener::showWindow(WindowId::content);
         break;
     case ShortcutName::dictate:
         openVoiceWindow();
         break;
     case ShortcutName::recall:
-        m_settings.showWindow(WindowId::search);
+        WindowOpener::showWindow(WindowId::search);
         break;
     case ShortcutName::screenshot:
         if (m_performScreenshot) {
@@ -43,7 +44,7 @@ void ShortcutHandlers::handle(ShortcutName name)
 void ShortcutHandlers::openVoiceWindow()
 {
     if (!m_settings.availableAudioModels(allCases<AudioModel>()).isEmpty()) {
-        m_settings.showWindow(WindowId::voice);
+        WindowOpener::showWindow(WindowId::voice);
     }
 }
 

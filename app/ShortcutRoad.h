@@ -21,9 +21,10 @@ class ShortcutRoad final : public QObject {
     Q_DISABLE_COPY_MOVE(ShortcutRoad)
 
 public:
-    ShortcutRoad(AppSettings& settings, GlobalShortcutBackend& shortcutBackend, SelectedTextBackend& selectedText,
-                 UserNotificationCenterProtocol& notificationCenter, ChatService& chat, std::function<void()> beep,
-                 std::function<void()> performScreenshot = {}, QObject* parent = nullptr);
+    ShortcutRoad(AppSettings& settings, BusyFlag& busy, GlobalShortcutBackend& shortcutBackend,
+                 SelectedTextBackend& selectedText, UserNotificationCenterProtocol& notificationCenter,
+                 ChatService& chat, std::function<void()> beep, std::function<void()> performScreenshot = {},
+                 QObject* parent = nullptr);
 
     // Grabs the shortcuts; from here on they act.
     void start();

@@ -5,8 +5,7 @@
 namespace quillwork {
 
 // Opens, raises and focuses a window by its identifier ("settings-window", ...). The user interface installs
-// the one opener of the process; code without widgets (settings, services) reaches it through
-// AppSettings::showWindow().
+// the one opener of the process; code without widgets reaches it through showWindow().
 class WindowOpener {
 public:
     WindowOpener() = default;
@@ -27,6 +26,9 @@ public:
     static void install(WindowOpener* opener);
     // The installed opener, or nullptr before the user interface exists (and in tests without one).
     static WindowOpener* installed();
+    // Has the installed opener open the window after the caller has returned, in call order (queued on the main
+    // thread), turned to the section when one is given; without an opener by then, nothing happens.
+    static void showWindow(const QString& id, const QString& section = {});
 };
 
 } // namespace quillwork

@@ -1,6 +1,7 @@
 #include "menu/ScreenshotAction.h"
 
 #include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 #include "base/Log.h"
 #include "memory/SimilarityIndexController.h"
 #include "services/ScreenshotService.h"
@@ -22,12 +23,13 @@ const QString answerLogPrefix =
 
 } // namespace
 
-ScreenshotAction::ScreenshotAction(AppSettings& settings, ScreenshotService& screenshots,
+ScreenshotAction::ScreenshotAction(AppSettings& settings, BusyFlag& busy, ScreenshotService& screenshots,
                                    SimilarityIndexController& memory, QNetworkAccessManager& network,
                                    ServiceEndpoints endpoints, UserNotificationSender& notifications,
                                    std::function<void()> beep, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_busy(busy)
     , m_screenshots(screenshots)
     , m_memory(memory)
     , m_network(network)
@@ -45,7 +47,7 @@ ScreenshotAction::~ScreenshotAction()
 
 void ScreenshotAction::performScreenshot()
 {
-    if (m_settings.isLoading() || m_running || m_settings.availableVisionModels().isEmpty()) {
+    if (m_busy.isLoading() || m_running || m_settings.availableVisionModels().isEmpty()) {
         return;
     }
     m_running = true;
@@ -64,7 +66,7 @@ void ScreenshotAction::run()
         Q_EMIT finished();
         return;
     }
-    m_settings.setLoading(true);
+    m_busy.setLoading(true);
     beepWhenWanted();
     logLine(QStringLiteral("=> Querying..."));
     m_screenshots.captureScreens(captureWidth, compressionFactor)
@@ -130,7 +132,7 @@ void ScreenshotAction::fail(const QString& logText, const QString& message)
 
 void ScreenshotAction::finish()
 {
-    m_settings.setLoading(false);
+    m_busy.setLoading(false);
     beepWhenWanted();
     m_running = false;
     Q_EMIT finished();

@@ -13,6 +13,7 @@ class QNetworkAccessManager;
 namespace quillwork {
 
 class AppSettings;
+class BusyFlag;
 class ChatReply;
 class ScreenshotService;
 class SimilarityIndexController;
@@ -34,9 +35,9 @@ public:
     static constexpr double compressionFactor = 0.4;
     static constexpr int maxAnswerTokens = 300;
 
-    ScreenshotAction(AppSettings& settings, ScreenshotService& screenshots, SimilarityIndexController& memory,
-                     QNetworkAccessManager& network, ServiceEndpoints endpoints, UserNotificationSender& notifications,
-                     std::function<void()> beep, QObject* parent = nullptr);
+    ScreenshotAction(AppSettings& settings, BusyFlag& busy, ScreenshotService& screenshots,
+                     SimilarityIndexController& memory, QNetworkAccessManager& network, ServiceEndpoints endpoints,
+                     UserNotificationSender& notifications, std::function<void()> beep, QObject* parent = nullptr);
     ~ScreenshotAction() override;
 
     // Starts a run unless the application is busy, a run is going, or no vision model is available.
@@ -55,6 +56,7 @@ private:
     void beepWhenWanted();
 
     AppSettings& m_settings;
+    BusyFlag& m_busy;
     ScreenshotService& m_screenshots;
     SimilarityIndexController& m_memory;
     QNetworkAccessManager& m_network;

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "services/chat/ChatService.h"
 #include "services/clients/OllamaClient.h"
+#include "services/clients/OllamaModels.h"
 #include "services/network/HttpExchange.h"
 
 #include <QPromise>
@@ -39,7 +40,7 @@ OllamaConnectionTest::Backend ollamaTestBackend(QNetworkAccessManager& network, 
     return {[&network, transferTimeout](const QUrl& server) {
                 return unreachableBecause(network, server, transferTimeout);
             },
-            [&network, &appSettings] { return appSettings.fetchOllamaModels(network); },
+            [&network, &appSettings] { return fetchOllamaModels(network, appSettings.ollamaURL()); },
             [&chatService, &appSettings](const QString& prompt, QObject* receiver,
                                          OllamaConnectionTest::Backend::OnUpdate onUpdate) {
                 // The chat service answers nothing without a usable back-end (it would open this very window):

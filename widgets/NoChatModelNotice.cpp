@@ -1,6 +1,7 @@
 #include "widgets/NoChatModelNotice.h"
 
 #include "app/AppSettings.h"
+#include "app/WindowOpener.h"
 #include "base/WindowId.h"
 #include "widgets/InfoView.h"
 
@@ -25,7 +26,7 @@ NoChatModelNotice::NoChatModelNotice(AppSettings& settings, QWidget* parent)
     m_openSettings->setObjectName(QStringLiteral("openSettingsButton"));
     buttonRow->addWidget(m_openSettings);
     column->addLayout(buttonRow);
-    connect(m_openSettings, &QPushButton::clicked, &settings, [&settings] { settings.showWindow(WindowId::settings); });
+    connect(m_openSettings, &QPushButton::clicked, &settings, [] { WindowOpener::showWindow(WindowId::settings); });
 }
 
 QString NoChatModelNotice::title()

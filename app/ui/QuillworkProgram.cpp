@@ -4,12 +4,13 @@
 
 namespace quillwork {
 
-QuillworkProgram::QuillworkProgram(AnalyticsClient& analytics, UserNotificationCenterProtocol& notificationCenter,
+QuillworkProgram::QuillworkProgram(AppSettings& settings, BusyFlag& shortcutBusy, AnalyticsClient& analytics,
+                                   UserNotificationCenterProtocol& notificationCenter,
                                    AppDelegate::AuthorizationRequest notificationAuthorization, const SceneViews& views,
                                    QObject* parent)
     : QObject(parent)
     , m_notifications(notificationCenter)
-    , m_app(analytics, m_notifications)
+    , m_app(settings, shortcutBusy, analytics, m_notifications)
     , m_tray(m_app)
     , m_delegate(std::move(notificationAuthorization))
 {

@@ -14,15 +14,17 @@ namespace quillwork {
 class AnalyticsClient;
 class UserNotificationCenterProtocol;
 
-// The program's object graph, in start-up order: the application state (user id, identify, "MenuBar"), the
-// windows by identifier, the tray icon; start() shows the tray and runs the delegate's launch work once the event
-// loop turns. The composition root hands in the platform's pieces; tests hand in theirs.
+// The program's object graph, in start-up order: the application state over the process's settings object and
+// busy flag (user id, identify, "MenuBar"), the windows by identifier, the tray icon; start() shows the tray and runs
+// the delegate's launch work once the event loop turns. The composition root hands in the platform's pieces; tests hand
+// in theirs.
 class QuillworkProgram final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QuillworkProgram)
 
 public:
-    QuillworkProgram(AnalyticsClient& analytics, UserNotificationCenterProtocol& notificationCenter,
+    QuillworkProgram(AppSettings& settings, BusyFlag& shortcutBusy, AnalyticsClient& analytics,
+                     UserNotificationCenterProtocol& notificationCenter,
                      AppDelegate::AuthorizationRequest notificationAuthorization, const SceneViews& views,
                      QObject* parent = nullptr);
     ~QuillworkProgram() override;

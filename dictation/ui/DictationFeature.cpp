@@ -5,8 +5,9 @@
 
 namespace quillwork {
 
-DictationFeature::DictationFeature(DictationEnvironment environment, QObject* parent)
+DictationFeature::DictationFeature(AppSettings& settings, DictationEnvironment environment, QObject* parent)
     : QObject(parent)
+    , m_settings(settings)
     , m_environment(std::move(environment))
 {
     // Made once per run, before any window records: what is in the folder now, an earlier run left behind.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "dictation/DictationEnvironment.h"
 
 #include <QObject>
@@ -9,6 +8,8 @@
 #include <functional>
 
 namespace quillwork {
+
+class AppSettings;
 
 // Dictation as the program wires it: the content of the dictation window ("voice-window"), and of the manager
 // window's "Dictate" pane, over the memory controller and the platform's audio and speech recognition.
@@ -19,13 +20,13 @@ class DictationFeature final : public QObject {
 public:
     using ContentFactory = std::function<QWidget*()>;
 
-    explicit DictationFeature(DictationEnvironment environment, QObject* parent = nullptr);
+    DictationFeature(AppSettings& settings, DictationEnvironment environment, QObject* parent = nullptr);
 
     // A new VoiceView each time, which may close its window after a successful remembering.
     ContentFactory voiceView();
 
 private:
-    AppSettings m_settings;
+    AppSettings& m_settings;
     DictationEnvironment m_environment;
 };
 

@@ -9,10 +9,11 @@
 
 namespace quillwork {
 
-MemoryFeature::MemoryFeature(QNetworkAccessManager& network, ChatService& chat,
+MemoryFeature::MemoryFeature(AppSettings& settings, QNetworkAccessManager& network, ChatService& chat,
                              UserNotificationCenterProtocol& notificationCenter, const ServiceEndpoints& endpoints,
                              const QString& directory, ScreenEvent screen, QObject* parent)
     : QObject(parent)
+    , m_settings(settings)
     , m_network(network)
     , m_chat(chat)
     , m_notifications(notificationCenter)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"
 
@@ -13,6 +12,7 @@ class QNetworkAccessManager;
 
 namespace quillwork {
 
+class AppSettings;
 class ChatService;
 class UserNotificationCenterProtocol;
 struct ServiceEndpoints;
@@ -31,9 +31,9 @@ public:
 
     // `directory` holds the memory file; empty means the user's data folder. `screen` sends a screen event (none
     // when empty).
-    MemoryFeature(QNetworkAccessManager& network, ChatService& chat, UserNotificationCenterProtocol& notificationCenter,
-                  const ServiceEndpoints& endpoints, const QString& directory = {}, ScreenEvent screen = {},
-                  QObject* parent = nullptr);
+    MemoryFeature(AppSettings& settings, QNetworkAccessManager& network, ChatService& chat,
+                  UserNotificationCenterProtocol& notificationCenter, const ServiceEndpoints& endpoints,
+                  const QString& directory = {}, ScreenEvent screen = {}, QObject* parent = nullptr);
 
     SimilarityIndexController& memory() { return m_memory; }
     // `allowAutoClose`: whether a save may close the window (its own window; not the manager).
@@ -46,7 +46,7 @@ public:
 private:
     void sendScreenEvent(const QString& title) const;
 
-    AppSettings m_settings;
+    AppSettings& m_settings;
     QNetworkAccessManager& m_network;
     ChatService& m_chat;
     UserNotificationSender m_notifications;

@@ -5,6 +5,7 @@
 #include "app/MenuLabel.h"
 #include "app/PromptLibrary.h"
 #include "app/QuillworkApp.h"
+#include "app/WindowOpener.h"
 #include "base/WindowId.h"
 #include "memory/SimilarityIndexController.h"
 #include "menu/ClipboardTransforms.h"
@@ -70,16 +71,16 @@ TransformMenuView::TransformMenuView(QuillworkApp& app, ClipboardTransforms& tra
     addSeparator();
 
     QAction* memorize = addShortcutItem(tr("Memorize..."), ShortcutName::memorize);
-    connect(memorize, &QAction::triggered, this, [this] { m_app.appSettings().showWindow(WindowId::content); });
+    connect(memorize, &QAction::triggered, this, [] { WindowOpener::showWindow(WindowId::content); });
     m_dictate = addShortcutItem(tr("Dictate..."), ShortcutName::dictate);
-    connect(m_dictate, &QAction::triggered, this, [this] { m_app.appSettings().showWindow(WindowId::voice); });
+    connect(m_dictate, &QAction::triggered, this, [] { WindowOpener::showWindow(WindowId::voice); });
     m_captureScreen = addShortcutItem(tr("Capture screen..."), ShortcutName::screenshot);
     connect(m_captureScreen, &QAction::triggered, this, [this] {
         // The windows under the closed menu need a moment to draw themselves again, or the capture shows the menu.
         QTimer::singleShot(screenRepaintPause, &m_screenCapture, &MenuScreenCapture::performScreenshot);
     });
     QAction* recall = addShortcutItem(tr("Recall..."), ShortcutName::recall);
-    connect(recall, &QAction::triggered, this, [this] { m_app.appSettings().showWindow(WindowId::search); });
+    connect(recall, &QAction::triggered, this, [] { WindowOpener::showWindow(WindowId::search); });
     addWindowItem(tr("Manage corpus..."), WindowId::manager);
     m_memorySize = addAction(QString());
     m_memorySize->setEnabled(false);
@@ -127,7 +128,7 @@ QAction* TransformMenuView::addShortcutItem(const QString& text, ShortcutName na
 QAction* TransformMenuView::addWindowItem(const QString& text, const QString& windowId)
 {
     QAction* action = addAction(text);
-    connect(action, &QAction::triggered, this, [this, windowId] { m_app.appSettings().showWindow(windowId); });
+    connect(action, &QAction::triggered, this, [windowId] { WindowOpener::showWindow(windowId); });
     return action;
 }
 

@@ -1,7 +1,5 @@
 #include "app/AppSettings.h"
 #include "app/SettingsTable.h"
-#include "app/WindowOpener.h"
-#include "tests/support/RecordingWindowOpener.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QSettings>
@@ -60,8 +58,6 @@ private Q_SLOTS:
     void qaRecentIgnoresAKnownQuestion();
     void qaRecentRecoversFromBrokenJson_data();
     void qaRecentRecoversFromBrokenJson();
-    void setLoadingTakesEffectInCallOrder();
-    void showWindowReachesTheOpenerAfterTheCaller();
 
 private:
     std::unique_ptr<TemporarySettings> m_store;
@@ -507,37 +503,6 @@ void AppSettingsTest::qaRecentRecoversFromBrokenJson()
     settings.addQARecent(QStringLiteral("first"));
     QCOMPARE(QSettings(m_store->iniFilePath(), QSettings::IniFormat).value("qaRecent").toString(),
              QStringLiteral("[\"first\"]"));
-}
-
-void AppSettingsTest::setLoadingTakesEffectInCallOrder()
-{
-    AppSettings settings;
-    const AppSettings other;
-    QSignalSpy changed(&settings, &AppSettings::changed);
-    settings.setLoading(true);
-    QVERIFY(!settings.isLoading()); // after the caller has returned
-    settings.setLoading(false);
-    QTRY_COMPARE(changed.size(), 2);
-    QCOMPARE(changed.at(1).at(0).value<SettingKey>(), SettingKey::isLoading);
-    QVERIFY(!settings.isLoading());
-    settings.setLoading(true);
-    QTRY_VERIFY(settings.isLoading());
-    QVERIFY(!other.isLoading()); // the flag belongs to the instance
-}
-
-void AppSettingsTest::showWindowReachesTheOpenerAfterTheCaller()
-{
-    testing::RecordingWindowOpener opener;
-    WindowOpener::install(&opener);
-    AppSettings settings;
-    settings.showWindow(QStringLiteral("settings-window"));
-    settings.showWindow(QStringLiteral("qa-window"));
-    QVERIFY(opener.opened.isEmpty());
-    QTRY_COMPARE(opener.opened, (QStringList{"settings-window", "qa-window"}));
-    WindowOpener::install(nullptr);
-    settings.showWindow(QStringLiteral("qa-window")); // without a user interface nothing happens
-    QCoreApplication::sendPostedEvents();
-    QCOMPARE(opener.opened.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(AppSettingsTest)

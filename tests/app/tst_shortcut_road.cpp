@@ -3,6 +3,7 @@
 // the chat service (answered by the fake back-end on loopback), writes the answer back into the other program and
 // reports through the notification service on the session bus.
 #include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 #include "app/CleanTextAction.h"
 #include "app/ShortcutRoad.h"
 #include "app/WindowOpener.h"
@@ -80,6 +81,7 @@ private:
         {}
 
         AppSettings settings;
+        BusyFlag busy;
         RecordingWindowOpener windows;
         FakeNotificationDaemon notificationDaemon;
         FreedesktopNotificationCenter notificationCenter;
@@ -90,13 +92,8 @@ private:
         DesktopSelectedTextBackend selectedText;
         int beeps = 0;
         int screenshots = 0;
-        ShortcutRoad shortcutRoad{settings,
-                                  shortcutBackend,
-                                  selectedText,
-                                  notificationCenter,
-                                  chat,
-                                  [this] { ++beeps; },
-                                  [this] { ++screenshots; }};
+        ShortcutRoad shortcutRoad{settings,           busy, shortcutBackend,     selectedText,
+                                  notificationCenter, chat, [this] { ++beeps; }, [this] { ++screenshots; }};
         CleanTextAction& cleanText = shortcutRoad.cleanText();
     };
 
@@ -182,7 +179,7 @@ void TestShortcutRoad::withoutSelectionTheUserIsNotified()
     TargetProgram target(TargetProgram::qtProgram(), targetArguments);
     QVERIFY(target.waitUntilReady());
     QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
-    QSignalSpy settingsChanged(&road.settings, &AppSettings::changed);
+    QSignalSpy busyChanged(&road.busy, &BusyFlag::changed);
 
     pressKeys(QStringLiteral("super+alt+t"));
 
@@ -196,8 +193,8 @@ void TestShortcutRoad::withoutSelectionTheUserIsNotified()
     QVERIFY(road.backEnd.requests().isEmpty());
     QVERIFY(m_log.contains(QStringLiteral("SHORTCUT> \\\\ clean text")));
     QVERIFY(m_log.contains(QStringLiteral("SHORTCUT> cannot get selected text")));
-    QTRY_VERIFY_WITH_TIMEOUT(!road.settings.isLoading(), 30000);
-    QVERIFY(settingsChanged.size() >= 2); // set, then released
+    QTRY_VERIFY_WITH_TIMEOUT(!road.busy.isLoading(), 30000);
+    QVERIFY(busyChanged.size() >= 2); // set, then released
     QVERIFY(road.windows.opened.isEmpty());
 }
 
@@ -207,7 +204,7 @@ void TestShortcutRoad::withoutBackEndTheSettingsWindowOpens()
     TargetProgram target(TargetProgram::qtProgram(), {"hello wrold", "6", "11"});
     QVERIFY(target.waitUntilReady());
     QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
-    QSignalSpy settingsChanged(&road.settings, &AppSettings::changed);
+    QSignalSpy busyChanged(&road.busy, &BusyFlag::changed);
 
     pressKeys(QStringLiteral("super+alt+t"));
 
@@ -219,7 +216,7 @@ void TestShortcutRoad::withoutBackEndTheSettingsWindowOpens()
     QCOMPARE(m_log.mid(m_log.size() - 3), expectedLog);
     QVERIFY(road.backEnd.requests().isEmpty());
     QCoreApplication::sendPostedEvents(); // the busy flag is set through a queued call
-    QCOMPARE(settingsChanged.size(), 0);  // the busy flag was never touched
+    QCOMPARE(busyChanged.size(), 0);      // the busy flag was never touched
     QCOMPARE(target.lastText(), QString());
 }
 
@@ -279,7 +276,7 @@ void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack()
     QVERIFY(target.waitUntilReady());
     QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
     bool wasBusy = false;
-    connect(&road.settings, &AppSettings::changed, this, [&] { wasBusy = wasBusy || road.settings.isLoading(); });
+    connect(&road.busy, &BusyFlag::changed, this, [&] { wasBusy = wasBusy || road.busy.isLoading(); });
 
     pressKeys(QStringLiteral("super+alt+t"));
 
@@ -296,7 +293,7 @@ void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack()
     QVERIFY(!body.contains(QStringLiteral("temperature")));
     QVERIFY(!body.value(QStringLiteral("stream")).toBool());
     QVERIFY(wasBusy);
-    QTRY_VERIFY_WITH_TIMEOUT(!road.settings.isLoading(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!road.busy.isLoading(), 30000);
     QCOMPARE(road.beeps, 1);
     QVERIFY(road.notificationDaemon.notifications().isEmpty());
     QVERIFY(m_log.contains(QStringLiteral("SHORTCUT INPUT> \\\\ <19 characters>")));
@@ -490,7 +487,7 @@ void TestShortcutRoad::secondPressWhileWaitingDoesNothing()
 
     pressKeys(QStringLiteral("super+alt+t"));
     QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(road.settings.isLoading(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(road.busy.isLoading(), 30000);
     QSignalSpy pressed(&road.shortcutRoad.shortcuts(), &GlobalShortcuts::activated);
     pressKeys(QStringLiteral("super+alt+t"));
     QTRY_COMPARE_WITH_TIMEOUT(pressed.size(), 1, 30000); // the second press has been handled: it starts nothing
@@ -498,7 +495,7 @@ void TestShortcutRoad::secondPressWhileWaitingDoesNothing()
 
     QCOMPARE(chatRequests().size(), 1);
     QCOMPARE(m_log.filter(QStringLiteral("SHORTCUT> \\\\ clean text")).size(), 1);
-    QVERIFY(road.settings.isLoading());
+    QVERIFY(road.busy.isLoading());
     QCOMPARE(target.lastText(), QString());
 }
 
@@ -557,7 +554,7 @@ void TestShortcutRoad::chatErrorLeavesTheSelectionAndSaysWhatToFix()
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(m_log.filter(QStringLiteral("Error in setting selection: ")).size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!road.settings.isLoading(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!road.busy.isLoading(), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
     const auto& notification = road.notificationDaemon.notifications().constFirst();
     QCOMPARE(notification.summary, QStringLiteral("Quillwork error"));
@@ -593,7 +590,7 @@ void TestShortcutRoad::editDuringASlowAnswerIsNotOverwritten()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("The answer."));
     QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
     QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("clipboard")));
-    QVERIFY(!road.settings.isLoading());
+    QVERIFY(!road.busy.isLoading());
 }
 
 void TestShortcutRoad::supersededAnswerStillReleasesTheBusyFlag()
@@ -609,13 +606,13 @@ void TestShortcutRoad::supersededAnswerStillReleasesTheBusyFlag()
 
     pressKeys(QStringLiteral("super+alt+t"));
     QTRY_COMPARE_WITH_TIMEOUT(chatRequests().size(), 1, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(road.settings.isLoading(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(road.busy.isLoading(), 30000);
     // Another window asks Ollama meanwhile: the clean-text answer is stopped and will never call back.
     road.chat.send(QStringLiteral("another window's question"), Model::ollama, true, this,
                    [](const std::optional<QString>&, const std::optional<NetworkError>&) {});
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!road.settings.isLoading(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!road.busy.isLoading(), 30000);
     QCOMPARE(target.texts(), QStringList());
     // And the next press runs again.
     road.backEnd.clearBehaviours();

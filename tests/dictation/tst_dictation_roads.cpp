@@ -9,6 +9,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 #include "app/ShortcutRoad.h"
 #include "app/ui/QuillworkProgram.h"
 #include "dictation/ui/DictationFeature.h"
@@ -50,27 +51,27 @@ private:
         explicit Program(tst_DictationRoads& test)
             : endpoints(test.backendEndpoints(30s))
             , analytics(QUrl(), QString(), test.m_network)
-            , chat(test.m_network, chatSettings, endpoints)
-            , memory(test.m_network, chat, platform.notificationCenter(), endpoints, test.m_data->path())
+            , chat(test.m_network, settings, endpoints)
+            , memory(settings, test.m_network, chat, platform.notificationCenter(), endpoints, test.m_data->path())
             , notifications(platform.notificationCenter())
             , audio(platform.audio())
-            , dictation(DictationEnvironment{memory.memory(),
-                                             audio,
-                                             platform.speechRecognition(),
-                                             test.m_network,
-                                             endpoints,
-                                             notifications,
-                                             [] {},
-                                             {},
-                                             test.m_data->filePath(QStringLiteral("recordings"))})
+            , dictation(settings, DictationEnvironment{memory.memory(),
+                                                       audio,
+                                                       platform.speechRecognition(),
+                                                       test.m_network,
+                                                       endpoints,
+                                                       notifications,
+                                                       [] {},
+                                                       {},
+                                                       test.m_data->filePath(QStringLiteral("recordings"))})
         {
             SceneViews views = testing::standInViews();
             views.voice = dictation.voiceView();
             program = std::make_unique<QuillworkProgram>(
-                analytics, platform.notificationCenter(),
+                settings, shortcutBusy, analytics, platform.notificationCenter(),
                 [](const AppDelegate::AuthorizationCompletion& done) { done(true, QString()); }, views);
             shortcuts =
-                std::make_unique<ShortcutRoad>(program->app().appSettings(), platform.globalShortcutBackend(),
+                std::make_unique<ShortcutRoad>(settings, shortcutBusy, platform.globalShortcutBackend(),
                                                platform.selectedText(), platform.notificationCenter(), chat, [] {});
             shortcuts->start();
             program->start();
@@ -86,7 +87,8 @@ private:
         ServiceEndpoints endpoints;
         LinuxPlatform platform;
         AnalyticsClient analytics;
-        AppSettings chatSettings;
+        AppSettings settings;
+        BusyFlag shortcutBusy;
         ChatService chat;
         MemoryFeature memory;
         UserNotificationSender notifications;

@@ -2,6 +2,8 @@
 // embeddings, memory file), the window opened through the program's window registry, and the user's clicks and
 // keys on the real widgets.
 #include "app/AppDelegate.h"
+#include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 #include "app/ui/QuillworkProgram.h"
 #include "dictation/DictationEnvironment.h"
 #include "dictation/ui/DictationFeature.h"
@@ -60,13 +62,13 @@ private:
         explicit Program(tst_ManagerWindow& test)
             : analytics(QUrl(), QString(), test.m_network)
             , endpoints(test.backendEndpoints(30s))
-            , chat(test.m_network, chatSettings, endpoints)
-            , memory(test.m_network, chat, platform.notificationCenter(), endpoints, test.m_data->path(),
+            , chat(test.m_network, settings, endpoints)
+            , memory(settings, test.m_network, chat, platform.notificationCenter(), endpoints, test.m_data->path(),
                      test.screenEvent())
             , notifications(platform.notificationCenter())
-            , dictation(DictationEnvironment{memory.memory(), platform.audio(), platform.speechRecognition(),
-                                             test.m_network, endpoints, notifications, [] {}, test.screenEvent(),
-                                             test.m_recordings.path()})
+            , dictation(settings, DictationEnvironment{memory.memory(), platform.audio(), platform.speechRecognition(),
+                                                       test.m_network, endpoints, notifications, [] {},
+                                                       test.screenEvent(), test.m_recordings.path()})
         {
             SceneViews views = testing::standInViews();
             views.voice = dictation.voiceView();
@@ -76,7 +78,7 @@ private:
                     test.screenEvent());
             };
             program = std::make_unique<QuillworkProgram>(
-                analytics, platform.notificationCenter(),
+                settings, shortcutBusy, analytics, platform.notificationCenter(),
                 [](const AppDelegate::AuthorizationCompletion& done) { done(true, QString()); }, views);
             program->start();
         }
@@ -84,7 +86,8 @@ private:
         AnalyticsClient analytics;
         LinuxPlatform platform;
         ServiceEndpoints endpoints;
-        AppSettings chatSettings;
+        AppSettings settings;
+        BusyFlag shortcutBusy;
         ChatService chat;
         MemoryFeature memory;
         UserNotificationSender notifications;

@@ -53,8 +53,8 @@ private:
     struct Program {
         Program(tst_MemoryRoads& test)
             : endpoints(test.backendEndpoints(30s))
-            , chat(test.m_network, chatSettings, endpoints)
-            , memory(test.m_network, chat, *test.m_center, endpoints, test.m_data->path())
+            , chat(test.m_network, settings, endpoints)
+            , memory(settings, test.m_network, chat, *test.m_center, endpoints, test.m_data->path())
         {
             memory.loadAtLaunch();
         }
@@ -75,7 +75,7 @@ private:
         }
 
         ServiceEndpoints endpoints;
-        AppSettings chatSettings;
+        AppSettings settings;
         ChatService chat;
         MemoryFeature memory;
         std::map<QString, std::unique_ptr<QWidget>> windows;
@@ -220,7 +220,7 @@ private Q_SLOTS:
     void recallStreamsTheAnswerFromTheMemory()
     {
         Program program(*this);
-        useOpenAI(program.chatSettings);
+        useOpenAI(program.settings);
         memorize(program, note);
         memorize(program, QStringLiteral("Bananas are rich in potassium and grow in tropical places."));
         m_server.setChatPieces(
@@ -256,7 +256,7 @@ private Q_SLOTS:
     void emptyMemoryAsksNoModel()
     {
         Program program(*this);
-        useOpenAI(program.chatSettings);
+        useOpenAI(program.settings);
         QTRY_VERIFY(program.memory.memory().similarityIndex());
         RecallView* view = recall(program, QStringLiteral("Anything?"));
         QVERIFY(view);
@@ -278,7 +278,7 @@ private Q_SLOTS:
     void aNewSearchStopsTheLastOne()
     {
         Program program(*this);
-        useOpenAI(program.chatSettings);
+        useOpenAI(program.settings);
         memorize(program, note);
         m_server.setChatPieces({QStringLiteral("first "), QStringLiteral("answer "), QStringLiteral("slowly")});
         m_server.setBehaviour("/v1/chat/completions", {0, {}, false, 1500});
@@ -301,7 +301,7 @@ private Q_SLOTS:
     void stopEndsTheSearch()
     {
         Program program(*this);
-        useOpenAI(program.chatSettings);
+        useOpenAI(program.settings);
         memorize(program, note);
         m_server.stall("/v1/chat/completions");
         RecallView* view = recall(program, QStringLiteral("Where is the key?"));

@@ -15,14 +15,14 @@ MenuProgram::MenuProgram(FakeBackendServer& server, UserNotificationCenterProtoc
     : endpoints{server.baseUrl(), server.baseUrl(), 30s}
     , analytics(server.baseUrl(), QStringLiteral("key"), network, 50ms)
     , program(
-          analytics, notificationCenter, [](const auto&) {}, standInViews())
-    , chat(network, chatSettings, endpoints)
-    , memory(network, chat, notificationCenter, endpoints, memoryDirectory)
+          appSettings, shortcutBusy, analytics, notificationCenter, [](const auto&) {}, standInViews())
+    , chat(network, appSettings, endpoints)
+    , memory(appSettings, network, chat, notificationCenter, endpoints, memoryDirectory)
     , versionChecker(network, server.baseUrl(), QStringLiteral("1"))
     , screenshots(screenshotBackend)
     , notifications(notificationCenter)
-    , screenshotAction(program.app().appSettings(), screenshots, memory.memory(), network, endpoints, notifications, {})
-    , shortcutRoad(program.app().appSettings(), shortcutBackend, noSelection, notificationCenter, chat, {},
+    , screenshotAction(appSettings, shortcutBusy, screenshots, memory.memory(), network, endpoints, notifications, {})
+    , shortcutRoad(appSettings, shortcutBusy, shortcutBackend, noSelection, notificationCenter, chat, {},
                    [this] { screenshotAction.performScreenshot(); })
     , menu(MenuServices{program.app(),
                         chat,

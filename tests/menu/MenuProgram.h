@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 #include "app/ShortcutRoad.h"
 #include "app/ui/QuillworkProgram.h"
 #include "memory/ui/MemoryFeature.h"
@@ -36,7 +37,7 @@ public:
                 GlobalShortcutBackend& shortcutBackend, const QString& memoryDirectory);
 
     QMenu& trayMenu() { return *program.tray().menu(); }
-    AppSettings& settings() { return program.app().appSettings(); }
+    AppSettings& settings() { return appSettings; }
 
     // Clicks the tray icon in the tray host, as a user does, and waits for the menu.
     bool openTrayMenu();
@@ -51,8 +52,9 @@ public:
     QNetworkAccessManager network;
     ServiceEndpoints endpoints;
     AnalyticsClient analytics;
+    AppSettings appSettings;
+    BusyFlag shortcutBusy;
     QuillworkProgram program;
-    AppSettings chatSettings;
     ChatService chat;
     MemoryFeature memory;
     VersionChecker versionChecker;

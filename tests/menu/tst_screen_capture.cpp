@@ -163,7 +163,7 @@ void ScreenCaptureTest::theShortcutMemorizesTheVisionModelsDescription()
     QCOMPARE(items.first().text, description);
     QCOMPARE(items.first().metadata.value(QStringLiteral("source")), QStringLiteral("image"));
     QVERIFY(m_center.shown.isEmpty());
-    QVERIFY(!m_program->settings().isLoading());
+    QVERIFY(!m_program->shortcutBusy.isLoading());
 }
 
 void ScreenCaptureTest::theShortcutWithoutAnOpenAITokenOpensTheSettings()

@@ -9,6 +9,7 @@
 #include "qa/ui/RecentMenu.h"
 #include "services/AnalyticsClient.h"
 #include "services/chat/ChatService.h"
+#include "services/clients/OllamaModels.h"
 #include "tests/support/BackendTestCase.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "widgets/CustomTextEditor.h"
@@ -63,7 +64,7 @@ private:
         QAView& open()
         {
             view = std::make_unique<QAView>(settings, chat, analytics,
-                                            [this] { return settings.fetchOllamaModels(network); });
+                                            [this] { return fetchOllamaModels(network, settings.ollamaURL()); });
             view->show();
             return *view;
         }
@@ -446,8 +447,9 @@ private Q_SLOTS:
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         layout->setSizeConstraint(QLayout::SetMinimumSize);
-        auto* view = new QAView(fixture.settings, fixture.chat, fixture.analytics,
-                                [&fixture] { return fixture.settings.fetchOllamaModels(fixture.network); });
+        auto* view = new QAView(fixture.settings, fixture.chat, fixture.analytics, [&fixture] {
+            return fetchOllamaModels(fixture.network, fixture.settings.ollamaURL());
+        });
         layout->addWidget(view);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

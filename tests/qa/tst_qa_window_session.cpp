@@ -1,12 +1,16 @@
 // The Q&A window on the test desktop, through the real program (window registry, tray, chat service) with the
 // chat back-end faked: the question comes from the clipboard, Return sends it in the last prompt chosen, and the
-// answer streams in; a failure, a question that overtakes a slow answer, the stop button, "Use" and "Copy".
+// answer streams in; a failure, a question that overtakes a slow answer, the stop button, "Use" and "Copy"; the
+// model picker shares the program's one settings object with the recall window's.
 #include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 #include "app/ui/QuillworkProgram.h"
+#include "memory/ui/MemoryFeature.h"
 #include "qa/ui/QAAnswerView.h"
 #include "qa/ui/QAView.h"
 #include "services/AnalyticsClient.h"
 #include "services/chat/ChatService.h"
+#include "services/clients/OllamaModels.h"
 #include "services/platform/NullNotificationCenter.h"
 #include "tests/support/BackendTestCase.h"
 #include "tests/support/StandInViews.h"
@@ -14,8 +18,10 @@
 #include "widgets/CustomTextEditor.h"
 #include "widgets/InfoView.h"
 #include "widgets/MarkdownView.h"
+#include "widgets/PickerView.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
@@ -23,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -64,11 +71,30 @@ private:
         return queries;
     }
 
+    // The choice of the chat model in the window, once the window is shown.
+    QComboBox* modelChoice(const QString& windowId)
+    {
+        m_program->windows().openWindow(windowId);
+        QWidget* window = m_program->windows().window(windowId);
+        if (!window || !QTest::qWaitForWindowExposed(window)) {
+            return nullptr;
+        }
+        for (PickerView* picker : window->findChildren<PickerView*>()) {
+            if (picker->title() == QStringLiteral("AI model:")) {
+                return picker->comboBox();
+            }
+        }
+        return nullptr;
+    }
+
     QNetworkAccessManager m_network;
     NullNotificationCenter m_center;
     std::unique_ptr<AnalyticsClient> m_analytics;
-    std::unique_ptr<AppSettings> m_chatSettings;
+    std::unique_ptr<AppSettings> m_settings;
+    BusyFlag m_shortcutBusy;
     std::unique_ptr<ChatService> m_chat;
+    QTemporaryDir m_memoryFolder;
+    std::unique_ptr<MemoryFeature> m_memory;
     std::unique_ptr<QuillworkProgram> m_program;
 
 private Q_SLOTS:
@@ -80,23 +106,27 @@ private Q_SLOTS:
         m_analytics = std::make_unique<AnalyticsClient>(QUrl(), QString(), m_network);
         // The program's object graph as the composition root builds it, with the fake back-end's address and a
         // short silence before a stalled answer counts as failed.
-        m_chatSettings = std::make_unique<AppSettings>();
-        m_chat = std::make_unique<ChatService>(m_network, *m_chatSettings, backendEndpoints(3s));
+        m_settings = std::make_unique<AppSettings>();
+        const ServiceEndpoints endpoints = backendEndpoints(3s);
+        m_chat = std::make_unique<ChatService>(m_network, *m_settings, endpoints);
+        m_memory = std::make_unique<MemoryFeature>(*m_settings, m_network, *m_chat, m_center, endpoints,
+                                                   m_memoryFolder.path());
         SceneViews views = testing::standInViews();
+        views.recall = m_memory->recallView();
         views.qa = [this] {
-            AppSettings& settings = m_program->app().appSettings();
-            return new QAView(settings, *m_chat, *m_analytics,
-                              [this, &settings] { return settings.fetchOllamaModels(m_network); });
+            return new QAView(*m_settings, *m_chat, *m_analytics,
+                              [this] { return fetchOllamaModels(m_network, m_settings->ollamaURL()); });
         };
         m_program = std::make_unique<QuillworkProgram>(
-            *m_analytics, m_center, [](const auto&) {}, views);
+            *m_settings, m_shortcutBusy, *m_analytics, m_center, [](const auto&) {}, views);
         m_program->start();
     }
     void cleanup()
     {
         m_program.reset();
+        m_memory.reset();
         m_chat.reset();
-        m_chatSettings.reset();
+        m_settings.reset();
         m_analytics.reset();
         endBackendTest();
         vectorvault::setLogSink({});
@@ -240,6 +270,26 @@ private Q_SLOTS:
         QCOMPARE(view->answerView()->answer(), QStringLiteral("The start"));
         QVERIFY(!view->errorText()->isVisible());
         QTRY_COMPARE(m_server.openConnectionCount(), 0);
+    }
+
+    // One settings object for the whole program: a model chosen in either window shows in the other at once.
+    void theRecallWindowsModelPickerFollowsTheQAWindows()
+    {
+        m_settings->setOpenAIToken(QStringLiteral("sk-test"));
+        QComboBox* qa = modelChoice(QStringLiteral("qa-window"));
+        QComboBox* recall = modelChoice(QStringLiteral("search-window"));
+        QVERIFY(qa && recall);
+        QCOMPARE(qa->currentText(), info(Model::gpt35Turbo).name);
+        QCOMPARE(recall->currentText(), info(Model::gpt35Turbo).name);
+
+        QTest::keyClick(qa, Qt::Key_Up);
+        QVERIFY(m_settings->model() != Model::gpt35Turbo);
+        QCOMPARE(qa->currentText(), info(m_settings->model()).name);
+        QCOMPARE(recall->currentText(), qa->currentText());
+
+        QTest::keyClick(recall, Qt::Key_Down);
+        QCOMPARE(m_settings->model(), Model::gpt35Turbo);
+        QCOMPARE(qa->currentText(), info(Model::gpt35Turbo).name);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "app/BusyFlag.h"
 #include "app/QuillworkApp.h"
 #include "app/ui/Scenes.h"
 #include "services/AnalyticsClient.h"
@@ -211,7 +212,8 @@ private Q_SLOTS:
             SceneViews views = testing::standInViews();
             views.settings = [&fixture] { return new SettingsView(fixture.environment()); };
             WindowRegistry windows;
-            QuillworkApp app(analytics, fixture.notifications);
+            BusyFlag shortcutBusy;
+            QuillworkApp app(fixture.appSettings, shortcutBusy, analytics, fixture.notifications);
             registerScenes(windows, views, app, analytics);
             windows.openWindow(QStringLiteral("settings-window"));
             QWidget* window = windows.window(QStringLiteral("settings-window"));

@@ -4,6 +4,7 @@
 // model; launch at login writes and removes the autostart entry.
 #include "app/AppDelegate.h"
 #include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 #include "app/GlobalShortcuts.h"
 #include "app/LaunchAtLogin.h"
 #include "app/TokenStore.h"
@@ -81,28 +82,25 @@ void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWind
     GlobalShortcuts shortcuts(platform.globalShortcutBackend(), shortcutStore);
     VersionChecker versionChecker(network, QUrl());
     const LaunchAtLogin launchAtLogin(QStringLiteral("io.quillwork.Quillwork"), QStringLiteral("/usr/bin/quillwork"));
-    std::unique_ptr<ChatService> chat;
-    QuillworkProgram* programPointer = nullptr;
+    AppSettings appSettings;
+    BusyFlag shortcutBusy;
+    ChatService chat(network, appSettings, ServiceEndpoints{QUrl(address + QStringLiteral("/v1")), QUrl(address), 10s});
     SceneViews views = testing::standInViews();
     views.settings = [&] {
-        AppSettings& appSettings = programPointer->app().appSettings();
         return new SettingsView(SettingsEnvironment{
             appSettings, shortcuts, platform.accessibilityTrust(), notifications, versionChecker, nullptr,
-            launchAtLogin, QUrl(), ollamaTestBackend(network, appSettings, *chat, 10s), &MemorySizeRow::askToWipe,
+            launchAtLogin, QUrl(), ollamaTestBackend(network, appSettings, chat, 10s), &MemorySizeRow::askToWipe,
             [&analytics](const QString& title) { analytics.screen(title); }});
     };
     QuillworkProgram program(
-        analytics, notificationCenter, [](const AppDelegate::AuthorizationCompletion& done) { done(true, QString()); },
-        views);
-    programPointer = &program;
-    chat = std::make_unique<ChatService>(network, program.app().appSettings(),
-                                         ServiceEndpoints{QUrl(address + QStringLiteral("/v1")), QUrl(address), 10s});
+        appSettings, shortcutBusy, analytics, notificationCenter,
+        [](const AppDelegate::AuthorizationCompletion& done) { done(true, QString()); }, views);
     QTemporaryDir memoryFolder;
-    MemoryFeature memory(network, *chat, notificationCenter, ServiceEndpoints{QUrl(address), QUrl(address), 10s},
-                         memoryFolder.path());
+    MemoryFeature memory(appSettings, network, chat, notificationCenter,
+                         ServiceEndpoints{QUrl(address), QUrl(address), 10s}, memoryFolder.path());
     ScreenshotService screenshots(platform.screenshotBackend());
     const MenuFeature trayMenu(MenuServices{program.app(),
-                                            *chat,
+                                            chat,
                                             memory.memory(),
                                             versionChecker,
                                             shortcuts,

@@ -4,6 +4,7 @@
 // and no field that keeps the focus.
 #include "app/AppDelegate.h"
 #include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 #include "app/LaunchAtLogin.h"
 #include "app/ShortcutRoad.h"
 #include "app/ui/QuillworkProgram.h"
@@ -17,6 +18,7 @@
 #include "services/AnalyticsClient.h"
 #include "services/ScreenshotService.h"
 #include "services/chat/ChatService.h"
+#include "services/clients/OllamaModels.h"
 #include "services/platform/NullNotificationCenter.h"
 #include "services/platform/linux/LinuxPlatform.h"
 #include "services/version/VersionChecker.h"
@@ -165,27 +167,27 @@ private:
         explicit Program(tst_AccessibleWindows& test)
             : endpoints(test.backendEndpoints(10s))
             , analytics(QUrl(), QString(), network)
-            , chat(network, chatSettings, endpoints)
-            , memory(network, chat, notificationCenter, endpoints, test.m_data->path())
+            , chat(network, settings, endpoints)
+            , memory(settings, network, chat, notificationCenter, endpoints, test.m_data->path())
             , versionChecker(network, QUrl())
             , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"), QStringLiteral("/usr/bin/quillwork"))
             , notifications(notificationCenter)
-            , dictation(DictationEnvironment{memory.memory(),
-                                             platform.audio(),
-                                             platform.speechRecognition(),
-                                             network,
-                                             endpoints,
-                                             notifications,
-                                             [] {},
-                                             {},
-                                             test.m_data->filePath("rec")})
+            , dictation(settings, DictationEnvironment{memory.memory(),
+                                                       platform.audio(),
+                                                       platform.speechRecognition(),
+                                                       network,
+                                                       endpoints,
+                                                       notifications,
+                                                       [] {},
+                                                       {},
+                                                       test.m_data->filePath("rec")})
             , screenshots(platform.screenshotBackend())
         {
             SceneViews views;
             views.qa = [this] {
                 AppSettings& appSettings = program->app().appSettings();
                 return new QAView(appSettings, chat, analytics,
-                                  [this, &appSettings] { return appSettings.fetchOllamaModels(network); });
+                                  [this, &appSettings] { return fetchOllamaModels(network, appSettings.ollamaURL()); });
             };
             views.memorize = memory.memorizeView();
             views.recall = memory.recallView();
@@ -203,9 +205,9 @@ private:
                     &MemorySizeRow::askToWipe, [](const QString&) {}});
             };
             program = std::make_unique<QuillworkProgram>(
-                analytics, notificationCenter, [](const AppDelegate::AuthorizationCompletion& done) { done(true, {}); },
-                views);
-            road = std::make_unique<ShortcutRoad>(program->app().appSettings(), platform.globalShortcutBackend(),
+                settings, shortcutBusy, analytics, notificationCenter,
+                [](const AppDelegate::AuthorizationCompletion& done) { done(true, {}); }, views);
+            road = std::make_unique<ShortcutRoad>(settings, shortcutBusy, platform.globalShortcutBackend(),
                                                   platform.selectedText(), notificationCenter, chat, [] {});
             menu = std::make_unique<MenuFeature>(MenuServices{program->app(), chat, memory.memory(), versionChecker,
                                                               road->shortcuts(), analytics, screenshots,
@@ -233,7 +235,8 @@ private:
         AnalyticsClient analytics;
         NullNotificationCenter notificationCenter;
         LinuxPlatform platform;
-        AppSettings chatSettings;
+        AppSettings settings;
+        BusyFlag shortcutBusy;
         ChatService chat;
         MemoryFeature memory;
         VersionChecker versionChecker;

@@ -3,6 +3,7 @@
 // as the composition root builds them. Only a shortcut recorder that has the focus holds them back.
 #include "app/AppDelegate.h"
 #include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 #include "app/LaunchAtLogin.h"
 #include "app/ShortcutRoad.h"
 #include "app/ui/QuillworkProgram.h"
@@ -60,8 +61,8 @@ private:
         explicit Program(const ShortcutsFromOwnWindowsTest& test)
             : endpoints(test.backendEndpoints(10s))
             , analytics(QUrl(), QString(), network)
-            , chat(network, chatSettings, endpoints)
-            , memory(network, chat, notificationCenter, endpoints, test.m_data->path())
+            , chat(network, settings, endpoints)
+            , memory(settings, network, chat, notificationCenter, endpoints, test.m_data->path())
             , versionChecker(network, QUrl())
             , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"), QStringLiteral("/usr/bin/quillwork"))
             , notifications(notificationCenter)
@@ -77,9 +78,9 @@ private:
                     &MemorySizeRow::askToWipe, [](const QString&) {}});
             };
             program = std::make_unique<QuillworkProgram>(
-                analytics, notificationCenter, [](const AppDelegate::AuthorizationCompletion& done) { done(true, {}); },
-                views);
-            road = std::make_unique<ShortcutRoad>(program->app().appSettings(), platform.globalShortcutBackend(),
+                settings, shortcutBusy, analytics, notificationCenter,
+                [](const AppDelegate::AuthorizationCompletion& done) { done(true, {}); }, views);
+            road = std::make_unique<ShortcutRoad>(settings, shortcutBusy, platform.globalShortcutBackend(),
                                                   platform.selectedText(), notificationCenter, chat, [] {});
             road->start();
             program->start();
@@ -98,7 +99,8 @@ private:
         AnalyticsClient analytics;
         NullNotificationCenter notificationCenter;
         LinuxPlatform platform;
-        AppSettings chatSettings;
+        AppSettings settings;
+        BusyFlag shortcutBusy;
         ChatService chat;
         MemoryFeature memory;
         VersionChecker versionChecker;

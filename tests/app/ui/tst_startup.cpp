@@ -1,5 +1,7 @@
 // A real start of the program's object graph on the test desktop: settings in a temporary folder, the analytics
 // endpoint and the notification service faked at the edge.
+#include "app/AppSettings.h"
+#include "app/BusyFlag.h"
 #include "app/SingleInstance.h"
 #include "app/linux/NotificationServerCheck.h"
 #include "app/ui/QuillworkProgram.h"
@@ -65,6 +67,8 @@ private:
     QList<QJsonObject> analyticsEvents() const;
 
     QNetworkAccessManager m_network;
+    std::unique_ptr<AppSettings> m_settings;
+    BusyFlag m_shortcutBusy;
     std::unique_ptr<FakeNotificationDaemon> m_daemon;
     std::unique_ptr<FreedesktopNotificationCenter> m_center;
     std::unique_ptr<AnalyticsClient> m_analytics;
@@ -81,6 +85,7 @@ void StartupTest::init()
     m_log.clear();
     vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
     beginBackendTest();
+    m_settings = std::make_unique<AppSettings>();
     m_daemon = std::make_unique<FakeNotificationDaemon>();
     QVERIFY(m_daemon->registerOn(QDBusConnection::sessionBus()));
     m_center = std::make_unique<FreedesktopNotificationCenter>();
@@ -96,14 +101,15 @@ void StartupTest::cleanup()
                              30000);
     m_center.reset();
     m_daemon.reset();
+    m_settings.reset();
     endBackendTest();
     vectorvault::setLogSink({});
 }
 
 std::unique_ptr<QuillworkProgram> StartupTest::startProgram()
 {
-    return std::make_unique<QuillworkProgram>(*m_analytics, *m_center, sessionBusAuthorization(),
-                                              testing::standInViews());
+    return std::make_unique<QuillworkProgram>(*m_settings, m_shortcutBusy, *m_analytics, *m_center,
+                                              sessionBusAuthorization(), testing::standInViews());
 }
 
 QList<QJsonObject> StartupTest::analyticsEvents() const

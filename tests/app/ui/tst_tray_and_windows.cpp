@@ -1,5 +1,8 @@
 // The tray icon's busy symbol and the windows by identifier, through the real program's objects (the tray's menu is
 // tried in tests/menu).
+#include "app/AppSettings.h"
+#include "app/BusyFlag.h"
+#include "app/WindowOpener.h"
 #include "app/ui/QuillworkProgram.h"
 #include "app/ui/WindowRegistry.h"
 #include "services/AnalyticsClient.h"
@@ -48,7 +51,7 @@ private Q_SLOTS:
     void aClosedWindowIsBuiltAnew();
     void escapeAndCtrlWCloseEveryWindow_data();
     void escapeAndCtrlWCloseEveryWindow();
-    void settingsAskForTheirWindowWithoutWidgets();
+    void codeWithoutWidgetsAsksForItsWindow();
     void anUnknownIdentifierOpensNothing();
     void openingAtASectionTurnsTheContentToIt();
     void aWindowStaysWholeOnTheScreen_data();
@@ -61,6 +64,8 @@ private:
 
     QNetworkAccessManager m_network;
     NullNotificationCenter m_center;
+    std::unique_ptr<AppSettings> m_settings;
+    BusyFlag m_shortcutBusy;
     std::unique_ptr<AnalyticsClient> m_analytics;
     std::unique_ptr<QuillworkProgram> m_program;
 };
@@ -73,9 +78,10 @@ void TrayAndWindowsTest::initTestCase()
 void TrayAndWindowsTest::init()
 {
     beginBackendTest();
+    m_settings = std::make_unique<AppSettings>();
     m_analytics = std::make_unique<AnalyticsClient>(m_server.baseUrl(), QStringLiteral("key"), m_network, 50ms);
     m_program = std::make_unique<QuillworkProgram>(
-        *m_analytics, m_center, [](const auto&) {}, testing::standInViews());
+        *m_settings, m_shortcutBusy, *m_analytics, m_center, [](const auto&) {}, testing::standInViews());
     m_program->start();
 }
 
@@ -83,6 +89,7 @@ void TrayAndWindowsTest::cleanup()
 {
     m_program.reset();
     m_analytics.reset();
+    m_settings.reset();
     endBackendTest();
 }
 
@@ -113,16 +120,16 @@ void TrayAndWindowsTest::theIconShowsTheBusySymbolWhileEitherFlagIsSet()
     app.setShowLoading(true); // a menu action runs
     QVERIFY(tray.showsBusySymbol());
     QCOMPARE(shown(), busy);
-    app.appSettings().setLoading(true); // and a shortcut action
+    app.shortcutBusy().setLoading(true); // and a shortcut action
     app.setShowLoading(false);
-    QTRY_VERIFY(app.appSettings().isLoading());
+    QTRY_VERIFY(app.shortcutBusy().isLoading());
     QVERIFY(tray.showsBusySymbol());
-    app.appSettings().setLoading(false);
+    app.shortcutBusy().setLoading(false);
     QTRY_VERIFY(!tray.showsBusySymbol());
     QCOMPARE(shown(), idle);
 
-    // Another settings instance's flag is not the application's.
-    AppSettings other;
+    // Another busy flag is not the application's.
+    BusyFlag other;
     other.setLoading(true);
     QTRY_VERIFY(other.isLoading());
     QCoreApplication::sendPostedEvents();
@@ -221,10 +228,9 @@ void TrayAndWindowsTest::escapeAndCtrlWCloseEveryWindow()
     QTRY_VERIFY(!windows.window(id));
 }
 
-void TrayAndWindowsTest::settingsAskForTheirWindowWithoutWidgets()
+void TrayAndWindowsTest::codeWithoutWidgetsAsksForItsWindow()
 {
-    AppSettings settings;
-    settings.showWindow(QStringLiteral("search-window"));
+    WindowOpener::showWindow(QStringLiteral("search-window"));
     QVERIFY(!m_program->windows().window(QStringLiteral("search-window")));
     QTRY_VERIFY(m_program->windows().window(QStringLiteral("search-window")));
     QVERIFY(QTest::qWaitForWindowActive(m_program->windows().window(QStringLiteral("search-window"))));

@@ -1,11 +1,9 @@
-#include "app/AppSettings.h"
+#include "services/clients/OllamaModels.h"
 #include "tests/support/BackendTestCase.h"
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QNetworkAccessManager>
 #include <QTest>
-
-#include <memory>
 
 using namespace quillwork;
 
@@ -14,6 +12,7 @@ class OllamaModelsTest final : public QObject, private testing::BackendTestCase 
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(startBackend()); }
     void init();
     void cleanup();
 
@@ -25,16 +24,14 @@ private:
     std::optional<QStringList> fetch();
 
     QNetworkAccessManager m_network;
+    QString m_address;
     QStringList m_log;
 };
 
 void OllamaModelsTest::init()
 {
-    if (!m_server.port()) {
-        QVERIFY(startBackend());
-    }
     beginBackendTest();
-    AppSettings().setOllamaURL(m_server.baseUrl().toString());
+    m_address = m_server.baseUrl().toString();
     m_log.clear();
     vectorvault::setLogSink([this](const QString& line) { m_log.append(line); });
 }
@@ -47,7 +44,7 @@ void OllamaModelsTest::cleanup()
 
 std::optional<QStringList> OllamaModelsTest::fetch()
 {
-    QFuture<std::optional<QStringList>> future = AppSettings().fetchOllamaModels(m_network);
+    QFuture<std::optional<QStringList>> future = fetchOllamaModels(m_network, m_address);
     if (!QTest::qWaitFor([&future] { return future.isFinished(); }, 10000)) {
         return QStringList{QStringLiteral("never answered")};
     }
@@ -81,7 +78,7 @@ void OllamaModelsTest::failuresGiveNothingAndALogLine()
     if (status) {
         m_server.failWith("/api/tags", status);
     } else {
-        AppSettings().setOllamaURL(address);
+        m_address = address;
     }
     QCOMPARE(fetch(), std::optional<QStringList>());
     QCOMPARE(m_log.size(), 1);
