@@ -1,4 +1,4 @@
-// The composition root: wires the Linux platform and the real service addresses into the program's objects.
+// The composition root: wires the Linux platform and the real service addresses into the program's features.
 #include "app/AppSettings.h"
 #include "app/BusyFlag.h"
 #include "app/LaunchAtLogin.h"
@@ -12,21 +12,20 @@
 #include "app/ui/QuillworkProgram.h"
 #include "base/BuildSettings.h"
 #include "dictation/ui/DictationFeature.h"
-#include "manager/ui/ManagerView.h"
+#include "manager/ui/ManagerFeature.h"
 #include "memory/ui/MemoryFeature.h"
 #include "menu/ScreenshotAction.h"
 #include "menu/ui/MenuFeature.h"
-#include "qa/ui/QAView.h"
+#include "qa/ui/QAFeature.h"
 #include "services/Analytics.h"
 #include "services/ScreenshotService.h"
 #include "services/chat/ChatService.h"
-#include "services/clients/OllamaModels.h"
 #include "services/network/ServiceEndpoints.h"
 #include "services/platform/linux/LinuxPlatform.h"
 #include "services/version/VersionChecker.h"
 #include "settings/MemorySizeRow.h"
 #include "settings/OllamaTestBackend.h"
-#include "settings/SettingsView.h"
+#include "settings/SettingsFeature.h"
 #include "widgets/symbols/ApplicationIcon.h"
 
 #include <QApplication>
@@ -62,25 +61,27 @@ int main(int argc, char* argv[])
     LinuxPlatform platform;
     QNetworkAccessManager network;
     const ServiceEndpoints endpoints = ServiceEndpoints::publicServices();
+    const auto screenEvent = [](const QString& title) { analytics().screen(title); };
+    const auto beep = [] { QApplication::beep(); };
     // One settings object, so every window that shows a setting hears every change of it; one busy flag, which the
     // shortcut actions set and the tray shows.
     AppSettings settings;
     BusyFlag shortcutBusy;
     ChatService chat(network, settings, endpoints);
-    const auto screenEvent = [](const QString& title) { analytics().screen(title); };
-    MemoryFeature memory(settings, network, chat, platform.notificationCenter(), endpoints, QString(), screenEvent);
     VersionChecker versionChecker(network);
-    const LaunchAtLogin launchAtLogin(QString::fromLatin1(buildSettings::applicationId),
-                                      QCoreApplication::applicationFilePath());
-    UserNotificationSender settingsNotifications(platform.notificationCenter());
+
+    MemoryFeature memory(settings, network, chat, platform.notificationCenter(), endpoints, QString(), screenEvent);
     UserNotificationSender dictationNotifications(platform.notificationCenter());
-    DictationFeature dictation(
-        settings, DictationEnvironment{memory.memory(), platform.audio(), platform.speechRecognition(), network,
-                                       endpoints, dictationNotifications, [] { QApplication::beep(); },
-                                       [](const QString& title) { analytics().screen(title); }, QString()});
-    UserNotificationSender screenshotNotifications(platform.notificationCenter());
+    DictationFeature dictation(settings, DictationEnvironment{memory.memory(), platform.audio(),
+                                                              platform.speechRecognition(), network, endpoints,
+                                                              dictationNotifications, beep, screenEvent, QString()});
+    const QAFeature qa(settings, chat, analytics(), network);
+    const ManagerFeature manager(
+        ManagerPanes{memory.itemListView(), memory.memorizeView(false), dictation.voiceView(), memory.recallView()},
+        screenEvent);
+
     ScreenshotService screenshots(platform.screenshotBackend());
-    const auto beep = [] { QApplication::beep(); };
+    UserNotificationSender screenshotNotifications(platform.notificationCenter());
     ScreenshotAction screenshotAction(settings, shortcutBusy, screenshots, memory.memory(), network, endpoints,
                                       screenshotNotifications, beep);
     // Made before the windows, which go first: the settings window's recorders hold the shortcuts.
@@ -88,33 +89,18 @@ int main(int argc, char* argv[])
                            platform.notificationCenter(), chat, beep,
                            [&screenshotAction] { screenshotAction.performScreenshot(); });
 
-    SceneViews views;
-    views.qa = [&] {
-        return new QAView(settings, chat, analytics(),
-                          [&network, &settings] { return fetchOllamaModels(network, settings.ollamaURL()); });
-    };
-    views.memorize = memory.memorizeView();
-    views.recall = memory.recallView();
-    views.voice = dictation.voiceView();
-    views.manager = [&memory, &views, screenEvent] {
-        return new ManagerView(
-            ManagerPanes{memory.itemListView(), memory.memorizeView(false), views.voice, memory.recallView()},
-            screenEvent);
-    };
-    views.settings = [&] {
-        return new SettingsView(SettingsEnvironment{
-            settings, shortcuts.shortcuts(), platform.accessibilityTrust(), settingsNotifications, versionChecker,
-            &memory.memory(), launchAtLogin, VersionChecker::configuredProductSite(),
-            ollamaTestBackend(network, settings, chat, endpoints.transferTimeout), &MemorySizeRow::askToWipe,
-            [](const QString& title) { analytics().screen(title); }});
-    };
+    UserNotificationSender settingsNotifications(platform.notificationCenter());
+    const LaunchAtLogin launchAtLogin(QString::fromLatin1(buildSettings::applicationId),
+                                      QCoreApplication::applicationFilePath());
+    const SettingsFeature settingsWindow(SettingsEnvironment{
+        settings, shortcuts.shortcuts(), platform.accessibilityTrust(), settingsNotifications, versionChecker,
+        &memory.memory(), launchAtLogin, VersionChecker::configuredProductSite(),
+        ollamaTestBackend(network, settings, chat, endpoints.transferTimeout), &MemorySizeRow::askToWipe, screenEvent});
 
-    QuillworkProgram program(
-        settings, shortcutBusy, analytics(), platform.notificationCenter(),
-        [](const AppDelegate::AuthorizationCompletion& done) {
-            requestNotificationAuthorization(QDBusConnection::sessionBus(), done);
-        },
-        views);
+    QuillworkProgram program(settings, shortcutBusy, analytics(), platform.notificationCenter(),
+                             sessionBusNotificationAuthorization(),
+                             SceneViews{qa.qaView(), manager.managerView(), memory.memorizeView(), memory.recallView(),
+                                        dictation.voiceView(), settingsWindow.settingsView()});
     const MenuFeature menu(MenuServices{program.app(), chat, memory.memory(), versionChecker, shortcuts.shortcuts(),
                                         analytics(), screenshots, platform.textRecognizer(), beep},
                            program.tray());

@@ -24,4 +24,11 @@ void requestNotificationAuthorization(const QDBusConnection& bus,
     });
 }
 
+AppDelegate::AuthorizationRequest sessionBusNotificationAuthorization()
+{
+    return [](const AppDelegate::AuthorizationCompletion& completion) {
+        requestNotificationAuthorization(QDBusConnection::sessionBus(), completion);
+    };
+}
+
 } // namespace quillwork

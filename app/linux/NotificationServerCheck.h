@@ -10,5 +10,7 @@ namespace quillwork {
 // notification server answers on the session bus. Asynchronous: a missing or hung server costs no wait.
 void requestNotificationAuthorization(const QDBusConnection& bus,
                                       const AppDelegate::AuthorizationCompletion& completion);
+// The request as the program makes it: of the session bus.
+AppDelegate::AuthorizationRequest sessionBusNotificationAuthorization();
 
 } // namespace quillwork

@@ -1,5 +1,6 @@
 // The screen capture's scaling and encoding, and the capture where a session gives no screen pixels.
 #include "services/ScreenshotService.h"
+#include "services/platform/linux/LinuxPlatform.h"
 #include "services/platform/linux/X11ScreenshotBackend.h"
 
 #include <QBuffer>
@@ -98,8 +99,9 @@ void ScreenshotServiceTest::theCompressionFactorSetsTheQuality()
 void ScreenshotServiceTest::aSessionWithoutX11IsNotCapturedBlack()
 {
     // This test runs on the offscreen platform, which, like Wayland without XWayland, has no root window to read.
-    X11ScreenshotBackend backend;
-    ScreenshotService service(backend);
+    QVERIFY(!X11ScreenshotBackend::isSupportedHere());
+    LinuxPlatform platform;
+    ScreenshotService service(platform.screenshotBackend());
     QFuture<ScreenshotService::Capture> capture = service.captureScreens(512, 0.4);
     QVERIFY(capture.isFinished());
     QVERIFY(capture.result().jpegs.isEmpty());

@@ -7,10 +7,10 @@
 #include "app/ui/QuillworkProgram.h"
 #include "memory/ui/MemoryFeature.h"
 #include "qa/ui/QAAnswerView.h"
+#include "qa/ui/QAFeature.h"
 #include "qa/ui/QAView.h"
 #include "services/AnalyticsClient.h"
 #include "services/chat/ChatService.h"
-#include "services/clients/OllamaModels.h"
 #include "services/platform/NullNotificationCenter.h"
 #include "tests/support/BackendTestCase.h"
 #include "tests/support/StandInViews.h"
@@ -95,6 +95,7 @@ private:
     std::unique_ptr<ChatService> m_chat;
     QTemporaryDir m_memoryFolder;
     std::unique_ptr<MemoryFeature> m_memory;
+    std::unique_ptr<QAFeature> m_qa;
     std::unique_ptr<QuillworkProgram> m_program;
 
 private Q_SLOTS:
@@ -113,10 +114,8 @@ private Q_SLOTS:
                                                    m_memoryFolder.path());
         SceneViews views = testing::standInViews();
         views.recall = m_memory->recallView();
-        views.qa = [this] {
-            return new QAView(*m_settings, *m_chat, *m_analytics,
-                              [this] { return fetchOllamaModels(m_network, m_settings->ollamaURL()); });
-        };
+        m_qa = std::make_unique<QAFeature>(*m_settings, *m_chat, *m_analytics, m_network);
+        views.qa = m_qa->qaView();
         m_program = std::make_unique<QuillworkProgram>(
             *m_settings, m_shortcutBusy, *m_analytics, m_center, [](const auto&) {}, views);
         m_program->start();
@@ -124,6 +123,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_program.reset();
+        m_qa.reset();
         m_memory.reset();
         m_chat.reset();
         m_settings.reset();

@@ -3,6 +3,7 @@
 #include "services/platform/NullAccessibilityTrust.h"
 #include "services/platform/NullGlobalShortcutBackend.h"
 #include "services/platform/NullNotificationCenter.h"
+#include "services/platform/NullScreenshotBackend.h"
 #include "services/platform/linux/AtspiBusStatus.h"
 #include "services/platform/linux/DesktopSelectedTextBackend.h"
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
@@ -34,7 +35,11 @@ LinuxPlatform::LinuxPlatform()
     m_selectedText = std::make_unique<DesktopSelectedTextBackend>();
     m_audio = std::make_unique<QtAudioBackend>();
     m_speechRecognition = std::make_unique<PocketSphinxRecognizer>();
-    m_screenshotBackend = std::make_unique<X11ScreenshotBackend>();
+    if (X11ScreenshotBackend::isSupportedHere()) {
+        m_screenshotBackend = std::make_unique<X11ScreenshotBackend>();
+    } else {
+        m_screenshotBackend = std::make_unique<NullScreenshotBackend>();
+    }
     m_textRecognizer = std::make_unique<TesseractTextRecognizer>();
 }
 

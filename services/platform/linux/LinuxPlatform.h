@@ -17,7 +17,7 @@ namespace quillwork {
 // XWayland), freedesktop notifications when there is a session bus, AT-SPI for selected text (with the X11
 // selection-and-paste road) and accessibility trust, Qt Multimedia with FFmpeg for audio, PocketSphinx for speech,
 // the X server for screen capture and Tesseract for text recognition; the null back-end of an interface where its
-// service is missing. Create after the application object.
+// service is missing (no session bus, no X11). Create after the application object.
 class LinuxPlatform final {
 public:
     LinuxPlatform();

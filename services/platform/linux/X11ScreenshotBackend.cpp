@@ -6,11 +6,13 @@
 
 namespace quillwork {
 
+bool X11ScreenshotBackend::isSupportedHere()
+{
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
 ScreenshotBackend::Grab X11ScreenshotBackend::grabScreens()
 {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-        return {{}, ScreenshotError::unsupportedSession};
-    }
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty()) {
         return {{}, ScreenshotError::displayListError};

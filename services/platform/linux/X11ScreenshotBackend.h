@@ -4,11 +4,12 @@
 
 namespace quillwork {
 
-// The screens' pixels read from the X server (QScreen::grabWindow of the root window, one screen at a time). Under
-// a Wayland session without XWayland there is no such window: it reports the session as unsupported rather than
-// return the black image that Qt would give there.
+// The screens' pixels read from the X server (QScreen::grabWindow of the root window, one screen at a time).
 class X11ScreenshotBackend final : public ScreenshotBackend {
 public:
+    // Qt runs on X11 (or XWayland). Elsewhere there is no root window, and Qt would give black images.
+    static bool isSupportedHere();
+
     Grab grabScreens() override;
 };
 

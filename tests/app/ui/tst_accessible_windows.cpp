@@ -14,11 +14,10 @@
 #include "memory/ui/ItemListView.h"
 #include "memory/ui/MemoryFeature.h"
 #include "menu/ui/MenuFeature.h"
-#include "qa/ui/QAView.h"
+#include "qa/ui/QAFeature.h"
 #include "services/AnalyticsClient.h"
 #include "services/ScreenshotService.h"
 #include "services/chat/ChatService.h"
-#include "services/clients/OllamaModels.h"
 #include "services/platform/NullNotificationCenter.h"
 #include "services/platform/linux/LinuxPlatform.h"
 #include "services/version/VersionChecker.h"
@@ -168,6 +167,7 @@ private:
             : endpoints(test.backendEndpoints(10s))
             , analytics(QUrl(), QString(), network)
             , chat(network, settings, endpoints)
+            , qa(settings, chat, analytics, network)
             , memory(settings, network, chat, notificationCenter, endpoints, test.m_data->path())
             , versionChecker(network, QUrl())
             , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"), QStringLiteral("/usr/bin/quillwork"))
@@ -184,11 +184,7 @@ private:
             , screenshots(platform.screenshotBackend())
         {
             SceneViews views;
-            views.qa = [this] {
-                AppSettings& appSettings = program->app().appSettings();
-                return new QAView(appSettings, chat, analytics,
-                                  [this, &appSettings] { return fetchOllamaModels(network, appSettings.ollamaURL()); });
-            };
+            views.qa = qa.qaView();
             views.memorize = memory.memorizeView();
             views.recall = memory.recallView();
             views.voice = dictation.voiceView();
@@ -238,6 +234,7 @@ private:
         AppSettings settings;
         BusyFlag shortcutBusy;
         ChatService chat;
+        const QAFeature qa;
         MemoryFeature memory;
         VersionChecker versionChecker;
         const LaunchAtLogin launchAtLogin;

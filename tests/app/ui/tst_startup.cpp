@@ -35,13 +35,6 @@ namespace {
 
 const QString writeKey = QStringLiteral("test-write-key");
 
-AppDelegate::AuthorizationRequest sessionBusAuthorization()
-{
-    return [](const AppDelegate::AuthorizationCompletion& completion) {
-        requestNotificationAuthorization(QDBusConnection::sessionBus(), completion);
-    };
-}
-
 } // namespace
 
 class StartupTest final : public QObject, private testing::BackendTestCase {
@@ -109,7 +102,7 @@ void StartupTest::cleanup()
 std::unique_ptr<QuillworkProgram> StartupTest::startProgram()
 {
     return std::make_unique<QuillworkProgram>(*m_settings, m_shortcutBusy, *m_analytics, *m_center,
-                                              sessionBusAuthorization(), testing::standInViews());
+                                              sessionBusNotificationAuthorization(), testing::standInViews());
 }
 
 QList<QJsonObject> StartupTest::analyticsEvents() const
