@@ -11,6 +11,7 @@
 #include "app/linux/QuitOnSignals.h"
 #include "app/ui/QuillworkProgram.h"
 #include "base/BuildSettings.h"
+#include "base/FreedMemory.h"
 #include "dictation/ui/DictationFeature.h"
 #include "manager/ui/ManagerFeature.h"
 #include "memory/ui/MemoryFeature.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
 {
     using namespace quillwork;
 
+    allocateFromOneArena();
     if (const std::optional<int> refused = DesktopSession::refuseWithoutDisplay(argc, argv)) {
         return *refused;
     }

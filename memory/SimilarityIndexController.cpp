@@ -1,5 +1,6 @@
 #include "memory/SimilarityIndexController.h"
 
+#include "base/FreedMemory.h"
 #include "base/Log.h"
 #include "memory/ChunkRecord.h"
 #include "memory/MemoryFileRescue.h"
@@ -329,7 +330,12 @@ QFuture<MemorizeOutcome> SimilarityIndexController::memorize(const QString& text
                           return overtakenByWipe(failed, wipes);
                       });
               })
-        .unwrap();
+        .unwrap()
+        .then(this, [](const MemorizeOutcome& outcome) {
+            // What the split, the embedding and the save took is free now: the process gives it back.
+            releaseFreedMemory();
+            return outcome;
+        });
 }
 
 // A wipe asked for while the text was saved has written the empty memory: what it emptied is not remembered.

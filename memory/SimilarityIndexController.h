@@ -55,7 +55,8 @@ public:
     // waits for the load. Adds run one after the other, in call order. Does not save.
     QFuture<AddResult> add(const QString& text, const QString& url, const QString& source, Progress progress = {});
     // Adds a text and saves the memory file: the outcome says whether the text is on file, or what kept it out (a
-    // wipe asked for before the save ended included).
+    // wipe asked for before the save ended included). Once it has ended, the memory its work took goes back to the
+    // system.
     QFuture<MemorizeOutcome> memorize(const QString& text, const QString& url, const QString& source,
                                       Progress progress = {});
     // Writes the published index to the memory file on a worker thread; fails with the store's error.
