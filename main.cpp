@@ -72,12 +72,13 @@ int main(int argc, char* argv[])
     ChatService chat(network, settings, endpoints);
     VersionChecker versionChecker(network);
 
-    MemoryFeature memory(settings, network, chat, platform.notificationCenter(), endpoints, QString(), screenEvent);
+    MemoryFeature memory(settings, network, chat, platform.notificationCenter(), platform.clipboardText(), endpoints,
+                         QString(), screenEvent);
     UserNotificationSender dictationNotifications(platform.notificationCenter());
     DictationFeature dictation(settings, DictationEnvironment{memory.memory(), platform.audio(),
                                                               platform.speechRecognition(), network, endpoints,
                                                               dictationNotifications, beep, screenEvent, QString()});
-    const QAFeature qa(settings, chat, analytics(), network);
+    const QAFeature qa(settings, chat, analytics(), platform.clipboardText(), network);
     const ManagerFeature manager(
         ManagerPanes{memory.itemListView(), memory.memorizeView(false), dictation.voiceView(), memory.recallView()},
         screenEvent);
@@ -104,7 +105,8 @@ int main(int argc, char* argv[])
                              SceneViews{qa.qaView(), manager.managerView(), memory.memorizeView(), memory.recallView(),
                                         dictation.voiceView(), settingsWindow.settingsView()});
     const MenuFeature menu(MenuServices{program.app(), chat, memory.memory(), versionChecker, shortcuts.shortcuts(),
-                                        analytics(), screenshots, platform.textRecognizer(), beep},
+                                        analytics(), screenshots, platform.textRecognizer(), platform.clipboardText(),
+                                        beep},
                            program.tray());
     QObject::connect(&instance, &SingleInstance::menuRequested, &program.tray(), &TrayIcon::popUpMenu);
     QObject::connect(&instance, &SingleInstance::urlOpened, &program.app(), &QuillworkApp::openURL);

@@ -5,10 +5,9 @@
 #include "memory/MemorizeInput.h"
 #include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"
+#include "services/platform/ClipboardTextReader.h"
 #include "services/web/UrlContents.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QUrl>
 
 namespace quillwork {
@@ -38,12 +37,14 @@ QString trimmedOfLineBreaks(const QString& text)
 
 MemorizeSession::MemorizeSession(AppSettings& settings, SimilarityIndexController& memory,
                                  QNetworkAccessManager& network, UserNotificationSender& notifications,
-                                 std::function<void()> beep, bool allowAutoClose, QObject* parent)
+                                 ClipboardTextReader& clipboard, std::function<void()> beep, bool allowAutoClose,
+                                 QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_memory(memory)
     , m_network(network)
     , m_notifications(notifications)
+    , m_clipboard(clipboard)
     , m_beep(std::move(beep))
     , m_allowAutoClose(allowAutoClose)
 {
@@ -91,18 +92,31 @@ void MemorizeSession::pasteFromClipboard()
     if (m_saving) {
         return;
     }
-    const QString clipboard = QGuiApplication::clipboard()->text();
-    if (clipboard.isEmpty()) {
-        return;
-    }
-    const QString trimmed = trimmedOfLineBreaks(clipboard);
-    logLine(QStringLiteral("=> Pasteboard: %1").arg(contentSize(trimmed)));
-    if (trimmed.startsWith(QLatin1String("http")) && !trimmed.contains(QLatin1Char('\n'))) {
-        m_url = trimmed;
-    } else {
-        m_text = trimmed;
-    }
-    Q_EMIT changed();
+    // What the user types while the clipboard is read stays.
+    const quint64 read = ++m_clipboardReads;
+    const QString textBefore = m_text;
+    const QString urlBefore = m_url;
+    m_clipboard.readText().then(this, [this, read, textBefore, urlBefore](const ClipboardText& clipboard) {
+        if (read != m_clipboardReads || m_saving || m_text != textBefore || m_url != urlBefore) {
+            return;
+        }
+        if (const std::optional<QString> failure = clipboard.readFailure()) {
+            m_errorMessage = failure;
+            Q_EMIT changed();
+            return;
+        }
+        if (!clipboard.text || clipboard.text->isEmpty()) {
+            return;
+        }
+        const QString trimmed = trimmedOfLineBreaks(*clipboard.text);
+        logLine(QStringLiteral("=> Pasteboard: %1").arg(contentSize(trimmed)));
+        if (trimmed.startsWith(QLatin1String("http")) && !trimmed.contains(QLatin1Char('\n'))) {
+            m_url = trimmed;
+        } else {
+            m_text = trimmed;
+        }
+        Q_EMIT changed();
+    });
 }
 
 void MemorizeSession::saveAndMaybeClose()

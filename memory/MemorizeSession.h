@@ -12,6 +12,7 @@ class QNetworkAccessManager;
 namespace quillwork {
 
 class AppSettings;
+class ClipboardTextReader;
 class SimilarityIndexController;
 class UserNotificationSender;
 struct MemorizeOutcome;
@@ -29,8 +30,8 @@ public:
 
     // `beep` sounds the desktop's alert after a success when the sounds setting is on.
     MemorizeSession(AppSettings& settings, SimilarityIndexController& memory, QNetworkAccessManager& network,
-                    UserNotificationSender& notifications, std::function<void()> beep, bool allowAutoClose,
-                    QObject* parent = nullptr);
+                    UserNotificationSender& notifications, ClipboardTextReader& clipboard, std::function<void()> beep,
+                    bool allowAutoClose, QObject* parent = nullptr);
 
     const QString& text() const { return m_text; }
     const QString& url() const { return m_url; }
@@ -52,7 +53,8 @@ public:
     // Set when the memory file could not be read and was moved aside.
     std::optional<QString> memoryFileNotice() const;
 
-    // Fills the address or the text from the clipboard: a one-line text starting with "http" is an address.
+    // Fills the address or the text from the clipboard once it is read: a one-line text starting with "http" is an
+    // address. A clipboard that cannot be read is said as the error.
     void pasteFromClipboard();
     // Memorizes what the fields hold; afterwards the window closes when that is allowed, asked for and nothing
     // failed.
@@ -79,6 +81,7 @@ private:
     SimilarityIndexController& m_memory;
     QNetworkAccessManager& m_network;
     UserNotificationSender& m_notifications;
+    ClipboardTextReader& m_clipboard;
     std::function<void()> m_beep;
     bool m_allowAutoClose;
 
@@ -91,6 +94,8 @@ private:
     std::optional<QString> m_successMessage;
     std::optional<QString> m_errorMessage;
     QTimer m_clearSuccess;
+    // Only the latest read of the clipboard fills the fields.
+    quint64 m_clipboardReads = 0;
 };
 
 } // namespace quillwork

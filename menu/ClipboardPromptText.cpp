@@ -1,8 +1,9 @@
 #include "menu/ClipboardPromptText.h"
 
+#include "services/platform/ClipboardText.h"
+
 #include <QCoreApplication>
 #include <QLocale>
-#include <QMimeData>
 
 namespace quillwork {
 
@@ -20,13 +21,23 @@ ClipboardPromptText refused(const QString& why)
 
 } // namespace
 
-ClipboardPromptText ClipboardPromptText::from(const QMimeData* clipboard)
+ClipboardPromptText ClipboardPromptText::from(const ClipboardText& clipboard)
 {
-    if (clipboard && !clipboard->hasText() && !clipboard->formats().isEmpty()) {
-        return refused(clipboard->hasImage() ? tr("The clipboard holds an image, not a text.")
-                                             : tr("The clipboard holds no text, only data of another kind."));
+    // Larger than the reader takes, so larger than a prompt takes too.
+    if (clipboard.problem == ClipboardText::Problem::tooLarge && !clipboard.text) {
+        return {std::nullopt, tr("The copied text is longer than the %1 characters a prompt takes. Copy a shorter "
+                                 "text, then choose the prompt again.")
+                                  .arg(QLocale().toString(maximumLength))};
     }
-    const QString text = clipboard ? clipboard->text() : QString();
+    if (std::optional<QString> failure = clipboard.readFailure()) {
+        return {std::nullopt, *failure};
+    }
+    if (!clipboard.text && clipboard.problem != ClipboardText::Problem::empty) {
+        return refused(clipboard.problem == ClipboardText::Problem::image
+                           ? tr("The clipboard holds an image, not a text.")
+                           : tr("The clipboard holds no text, only data of another kind."));
+    }
+    const QString text = clipboard.text.value_or(QString());
     if (text.trimmed().isEmpty()) {
         return refused(tr("The clipboard holds no text."));
     }

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-class QMimeData;
-
 namespace quillwork {
+
+struct ClipboardText;
 
 // The copied text a menu prompt works on, or why there is none, in words that tell the user what to do.
 struct ClipboardPromptText {
@@ -16,9 +16,9 @@ struct ClipboardPromptText {
     std::optional<QString> text;
     QString refusal;
 
-    // The clipboard's text. Refused: no text at all or only white space, data of another kind only (an image), and
-    // a text longer than maximumLength characters.
-    static ClipboardPromptText from(const QMimeData* clipboard);
+    // The clipboard's text as read. Refused: no text at all or only white space, data of another kind only (an
+    // image), a text longer than maximumLength characters, and a clipboard that could not be read.
+    static ClipboardPromptText from(const ClipboardText& clipboard);
 };
 
 } // namespace quillwork

@@ -6,17 +6,19 @@
 #include "base/Log.h"
 #include "menu/ClipboardPromptText.h"
 #include "services/chat/ChatService.h"
+#include "services/platform/ClipboardTextReader.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 namespace quillwork {
 
-ClipboardTransforms::ClipboardTransforms(QuillworkApp& app, ChatService& chat, std::function<void()> beep,
-                                         QObject* parent)
+ClipboardTransforms::ClipboardTransforms(QuillworkApp& app, ChatService& chat, ClipboardTextReader& clipboard,
+                                         std::function<void()> beep, QObject* parent)
     : QObject(parent)
     , m_app(app)
     , m_chat(chat)
+    , m_clipboard(clipboard)
     , m_beep(std::move(beep))
 {}
 
@@ -98,7 +100,12 @@ void ClipboardTransforms::performTransform(const QString& prompt, bool useAppMod
     const AppSettings& settings = m_app.appSettings();
     const Model model = useAppModel ? settings.model() : settings.menuPromptModel();
     m_queryTask = m_chat.send(
-        model, false, this, [this, prompt, model] { return QtFuture::makeReadyFuture(clipboardQuery(prompt, model)); },
+        model, false, this,
+        [this, prompt, model] {
+            return m_clipboard.readText().then(this, [this, prompt, model](const ClipboardText& clipboard) {
+                return clipboardQuery(prompt, model, clipboard);
+            });
+        },
         [this](const std::optional<QString>& text, const std::optional<NetworkError>& error) {
             handleTransformResult(text, error);
         });
@@ -111,9 +118,9 @@ void ClipboardTransforms::performTransform(const QString& prompt, bool useAppMod
     });
 }
 
-QString ClipboardTransforms::clipboardQuery(const QString& prompt, Model model)
+QString ClipboardTransforms::clipboardQuery(const QString& prompt, Model model, const ClipboardText& clipboard)
 {
-    const ClipboardPromptText copied = ClipboardPromptText::from(QGuiApplication::clipboard()->mimeData());
+    const ClipboardPromptText copied = ClipboardPromptText::from(clipboard);
     if (!copied.text) {
         logLine(QStringLiteral("=> TextTransformMenuView.performTransform,refused: ") + copied.refusal);
         m_app.setShowErrorAlert(copied.refusal);

@@ -15,7 +15,9 @@
 namespace quillwork {
 
 class ChatService;
+class ClipboardTextReader;
 class QuillworkApp;
+struct ClipboardText;
 
 // The menu's prompts, run on the text the user copied: the prompt and the clipboard text make one request to the
 // chat model, and the answer takes the text's place on the clipboard. Only the newest request may write the
@@ -40,7 +42,8 @@ public:
                        "clarity, similar to the provided sample:\n<<PROMPT>>\nSample Professional Text: ");
     static inline const QString successMessage = QStringLiteral("Text transformed and copied to clipboard.");
 
-    ClipboardTransforms(QuillworkApp& app, ChatService& chat, std::function<void()> beep, QObject* parent = nullptr);
+    ClipboardTransforms(QuillworkApp& app, ChatService& chat, ClipboardTextReader& clipboard,
+                        std::function<void()> beep, QObject* parent = nullptr);
 
     // The items of the menu. The model is the menu prompt model unless told otherwise.
     void cleanText();
@@ -71,7 +74,7 @@ private:
     void performTransform(const QString& prompt, bool useAppModel);
     // Once a back-end is known to be usable: the request on the clipboard text, or nothing, with a notification
     // that says why, when the clipboard holds no text a prompt can take.
-    QString clipboardQuery(const QString& prompt, Model model);
+    QString clipboardQuery(const QString& prompt, Model model, const ClipboardText& clipboard);
     void handleTransformResult(const std::optional<QString>& text, const std::optional<NetworkError>& error);
     void endTransform();
     void replyWithSample(const QString& name, const QString& instruction, const QString& sample);
@@ -79,6 +82,7 @@ private:
 
     QuillworkApp& m_app;
     ChatService& m_chat;
+    ClipboardTextReader& m_clipboard;
     std::function<void()> m_beep;
     QPointer<ChatTask> m_queryTask;
 };

@@ -33,11 +33,12 @@ QFrame* divider(QWidget* parent)
 } // namespace
 
 MemorizeView::MemorizeView(AppSettings& settings, SimilarityIndexController& memory, QNetworkAccessManager& network,
-                           UserNotificationSender& notifications, bool allowAutoClose, QWidget* parent)
+                           UserNotificationSender& notifications, ClipboardTextReader& clipboard, bool allowAutoClose,
+                           QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
     , m_session(
-          settings, memory, network, notifications, [] { QApplication::beep(); }, allowAutoClose)
+          settings, memory, network, notifications, clipboard, [] { QApplication::beep(); }, allowAutoClose)
 {
     setObjectName(QStringLiteral("memorizeView"));
     buildLayout();

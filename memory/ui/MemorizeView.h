@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace quillwork {
 
 class AppSettings;
+class ClipboardTextReader;
 class CustomTextEditor;
 class InfoView;
 class SimilarityIndexController;
@@ -32,7 +33,8 @@ class MemorizeView final : public QWidget {
 
 public:
     MemorizeView(AppSettings& settings, SimilarityIndexController& memory, QNetworkAccessManager& network,
-                 UserNotificationSender& notifications, bool allowAutoClose, QWidget* parent = nullptr);
+                 UserNotificationSender& notifications, ClipboardTextReader& clipboard, bool allowAutoClose,
+                 QWidget* parent = nullptr);
 
     MemorizeSession& session() { return m_session; }
 

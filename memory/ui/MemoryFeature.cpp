@@ -10,13 +10,15 @@
 namespace quillwork {
 
 MemoryFeature::MemoryFeature(AppSettings& settings, QNetworkAccessManager& network, ChatService& chat,
-                             UserNotificationCenterProtocol& notificationCenter, const ServiceEndpoints& endpoints,
-                             const QString& directory, ScreenEvent screen, QObject* parent)
+                             UserNotificationCenterProtocol& notificationCenter, ClipboardTextReader& clipboard,
+                             const ServiceEndpoints& endpoints, const QString& directory, ScreenEvent screen,
+                             QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_network(network)
     , m_chat(chat)
     , m_notifications(notificationCenter)
+    , m_clipboard(clipboard)
     , m_screen(std::move(screen))
     , m_memory(QString::fromLatin1(memoryStoreName),
                chooseMemoryModel(m_settings, network, endpoints.openAI, endpoints.transferTimeout), directory)
@@ -26,7 +28,7 @@ MemoryFeature::ContentFactory MemoryFeature::memorizeView(bool allowAutoClose)
 {
     return [this, allowAutoClose] {
         sendScreenEvent(QStringLiteral("Memorize"));
-        return new MemorizeView(m_settings, m_memory, m_network, m_notifications, allowAutoClose);
+        return new MemorizeView(m_settings, m_memory, m_network, m_notifications, m_clipboard, allowAutoClose);
     };
 }
 

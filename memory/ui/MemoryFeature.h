@@ -14,6 +14,7 @@ namespace quillwork {
 
 class AppSettings;
 class ChatService;
+class ClipboardTextReader;
 class UserNotificationCenterProtocol;
 struct ServiceEndpoints;
 
@@ -32,8 +33,9 @@ public:
     // `directory` holds the memory file; empty means the user's data folder. `screen` sends a screen event (none
     // when empty).
     MemoryFeature(AppSettings& settings, QNetworkAccessManager& network, ChatService& chat,
-                  UserNotificationCenterProtocol& notificationCenter, const ServiceEndpoints& endpoints,
-                  const QString& directory = {}, ScreenEvent screen = {}, QObject* parent = nullptr);
+                  UserNotificationCenterProtocol& notificationCenter, ClipboardTextReader& clipboard,
+                  const ServiceEndpoints& endpoints, const QString& directory = {}, ScreenEvent screen = {},
+                  QObject* parent = nullptr);
 
     SimilarityIndexController& memory() { return m_memory; }
     // `allowAutoClose`: whether a save may close the window (its own window; not the manager).
@@ -50,6 +52,7 @@ private:
     QNetworkAccessManager& m_network;
     ChatService& m_chat;
     UserNotificationSender m_notifications;
+    ClipboardTextReader& m_clipboard;
     ScreenEvent m_screen;
     SimilarityIndexController m_memory;
 };

@@ -8,7 +8,7 @@ namespace quillwork {
 MenuFeature::MenuFeature(const MenuServices& services, TrayIcon& tray, QObject* parent)
     : QObject(parent)
     , m_tray(tray)
-    , m_transforms(services.app, services.chat, services.beep)
+    , m_transforms(services.app, services.chat, services.clipboard, services.beep)
     , m_screenCapture(services.app, services.screenshots, services.recognizer, services.memory, services.beep)
 {
     auto menu = std::make_unique<TransformMenuView>(services.app, m_transforms, m_screenCapture, services.memory,

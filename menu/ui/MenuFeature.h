@@ -11,6 +11,7 @@ namespace quillwork {
 
 class AnalyticsClient;
 class ChatService;
+class ClipboardTextReader;
 class GlobalShortcuts;
 class QuillworkApp;
 class ScreenshotService;
@@ -30,6 +31,7 @@ struct MenuServices {
     AnalyticsClient& analytics;
     ScreenshotService& screenshots;
     TextRecognizer& recognizer;
+    ClipboardTextReader& clipboard;
     std::function<void()> beep;
 };
 

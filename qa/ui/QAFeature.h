@@ -11,6 +11,7 @@ namespace quillwork {
 class AnalyticsClient;
 class AppSettings;
 class ChatService;
+class ClipboardTextReader;
 
 // The Q&A window as the program wires it: its content ("qa-window") over the program's settings and chat service,
 // with the Ollama picker asking the server of the "ollamaURL" setting for its models.
@@ -18,7 +19,8 @@ class QAFeature final {
 public:
     using ContentFactory = std::function<QWidget*()>;
 
-    QAFeature(AppSettings& settings, ChatService& chat, AnalyticsClient& analytics, QNetworkAccessManager& network);
+    QAFeature(AppSettings& settings, ChatService& chat, AnalyticsClient& analytics, ClipboardTextReader& clipboard,
+              QNetworkAccessManager& network);
     QAFeature(const QAFeature&) = delete;
     QAFeature& operator=(const QAFeature&) = delete;
 
@@ -29,6 +31,7 @@ private:
     AppSettings& m_settings;
     ChatService& m_chat;
     AnalyticsClient& m_analytics;
+    ClipboardTextReader& m_clipboard;
     QNetworkAccessManager& m_network;
 };
 

@@ -9,6 +9,7 @@
 #include "qa/ui/QAAnswerView.h"
 #include "qa/ui/RecentMenu.h"
 #include "services/AnalyticsClient.h"
+#include "services/platform/ClipboardTextReader.h"
 #include "widgets/CataloguePickerView.h"
 #include "widgets/CustomTextEditor.h"
 #include "widgets/IconButtonName.h"
@@ -47,10 +48,11 @@ QToolButton* imageButton(const QString& objectName, const QString& toolTip, QWid
 
 } // namespace
 
-QAView::QAView(AppSettings& settings, ChatService& chat, AnalyticsClient& analytics,
+QAView::QAView(AppSettings& settings, ChatService& chat, AnalyticsClient& analytics, ClipboardTextReader& clipboard,
                OllamaPickerView::FetchModels fetchOllamaModels, QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
+    , m_clipboard(clipboard)
     , m_query(settings, chat)
     , m_promptName(noPromptTitle())
 {
@@ -196,13 +198,19 @@ bool QAView::eventFilter(QObject* watched, QEvent* event)
 
 void QAView::pasteFromClipboard()
 {
-    const QMimeData* clipboardData = QGuiApplication::clipboard()->mimeData();
-    if (!clipboardData || !clipboardData->hasText()) {
-        return;
-    }
-    const QString text = clipboardData->text();
-    logLine(QStringLiteral("=> Pasteboard: ") + contentSize(text));
-    m_editor->setText(clipboardQuestion(text));
+    const quint64 read = ++m_clipboardReads;
+    const QString questionBefore = inputText();
+    m_clipboard.readText().then(this, [this, read, questionBefore](const ClipboardText& clipboard) {
+        if (read != m_clipboardReads || inputText() != questionBefore) {
+            return;
+        }
+        m_clipboardFailure = clipboard.readFailure();
+        if (clipboard.text) {
+            logLine(QStringLiteral("=> Pasteboard: ") + contentSize(*clipboard.text));
+            m_editor->setText(clipboardQuestion(*clipboard.text));
+        }
+        refresh();
+    });
 }
 
 void QAView::restoreLastPrompt()
@@ -241,6 +249,7 @@ void QAView::selectPrompt(const PromptEntry& entry, const QString& sectionName)
 
 void QAView::send()
 {
+    m_clipboardFailure.reset();
     m_query.performTransform(inputText(), m_prompt);
 }
 
@@ -274,7 +283,7 @@ QString QAView::inputText() const
 void QAView::refresh()
 {
     const std::optional<QString> message = m_query.message();
-    const std::optional<QString> error = m_query.errorMessage();
+    const std::optional<QString> error = m_query.errorMessage() ? m_query.errorMessage() : m_clipboardFailure;
     const bool hasAnswer = message && !message->isEmpty();
     const bool hasError = error && !error->isEmpty();
 

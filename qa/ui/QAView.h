@@ -16,6 +16,7 @@ namespace quillwork {
 class AnalyticsClient;
 class AppSettings;
 class ChatService;
+class ClipboardTextReader;
 class CustomTextEditor;
 class InfoView;
 class NoChatModelNotice;
@@ -31,10 +32,11 @@ class QAView final : public QWidget {
     Q_DISABLE_COPY_MOVE(QAView)
 
 public:
-    QAView(AppSettings& settings, ChatService& chat, AnalyticsClient& analytics,
+    QAView(AppSettings& settings, ChatService& chat, AnalyticsClient& analytics, ClipboardTextReader& clipboard,
            OllamaPickerView::FetchModels fetchOllamaModels, QWidget* parent = nullptr);
 
-    // Fills the question from the clipboard's text, without the line breaks at its ends.
+    // Fills the question from the clipboard's text, without the line breaks at its ends, once the clipboard is read;
+    // a question typed meanwhile stays. A clipboard that cannot be read is said where errors show.
     void pasteFromClipboard();
     // Takes the last prompt chosen from the library, as the settings keep it.
     void restoreLastPrompt();
@@ -82,7 +84,12 @@ private:
     void refresh();
 
     AppSettings& m_settings;
+    ClipboardTextReader& m_clipboard;
     QAQuery m_query;
+    // Why the last read of the clipboard gave nothing, until the next read or send.
+    std::optional<QString> m_clipboardFailure;
+    // Only the latest read fills the question.
+    quint64 m_clipboardReads = 0;
     QString m_prompt;
     QString m_promptName;
 

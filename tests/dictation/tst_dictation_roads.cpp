@@ -52,7 +52,8 @@ private:
             : endpoints(test.backendEndpoints(30s))
             , analytics(QUrl(), QString(), test.m_network)
             , chat(test.m_network, settings, endpoints)
-            , memory(settings, test.m_network, chat, platform.notificationCenter(), endpoints, test.m_data->path())
+            , memory(settings, test.m_network, chat, platform.notificationCenter(), platform.clipboardText(), endpoints,
+                     test.m_data->path())
             , notifications(platform.notificationCenter())
             , audio(platform.audio())
             , dictation(settings, DictationEnvironment{memory.memory(),

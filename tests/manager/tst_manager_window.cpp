@@ -63,8 +63,8 @@ private:
             : analytics(QUrl(), QString(), test.m_network)
             , endpoints(test.backendEndpoints(30s))
             , chat(test.m_network, settings, endpoints)
-            , memory(settings, test.m_network, chat, platform.notificationCenter(), endpoints, test.m_data->path(),
-                     test.screenEvent())
+            , memory(settings, test.m_network, chat, platform.notificationCenter(), platform.clipboardText(), endpoints,
+                     test.m_data->path(), test.screenEvent())
             , notifications(platform.notificationCenter())
             , dictation(settings, DictationEnvironment{memory.memory(), platform.audio(), platform.speechRecognition(),
                                                        test.m_network, endpoints, notifications, [] {},

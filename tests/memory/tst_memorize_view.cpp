@@ -5,6 +5,7 @@
 #include "memory/SimilarityIndexController.h"
 #include "memory/ui/MemorizeView.h"
 #include "services/UserNotificationSender.h"
+#include "services/platform/QtClipboardTextReader.h"
 #include "tests/support/RecordingNotificationCenter.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
@@ -38,7 +39,7 @@ private:
             , notifications(center)
         {
             auto* layout = new QVBoxLayout(&window);
-            view = new MemorizeView(settings, memory, network, notifications, true);
+            view = new MemorizeView(settings, memory, network, notifications, clipboard, true);
             layout->addWidget(view);
         }
 
@@ -76,6 +77,7 @@ private:
         SimilarityIndexController memory;
         testing::RecordingNotificationCenter center;
         UserNotificationSender notifications;
+        QtClipboardTextReader clipboard;
         QWidget window;
         MemorizeView* view = nullptr;
     };
@@ -124,8 +126,8 @@ private Q_SLOTS:
         fixture.type(QStringLiteral("typed"), QString());
         QGuiApplication::clipboard()->setText(clipboard);
         fixture.window.show();
-        QCOMPARE(fixture.url(), url);
-        QCOMPARE(fixture.text(), text);
+        QTRY_COMPARE(fixture.url(), url);
+        QTRY_COMPARE(fixture.text(), text);
     }
 
     void memorizesTextAndPageThenCloses()

@@ -8,6 +8,7 @@
 #include "memory/ui/RecallView.h"
 #include "services/chat/ChatService.h"
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
+#include "services/platform/linux/X11ClipboardTextReader.h"
 #include "tests/support/BackendTestCase.h"
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/FakeNotificationDaemon.h"
@@ -54,7 +55,8 @@ private:
         Program(tst_MemoryRoads& test)
             : endpoints(test.backendEndpoints(30s))
             , chat(test.m_network, settings, endpoints)
-            , memory(settings, test.m_network, chat, *test.m_center, endpoints, test.m_data->path())
+            , clipboard(X11ClipboardTextReader::open())
+            , memory(settings, test.m_network, chat, *test.m_center, *clipboard, endpoints, test.m_data->path())
         {
             memory.loadAtLaunch();
         }
@@ -77,6 +79,7 @@ private:
         ServiceEndpoints endpoints;
         AppSettings settings;
         ChatService chat;
+        std::unique_ptr<X11ClipboardTextReader> clipboard;
         MemoryFeature memory;
         std::map<QString, std::unique_ptr<QWidget>> windows;
     };

@@ -17,7 +17,8 @@ MenuProgram::MenuProgram(FakeBackendServer& server, UserNotificationCenterProtoc
     , program(
           appSettings, shortcutBusy, analytics, notificationCenter, [](const auto&) {}, standInViews())
     , chat(network, appSettings, endpoints)
-    , memory(appSettings, network, chat, notificationCenter, endpoints, memoryDirectory)
+    , clipboard(X11ClipboardTextReader::open())
+    , memory(appSettings, network, chat, notificationCenter, *clipboard, endpoints, memoryDirectory)
     , versionChecker(network, server.baseUrl(), QStringLiteral("1"))
     , screenshots(screenshotBackend)
     , notifications(notificationCenter)
@@ -32,6 +33,7 @@ MenuProgram::MenuProgram(FakeBackendServer& server, UserNotificationCenterProtoc
                         analytics,
                         screenshots,
                         recognizer,
+                        *clipboard,
                         {}},
            program.tray())
 {

@@ -14,6 +14,7 @@
 #include "services/network/ServiceEndpoints.h"
 #include "services/platform/NullSelectedTextBackend.h"
 #include "services/platform/linux/TesseractTextRecognizer.h"
+#include "services/platform/linux/X11ClipboardTextReader.h"
 #include "services/platform/linux/X11ScreenshotBackend.h"
 #include "services/version/VersionChecker.h"
 
@@ -56,6 +57,8 @@ public:
     BusyFlag shortcutBusy;
     QuillworkProgram program;
     ChatService chat;
+    // The clipboard read as the program reads it: the test desktop is an X server.
+    std::unique_ptr<X11ClipboardTextReader> clipboard;
     MemoryFeature memory;
     VersionChecker versionChecker;
     X11ScreenshotBackend screenshotBackend;

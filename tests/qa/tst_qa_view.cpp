@@ -10,6 +10,7 @@
 #include "services/AnalyticsClient.h"
 #include "services/chat/ChatService.h"
 #include "services/clients/OllamaModels.h"
+#include "services/platform/QtClipboardTextReader.h"
 #include "tests/support/BackendTestCase.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "widgets/CustomTextEditor.h"
@@ -63,7 +64,7 @@ private:
 
         QAView& open()
         {
-            view = std::make_unique<QAView>(settings, chat, analytics,
+            view = std::make_unique<QAView>(settings, chat, analytics, clipboard,
                                             [this] { return fetchOllamaModels(network, settings.ollamaURL()); });
             view->show();
             return *view;
@@ -73,6 +74,7 @@ private:
         QNetworkAccessManager network;
         ChatService chat;
         AnalyticsClient analytics;
+        QtClipboardTextReader clipboard;
         std::unique_ptr<QAView> view;
     };
 
@@ -353,7 +355,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(clipboard);
         Fixture fixture(*this);
         QAView& view = fixture.open();
-        QCOMPARE(view.inputText(), question);
+        QTRY_COMPARE(view.inputText(), question);
     }
 
     void aClipboardWithoutTextLeavesTheQuestion()
@@ -447,7 +449,7 @@ private Q_SLOTS:
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         layout->setSizeConstraint(QLayout::SetMinimumSize);
-        auto* view = new QAView(fixture.settings, fixture.chat, fixture.analytics, [&fixture] {
+        auto* view = new QAView(fixture.settings, fixture.chat, fixture.analytics, fixture.clipboard, [&fixture] {
             return fetchOllamaModels(fixture.network, fixture.settings.ollamaURL());
         });
         layout->addWidget(view);
@@ -479,9 +481,9 @@ private Q_SLOTS:
     {
         Fixture fixture(*this);
         AnalyticsClient analytics(m_server.baseUrl(), QStringLiteral("key"), fixture.network, 20ms);
-        QAView first(fixture.settings, fixture.chat, analytics,
+        QAView first(fixture.settings, fixture.chat, analytics, fixture.clipboard,
                      [] { return QtFuture::makeReadyFuture(std::optional<QStringList>()); });
-        QAView second(fixture.settings, fixture.chat, analytics,
+        QAView second(fixture.settings, fixture.chat, analytics, fixture.clipboard,
                       [] { return QtFuture::makeReadyFuture(std::optional<QStringList>()); });
         const auto screens = [this] {
             QStringList names;

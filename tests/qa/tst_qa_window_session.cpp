@@ -12,6 +12,7 @@
 #include "services/AnalyticsClient.h"
 #include "services/chat/ChatService.h"
 #include "services/platform/NullNotificationCenter.h"
+#include "services/platform/QtClipboardTextReader.h"
 #include "tests/support/BackendTestCase.h"
 #include "tests/support/StandInViews.h"
 #include "vectorvault/VectorvaultLog.h"
@@ -94,6 +95,7 @@ private:
     BusyFlag m_shortcutBusy;
     std::unique_ptr<ChatService> m_chat;
     QTemporaryDir m_memoryFolder;
+    QtClipboardTextReader m_clipboard;
     std::unique_ptr<MemoryFeature> m_memory;
     std::unique_ptr<QAFeature> m_qa;
     std::unique_ptr<QuillworkProgram> m_program;
@@ -110,11 +112,11 @@ private Q_SLOTS:
         m_settings = std::make_unique<AppSettings>();
         const ServiceEndpoints endpoints = backendEndpoints(3s);
         m_chat = std::make_unique<ChatService>(m_network, *m_settings, endpoints);
-        m_memory = std::make_unique<MemoryFeature>(*m_settings, m_network, *m_chat, m_center, endpoints,
+        m_memory = std::make_unique<MemoryFeature>(*m_settings, m_network, *m_chat, m_center, m_clipboard, endpoints,
                                                    m_memoryFolder.path());
         SceneViews views = testing::standInViews();
         views.recall = m_memory->recallView();
-        m_qa = std::make_unique<QAFeature>(*m_settings, *m_chat, *m_analytics, m_network);
+        m_qa = std::make_unique<QAFeature>(*m_settings, *m_chat, *m_analytics, m_clipboard, m_network);
         views.qa = m_qa->qaView();
         m_program = std::make_unique<QuillworkProgram>(
             *m_settings, m_shortcutBusy, *m_analytics, m_center, [](const auto&) {}, views);

@@ -96,7 +96,7 @@ void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWind
         appSettings, shortcutBusy, analytics, notificationCenter,
         [](const AppDelegate::AuthorizationCompletion& done) { done(true, QString()); }, views);
     QTemporaryDir memoryFolder;
-    MemoryFeature memory(appSettings, network, chat, notificationCenter,
+    MemoryFeature memory(appSettings, network, chat, notificationCenter, platform.clipboardText(),
                          ServiceEndpoints{QUrl(address), QUrl(address), 10s}, memoryFolder.path());
     ScreenshotService screenshots(platform.screenshotBackend());
     const MenuFeature trayMenu(MenuServices{program.app(),
@@ -107,6 +107,7 @@ void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWind
                                             analytics,
                                             screenshots,
                                             platform.textRecognizer(),
+                                            platform.clipboardText(),
                                             {}},
                                program.tray());
     program.start();

@@ -1,5 +1,6 @@
-// A window that takes PRIMARY, as if the user had selected in it, and never answers a request for it: an
-// application that hangs. Prints "ready" once its window is the active one and owns PRIMARY.
+// A window that takes PRIMARY, as if the user had selected in it (or with --clipboard the clipboard, as if the user
+// had copied), and never answers a request for it: an application that hangs. Prints "ready" once its window is the
+// active one and owns the selection.
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -34,7 +35,7 @@ xcb_window_t activeWindow(xcb_connection_t* connection, xcb_window_t root, xcb_a
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
@@ -83,12 +84,13 @@ int main()
             now = reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->time;
         }
     }
-    xcb_set_selection_owner(connection, window, XCB_ATOM_PRIMARY, now);
+    const bool clipboard = argc > 1 && strcmp(argv[1], "--clipboard") == 0;
+    const xcb_atom_t selection = clipboard ? atomNamed(connection, "CLIPBOARD") : xcb_atom_t(XCB_ATOM_PRIMARY);
+    xcb_set_selection_owner(connection, window, selection, now);
     const Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, XCB_ATOM_PRIMARY), nullptr),
-        &free);
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr), &free);
     if (!owner || owner->owner != window) {
-        fprintf(stderr, "silent_selection_owner: could not take PRIMARY\n");
+        fprintf(stderr, "silent_selection_owner: could not take the selection\n");
         return 1;
     }
     printf("ready\n");

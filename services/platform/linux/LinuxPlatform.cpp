@@ -4,12 +4,14 @@
 #include "services/platform/NullGlobalShortcutBackend.h"
 #include "services/platform/NullNotificationCenter.h"
 #include "services/platform/NullScreenshotBackend.h"
+#include "services/platform/QtClipboardTextReader.h"
 #include "services/platform/linux/AtspiBusStatus.h"
 #include "services/platform/linux/DesktopSelectedTextBackend.h"
 #include "services/platform/linux/FreedesktopNotificationCenter.h"
 #include "services/platform/linux/PocketSphinxRecognizer.h"
 #include "services/platform/linux/QtAudioBackend.h"
 #include "services/platform/linux/TesseractTextRecognizer.h"
+#include "services/platform/linux/X11ClipboardTextReader.h"
 #include "services/platform/linux/X11ScreenshotBackend.h"
 #include "services/platform/linux/XcbGlobalShortcutBackend.h"
 
@@ -33,6 +35,10 @@ LinuxPlatform::LinuxPlatform()
         m_globalShortcutBackend = std::make_unique<NullGlobalShortcutBackend>();
     }
     m_selectedText = std::make_unique<DesktopSelectedTextBackend>();
+    m_clipboardText = X11ClipboardTextReader::open();
+    if (!m_clipboardText) {
+        m_clipboardText = std::make_unique<QtClipboardTextReader>();
+    }
     m_audio = std::make_unique<QtAudioBackend>();
     m_speechRecognition = std::make_unique<PocketSphinxRecognizer>();
     if (X11ScreenshotBackend::isSupportedHere()) {

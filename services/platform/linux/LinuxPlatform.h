@@ -2,6 +2,7 @@
 
 #include "services/platform/AccessibilityTrust.h"
 #include "services/platform/AudioBackend.h"
+#include "services/platform/ClipboardTextReader.h"
 #include "services/platform/GlobalShortcutBackend.h"
 #include "services/platform/ScreenshotBackend.h"
 #include "services/platform/SelectedTextBackend.h"
@@ -15,9 +16,10 @@ namespace quillwork {
 
 // The platform back-ends of a Linux desktop session, chosen at start: X11 key grabs when Qt runs on X11 (or
 // XWayland), freedesktop notifications when there is a session bus, AT-SPI for selected text (with the X11
-// selection-and-paste road) and accessibility trust, Qt Multimedia with FFmpeg for audio, PocketSphinx for speech,
-// the X server for screen capture and Tesseract for text recognition; the null back-end of an interface where its
-// service is missing (no session bus, no X11). Create after the application object.
+// selection-and-paste road) and accessibility trust, the clipboard's text on an X connection of our own, Qt Multimedia
+// with FFmpeg for audio, PocketSphinx for speech, the X server for screen capture and Tesseract for text recognition;
+// the null back-end of an interface where its service is missing (no session bus, no X11). Create after the application
+// object.
 class LinuxPlatform final {
 public:
     LinuxPlatform();
@@ -28,6 +30,7 @@ public:
     UserNotificationCenterProtocol& notificationCenter() { return *m_notificationCenter; }
     GlobalShortcutBackend& globalShortcutBackend() { return *m_globalShortcutBackend; }
     SelectedTextBackend& selectedText() { return *m_selectedText; }
+    ClipboardTextReader& clipboardText() { return *m_clipboardText; }
     AccessibilityTrust& accessibilityTrust() { return *m_accessibilityTrust; }
     AudioBackend& audio() { return *m_audio; }
     SpeechRecognitionBackend& speechRecognition() { return *m_speechRecognition; }
@@ -38,6 +41,7 @@ private:
     std::unique_ptr<UserNotificationCenterProtocol> m_notificationCenter;
     std::unique_ptr<GlobalShortcutBackend> m_globalShortcutBackend;
     std::unique_ptr<SelectedTextBackend> m_selectedText;
+    std::unique_ptr<ClipboardTextReader> m_clipboardText;
     std::unique_ptr<AccessibilityTrust> m_accessibilityTrust;
     std::unique_ptr<AudioBackend> m_audio;
     std::unique_ptr<SpeechRecognitionBackend> m_speechRecognition;

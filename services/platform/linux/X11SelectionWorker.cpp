@@ -11,6 +11,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bitset>
 #include <cstring>
@@ -32,6 +33,8 @@ constexpr int formatIdleMs = 1000;
 constexpr int snapshotMs = 4000;
 constexpr qsizetype maxSnapshotBytes = 128 * 1024 * 1024;
 constexpr qsizetype maxTargetsBytes = 64 * 1024;
+// A copied text is one format: the bound of a selected text's read, with room for a large text sent in pieces.
+constexpr int clipboardTextMs = 3000;
 
 using Event = std::unique_ptr<xcb_generic_event_t, decltype(&free)>;
 template <typename Reply> using XcbReply = std::unique_ptr<Reply, decltype(&free)>;
@@ -63,6 +66,7 @@ public:
     PrimarySelectionState stateAfterRoundTrip();
     PrimarySelection primarySelectionOf(quint32 window);
     ClipboardSnapshot clipboardSnapshot();
+    ClipboardText clipboardText(qsizetype maxBytes);
 
 private:
     explicit Thread(xcb_connection_t* connection);
@@ -482,6 +486,47 @@ ClipboardSnapshot X11SelectionWorker::Thread::clipboardSnapshot()
     return snapshot;
 }
 
+ClipboardText X11SelectionWorker::Thread::clipboardText(qsizetype maxBytes)
+{
+    const QDeadlineTimer deadline(clipboardTextMs);
+    const Transfer targets =
+        transfer(m_clipboard, m_targets, maxTargetsBytes, earlier(deadline, QDeadlineTimer(targetsReadMs)));
+    if (targets.outcome == Transfer::Outcome::tooSlow) {
+        return ClipboardText::failed(ClipboardText::Problem::notAnswering);
+    }
+    QList<QByteArray> offered;
+    const auto* atoms = reinterpret_cast<const xcb_atom_t*>(targets.data.constData());
+    for (qsizetype i = 0; i < targets.data.size() / qsizetype(sizeof(xcb_atom_t)); ++i) {
+        offered.append(atomName(atoms[i]));
+    }
+    // UTF-8 first; the older STRING is Latin-1.
+    for (const QByteArray& target :
+         {QByteArray("UTF8_STRING"), QByteArray("text/plain;charset=utf-8"), QByteArray("STRING")}) {
+        if (!offered.contains(target)) {
+            continue;
+        }
+        const Transfer text = transfer(m_clipboard, atom(target.constData()), maxBytes, deadline);
+        switch (text.outcome) {
+        case Transfer::Outcome::delivered:
+            return ClipboardText::of(target == "STRING" ? QString::fromLatin1(text.data)
+                                                        : QString::fromUtf8(text.data));
+        case Transfer::Outcome::tooLarge:
+            return ClipboardText::failed(ClipboardText::Problem::tooLarge);
+        case Transfer::Outcome::tooSlow:
+            return ClipboardText::failed(ClipboardText::Problem::notAnswering);
+        case Transfer::Outcome::refused:
+            break;
+        }
+    }
+    const QList<QByteArray> kept = ClipboardSnapshot::targetsToKeep(offered);
+    if (kept.isEmpty()) {
+        return ClipboardText::failed(ClipboardText::Problem::empty);
+    }
+    const bool image =
+        std::any_of(kept.begin(), kept.end(), [](const QByteArray& t) { return t.startsWith("image/"); });
+    return ClipboardText::failed(image ? ClipboardText::Problem::image : ClipboardText::Problem::otherData);
+}
+
 std::unique_ptr<X11SelectionWorker> X11SelectionWorker::open(const QByteArray& displayName)
 {
     std::unique_ptr<Thread> thread = Thread::open(displayName);
@@ -522,6 +567,11 @@ QFuture<PrimarySelection> X11SelectionWorker::primarySelectionOf(quint32 window)
 QFuture<ClipboardSnapshot> X11SelectionWorker::clipboardSnapshot()
 {
     return onThread<ClipboardSnapshot>([](Thread& thread) { return thread.clipboardSnapshot(); });
+}
+
+QFuture<ClipboardText> X11SelectionWorker::clipboardText(qsizetype maxBytes)
+{
+    return onThread<ClipboardText>([maxBytes](Thread& thread) { return thread.clipboardText(maxBytes); });
 }
 
 } // namespace quillwork

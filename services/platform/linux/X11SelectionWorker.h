@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/platform/ClipboardText.h"
 #include "services/platform/linux/ClipboardSnapshot.h"
 #include "services/platform/linux/PrimarySelectionState.h"
 
@@ -31,6 +32,8 @@ public:
     QFuture<PrimarySelection> primarySelectionOf(quint32 window);
     // Every format of the clipboard that delivers data; what is too large or too slow is named as left out.
     QFuture<ClipboardSnapshot> clipboardSnapshot();
+    // The clipboard's text, up to maxBytes of UTF-8.
+    QFuture<ClipboardText> clipboardText(qsizetype maxBytes);
 
 private:
     class Thread;

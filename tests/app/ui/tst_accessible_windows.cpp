@@ -167,8 +167,9 @@ private:
             : endpoints(test.backendEndpoints(10s))
             , analytics(QUrl(), QString(), network)
             , chat(network, settings, endpoints)
-            , qa(settings, chat, analytics, network)
-            , memory(settings, network, chat, notificationCenter, endpoints, test.m_data->path())
+            , qa(settings, chat, analytics, platform.clipboardText(), network)
+            , memory(settings, network, chat, notificationCenter, platform.clipboardText(), endpoints,
+                     test.m_data->path())
             , versionChecker(network, QUrl())
             , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"), QStringLiteral("/usr/bin/quillwork"))
             , notifications(notificationCenter)
@@ -205,10 +206,10 @@ private:
                 [](const AppDelegate::AuthorizationCompletion& done) { done(true, {}); }, views);
             road = std::make_unique<ShortcutRoad>(settings, shortcutBusy, platform.globalShortcutBackend(),
                                                   platform.selectedText(), notificationCenter, chat, [] {});
-            menu = std::make_unique<MenuFeature>(MenuServices{program->app(), chat, memory.memory(), versionChecker,
-                                                              road->shortcuts(), analytics, screenshots,
-                                                              platform.textRecognizer(), [] {}},
-                                                 program->tray());
+            menu = std::make_unique<MenuFeature>(
+                MenuServices{program->app(), chat, memory.memory(), versionChecker, road->shortcuts(), analytics,
+                             screenshots, platform.textRecognizer(), platform.clipboardText(), [] {}},
+                program->tray());
             program->start();
             memory.loadAtLaunch();
         }

@@ -62,7 +62,8 @@ private:
             : endpoints(test.backendEndpoints(10s))
             , analytics(QUrl(), QString(), network)
             , chat(network, settings, endpoints)
-            , memory(settings, network, chat, notificationCenter, endpoints, test.m_data->path())
+            , memory(settings, network, chat, notificationCenter, platform.clipboardText(), endpoints,
+                     test.m_data->path())
             , versionChecker(network, QUrl())
             , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"), QStringLiteral("/usr/bin/quillwork"))
             , notifications(notificationCenter)
