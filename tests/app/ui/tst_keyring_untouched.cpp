@@ -2,6 +2,7 @@
 // user to create a wallet: a user who never stored a token is never asked, whatever windows open; one who stored a
 // token there is.
 #include "tests/support/FakeWallet.h"
+#include "tests/support/ProgramWindows.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QCoreApplication>
@@ -14,18 +15,9 @@
 
 using quillwork::testing::FakeWallet;
 using quillwork::testing::TemporarySettings;
+using quillwork::testing::visibleWindows;
 
 namespace {
-
-// The program's mapped windows: its tray icon, then each window it opened.
-int visibleWindows(qint64 pid)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--pid"), QString::number(pid)});
-    search.waitForFinished(5000);
-    return int(search.readAllStandardOutput().split('\n').count() - 1);
-}
 
 void pressKeys(const QString& keys)
 {

@@ -1,5 +1,6 @@
 // The real program's start and end outside the windows: what it says when the session lacks a display or a bus,
 // how it ends on SIGTERM and SIGINT, and the recordings a killed run left behind.
+#include "tests/support/ProgramWindows.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QCoreApplication>
@@ -12,22 +13,13 @@
 #include <signal.h>
 
 using quillwork::testing::TemporarySettings;
+using quillwork::testing::visibleWindows;
 
 namespace {
 
 QString programPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/quillwork");
-}
-
-// The program's mapped windows: its tray icon once it is up.
-int visibleWindows(qint64 pid)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--pid"), QString::number(pid)});
-    search.waitForFinished(5000);
-    return int(search.readAllStandardOutput().split('\n').count() - 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // One instance per user, with the real program on the test desktop: a second start brings the running
 // instance's menu up at the pointer, says so on its terminal and ends at once.
+#include "tests/support/ProgramWindows.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QCoreApplication>
@@ -10,20 +11,7 @@
 #include <QTest>
 
 using quillwork::testing::TemporarySettings;
-
-namespace {
-
-// The program's mapped windows: its tray icon, and its menu while that is open.
-int visibleWindows(qint64 pid)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--pid"), QString::number(pid)});
-    search.waitForFinished(5000);
-    return int(search.readAllStandardOutput().split('\n').count() - 1);
-}
-
-} // namespace
+using quillwork::testing::visibleWindows;
 
 class SecondStartTest final : public QObject {
     Q_OBJECT
