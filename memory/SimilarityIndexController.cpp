@@ -74,23 +74,27 @@ QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::inde
         logLine(QStringLiteral("=> SimilarityIndexController.index()"));
         return QtFuture::makeReadyFuture(m_index);
     }
-    if (!m_loading.isValid() || m_loading.isFinished()) {
-        m_loading = load();
+    const bool loading = m_loading.hasFollowers();
+    QFuture<IndexPointer> loaded = m_loading.follow();
+    if (!loading) {
+        load();
     }
-    return m_loading;
+    return loaded;
 }
 
-QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::load()
+void SimilarityIndexController::load()
 {
-    return SimilarityIndex::create(m_storeName, m_model.provider, std::make_shared<vectorvault::CosineSimilarity>(),
-                                   std::make_shared<vectorvault::BinaryStore>())
+    SimilarityIndex::create(m_storeName, m_model.provider, std::make_shared<vectorvault::CosineSimilarity>(),
+                            std::make_shared<vectorvault::BinaryStore>())
         .then(this, [this](const IndexPointer& created) { return restoreInto(created); })
         .unwrap()
-        .then(this, [this](const IndexPointer& loaded) {
-            m_index = loaded;
-            logLine(QStringLiteral("=> SimilarityIndexController.index().load()"));
-            Q_EMIT changed();
-            return loaded;
+        .then(this, [this](const QFuture<IndexPointer>& loaded) {
+            m_loading.settle(loaded, [this](const IndexPointer& index) {
+                m_index = index;
+                logLine(QStringLiteral("=> SimilarityIndexController.index().load()"));
+                Q_EMIT changed();
+                return index;
+            });
         });
 }
 

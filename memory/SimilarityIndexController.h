@@ -3,6 +3,7 @@
 #include "memory/AddResult.h"
 #include "memory/MemorizeOutcome.h"
 #include "memory/MemoryModel.h"
+#include "vectorvault/SharedResult.h"
 
 #include <QFuture>
 #include <QObject>
@@ -79,7 +80,7 @@ private:
     // ran, and a const capture, which cannot be moved out, would keep the job alive as long as that future.
     using Job = std::shared_ptr<AddJob>;
 
-    QFuture<IndexPointer> load();
+    void load();
     QFuture<IndexPointer> restoreInto(const IndexPointer& index);
     IndexPointer recoverFromUnreadableFile(const IndexPointer& index);
     void runNextAdd();
@@ -95,7 +96,8 @@ private:
     MemoryModel m_model;
     QString m_directory;
     IndexPointer m_index;
-    QFuture<IndexPointer> m_loading;
+    // The callers waiting for the load under way, if one is.
+    vectorvault::SharedResult<IndexPointer> m_loading;
     std::optional<QString> m_memoryFileNotice;
     QQueue<Job> m_addQueue;
     bool m_adding = false;

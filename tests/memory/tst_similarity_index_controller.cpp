@@ -230,17 +230,26 @@ private Q_SLOTS:
         QCOMPARE(kept.first().metadata.value(QStringLiteral("source")), QStringLiteral("image"));
     }
 
-    // Every caller during a load shares it; the index is published once.
+    // Every caller while the memory file is read shares that one load, whatever each chains to its future; the
+    // index is published once.
     void oneLoadAtATime()
     {
+        {
+            auto earlier = controller();
+            QVERIFY(await(earlier->memorize(QStringLiteral("Stored earlier."), QString(), QStringLiteral("user")))
+                        .isRemembered());
+        }
         auto memory = controller();
         QSignalSpy changed(memory.get(), &SimilarityIndexController::changed);
-        QFuture<IndexPointer> first = memory->index();
-        QFuture<IndexPointer> second = memory->index();
+        QList<IndexPointer> received;
+        for (int caller = 0; caller < 2; ++caller) {
+            memory->index().then(memory.get(), [&received](const IndexPointer& index) { received.append(index); });
+        }
         const AddResult added =
             await(memory->add(QStringLiteral("Added while loading."), QString(), QStringLiteral("user")));
         QCOMPARE(added.stored, 1);
-        QCOMPARE(await(first), await(second));
+        QTRY_COMPARE(received.size(), 2);
+        QCOMPARE(received, QList<IndexPointer>(2, memory->similarityIndex()));
         QCOMPARE(await(memory->index()), memory->similarityIndex());
         QCOMPARE(changed.size(), 2); // the publication and the add
     }
@@ -438,13 +447,16 @@ private Q_SLOTS:
     {
         auto memory = controller();
         await(memory->index());
+        QFuture<void> wipe;
         connect(
-            memory.get(), &SimilarityIndexController::changed, memory.get(), [&memory] { memory->emptyIndex(); },
-            Qt::SingleShotConnection);
+            memory.get(), &SimilarityIndexController::changed, memory.get(),
+            [&memory, &wipe] { wipe = memory->emptyIndex(); }, Qt::SingleShotConnection);
         const MemorizeOutcome outcome = await(memory->memorize(longText(2), QString(), QStringLiteral("user")));
         QCOMPARE(outcome.status, MemorizeOutcome::Status::wiped);
         QVERIFY(outcome.added.stored > 0);
         QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
+        // The memorize may end before the wipe's own write does; the file is read once the wipe says it is done.
+        awaitVoid(wipe);
         auto restarted = controller();
         QCOMPARE(await(restarted->index())->indexItems().size(), 0);
     }

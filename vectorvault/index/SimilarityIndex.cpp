@@ -2,6 +2,7 @@
 
 #include "vectorvault/DistanceMetricProtocol.h"
 #include "vectorvault/EmbeddingsProtocol.h"
+#include "vectorvault/SharedResult.h"
 #include "vectorvault/VectorStoreProtocol.h"
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/VectorvaultLog.h"
@@ -27,7 +28,8 @@ namespace vectorvault {
 struct SimilarityIndex::PendingRestore {
     bool wiped = false;
     QStringList removedIds;
-    QFuture<std::optional<QList<IndexItem>>> restored;
+    // The caller of restore and every save asked for meanwhile wait for the same read.
+    SharedResult<std::optional<QList<IndexItem>>> restored;
 };
 
 namespace {
@@ -282,12 +284,11 @@ QString SimilarityIndex::storageDirectory()
 
 QFuture<QString> SimilarityIndex::persist(const QString& directory, const QString& name)
 {
-    m_pendingRestores.removeIf([](const auto& pending) { return pending->restored.isFinished(); });
     if (m_pendingRestores.isEmpty())
         return writeSnapshot(directory, name);
     // A restore that fails leaves its error to this save too, so an unreadable file is never saved over.
     return m_pendingRestores.constLast()
-        ->restored
+        ->restored.follow()
         .then(this,
               [this, directory, name](const std::optional<QList<IndexItem>>&) { return persist(directory, name); })
         .unwrap();
@@ -356,16 +357,21 @@ QFuture<std::optional<QList<SimilarityIndex::IndexItem>>> SimilarityIndex::resto
     }
     if (!file)
         return QtFuture::makeReadyFuture<Restored>(Restored());
+    // The read may have ended when its continuation is attached, which then runs at once: whatever it settles and
+    // removes must be in place first.
     auto pending = std::make_shared<PendingRestore>();
-    pending->restored = QtConcurrent::run([store = m_store, path = *file] {
-                            return store->read(path);
-                        }).then(this, [this, pending, path = *file](const QList<IndexItem>& items) {
-        m_pendingRestores.removeOne(pending);
-        appendRestored(items, *pending, path);
-        return Restored(items);
-    });
+    QFuture<Restored> restored = pending->restored.follow();
     m_pendingRestores.append(pending);
-    return pending->restored;
+    QtConcurrent::run([store = m_store, path = *file] {
+        return store->read(path);
+    }).then(this, [this, pending, path = *file](const QFuture<QList<IndexItem>>& read) {
+        m_pendingRestores.removeOne(pending);
+        pending->restored.settle(read, [this, &pending, &path](const QList<IndexItem>& items) {
+            appendRestored(items, *pending, path);
+            return Restored(items);
+        });
+    });
+    return restored;
 }
 
 void SimilarityIndex::appendRestored(const QList<IndexItem>& items, const PendingRestore& pending, const QString& file)

@@ -17,6 +17,7 @@
 
 using namespace vectorvault;
 using Item = SimilarityIndex::IndexItem;
+using RestoredItems = std::optional<QList<Item>>;
 
 namespace {
 
@@ -223,7 +224,7 @@ private Q_SLOTS:
     }
 
     // A save asked for while the memory file is still being read waits for its records: it never writes a file
-    // that lacks them.
+    // that lacks them, and the restore's caller still gets what was read.
     void saveDuringRestoreKeepsTheStoredRecords()
     {
         QTemporaryDir folder;
@@ -235,7 +236,9 @@ private Q_SLOTS:
 
         auto gated = std::make_shared<GatedStore>();
         const auto index = createIndex(std::make_shared<FakeEmbeddings>(4), gated);
-        auto restored = index->restore(folder.path());
+        QFuture<qsizetype> restored = index->restore(folder.path()).then([](const RestoredItems& items) {
+            return items ? items->size() : qsizetype(-1);
+        });
         QVERIFY(finishes(index->insert(QStringLiteral("new"), QStringLiteral("new text"), {})));
         auto saved = index->persist(folder.path());
         QTRY_COMPARE(gated->readersAtTheGate(), 1); // the restore is held
@@ -243,7 +246,8 @@ private Q_SLOTS:
         QVERIFY(!saved.isFinished());
         gated->open();
         QVERIFY(finishes(saved));
-        QVERIFY(restored.isFinished());
+        QVERIFY(finishes(restored));
+        QCOMPARE(restored.result(), 3);
         QCOMPARE(idsOf(BinaryStore().read(saved.result())), (QStringList{"new", "old0", "old1", "old2"}));
     }
 
@@ -286,7 +290,7 @@ private Q_SLOTS:
         damaged.close();
         auto gated = std::make_shared<GatedStore>();
         const auto index = createIndex(std::make_shared<FakeEmbeddings>(4), gated);
-        auto restored = index->restore(folder.path());
+        QFuture<void> restored = index->restore(folder.path()).then([](const RestoredItems&) {});
         auto saved = index->persist(folder.path());
         gated->open();
         QVERIFY(finishes(restored));

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+
+#include <exception>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vectorvault {
+
+// One result still to come, with a future of its own for each caller that waits for it. A QFuture runs only the
+// last continuation attached to it and cancels the ones before: a future handed to several callers would leave all
+// but one of them without their result.
+template <typename T> class SharedResult {
+public:
+    // A future that ends as the next `settle` says.
+    QFuture<T> follow()
+    {
+        QPromise<T>& follower = m_followers.emplace_back();
+        follower.start();
+        return follower.future();
+    }
+
+    bool hasFollowers() const { return !m_followers.empty(); }
+
+    // Ends every follower's future as `finished` ended: with what `convert` makes of its result (or throws), with
+    // its exception, or cancelled. `finished` must have finished.
+    template <typename Source, typename Convert> void settle(QFuture<Source> finished, Convert convert)
+    {
+        std::vector<QPromise<T>> followers = std::exchange(m_followers, {});
+        std::optional<T> value;
+        std::exception_ptr error;
+        try {
+            // Throws the future's exception, if it has one.
+            finished.waitForFinished();
+            if (!finished.isCanceled())
+                value.emplace(convert(finished.result()));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        for (QPromise<T>& follower : followers) {
+            if (value)
+                follower.addResult(*value);
+            else if (error)
+                follower.setException(error);
+            else
+                follower.future().cancel();
+            follower.finish();
+        }
+    }
+
+private:
+    std::vector<QPromise<T>> m_followers;
+};
+
+} // namespace vectorvault
