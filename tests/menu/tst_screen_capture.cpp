@@ -163,7 +163,8 @@ void ScreenCaptureTest::theShortcutMemorizesTheVisionModelsDescription()
     QCOMPARE(items.first().text, description);
     QCOMPARE(items.first().metadata.value(QStringLiteral("source")), QStringLiteral("image"));
     QVERIFY(m_center.shown.isEmpty());
-    QVERIFY(!m_program->shortcutBusy.isLoading());
+    // The flag is cleared once the action has returned to the event loop.
+    QTRY_VERIFY(!m_program->shortcutBusy.isLoading());
 }
 
 void ScreenCaptureTest::theShortcutWithoutAnOpenAITokenOpensTheSettings()
