@@ -7,22 +7,14 @@
 #include "SpokenPhrase.h"
 #include "StreamProbe.h"
 
-#include "app/AppDelegate.h"
 #include "app/AppSettings.h"
-#include "app/BusyFlag.h"
-#include "app/ShortcutRoad.h"
-#include "app/ui/QuillworkProgram.h"
-#include "dictation/ui/DictationFeature.h"
 #include "dictation/ui/VoiceView.h"
-#include "memory/ui/MemoryFeature.h"
-#include "services/AnalyticsClient.h"
-#include "services/chat/ChatService.h"
-#include "services/platform/linux/LinuxPlatform.h"
 #include "services/platform/linux/PocketSphinxRecognizer.h"
 #include "tests/support/BackendTestCase.h"
 #include "tests/support/FakeNotificationDaemon.h"
 #include "tests/support/MultipartParts.h"
 #include "tests/support/StandInViews.h"
+#include "tests/support/WiredProgram.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/stores/BinaryStore.h"
 
@@ -30,13 +22,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <optional>
 
 using namespace quillwork;
 using namespace std::chrono_literals;
@@ -46,57 +39,33 @@ class tst_DictationRoads final : public QObject, private testing::BackendTestCas
     Q_OBJECT
 
 private:
-    // The program as the composition root wires it, with the fake back-end's addresses.
-    struct Program {
+    // The program as the composition root wires it, with the fake back-end's addresses, the dictation window's real
+    // content, and the microphone's samples counted.
+    struct Program : testing::WiredProgram {
         explicit Program(tst_DictationRoads& test)
-            : endpoints(test.backendEndpoints(30s))
-            , analytics(QUrl(), QString(), test.m_network)
-            , chat(test.m_network, settings, endpoints)
-            , memory(settings, test.m_network, chat, platform.notificationCenter(), platform.clipboardText(), endpoints,
-                     test.m_data->path())
-            , notifications(platform.notificationCenter())
-            , audio(platform.audio())
-            , dictation(settings, DictationEnvironment{memory.memory(),
-                                                       audio,
-                                                       platform.speechRecognition(),
-                                                       test.m_network,
-                                                       endpoints,
-                                                       notifications,
-                                                       [] {},
-                                                       {},
-                                                       test.m_data->filePath(QStringLiteral("recordings"))})
+            : WiredProgram({.endpoints = test.backendEndpoints(30s),
+                            .memoryFolder = test.m_data->path(),
+                            .recordingsFolder = test.m_data->filePath(QStringLiteral("recordings")),
+                            .audio = [&test](AudioBackend& platformAudio) -> AudioBackend& {
+                                return test.m_audio.emplace(platformAudio);
+                            },
+                            .views =
+                                [](const SceneViews& real) {
+                                    SceneViews views = testing::standInViews();
+                                    views.voice = real.voice;
+                                    return views;
+                                }})
         {
-            SceneViews views = testing::standInViews();
-            views.voice = dictation.voiceView();
-            program = std::make_unique<QuillworkProgram>(
-                settings, shortcutBusy, analytics, platform.notificationCenter(),
-                [](const AppDelegate::AuthorizationCompletion& done) { done(true, QString()); }, views);
-            shortcuts =
-                std::make_unique<ShortcutRoad>(settings, shortcutBusy, platform.globalShortcutBackend(),
-                                               platform.selectedText(), platform.notificationCenter(), chat, [] {});
-            shortcuts->start();
-            program->start();
+            shortcuts.start();
+            program.start();
             memory.loadAtLaunch();
         }
 
-        VoiceView* voiceView() const
+        VoiceView* voiceView()
         {
-            QWidget* window = program->windows().window(QStringLiteral("voice-window"));
+            QWidget* window = program.windows().window(QStringLiteral("voice-window"));
             return window ? window->findChild<VoiceView*>() : nullptr;
         }
-
-        ServiceEndpoints endpoints;
-        LinuxPlatform platform;
-        AnalyticsClient analytics;
-        AppSettings settings;
-        BusyFlag shortcutBusy;
-        ChatService chat;
-        MemoryFeature memory;
-        UserNotificationSender notifications;
-        CountingAudioBackend audio;
-        DictationFeature dictation;
-        std::unique_ptr<QuillworkProgram> program;
-        std::unique_ptr<ShortcutRoad> shortcuts;
     };
 
     // Records while the sound file plays into the virtual microphone.
@@ -116,7 +85,7 @@ private:
         QVERIFY(!recorder.isRecording());
     }
 
-    QNetworkAccessManager m_network;
+    std::optional<CountingAudioBackend> m_audio;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<FakeNotificationDaemon> m_daemon;
 
@@ -170,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(stream["channels"].toInt(), 1);
         // Every sample the microphone delivered is in the file, and nothing else.
         const double duration = stream["duration"].toString().toDouble();
-        const double delivered = program.audio.deliveredSeconds();
+        const double delivered = m_audio->deliveredSeconds();
         QVERIFY2(std::abs(duration - delivered) < 0.05,
                  qPrintable(QStringLiteral("%1 s in the file, %2 s delivered").arg(duration).arg(delivered)));
 
@@ -209,7 +178,7 @@ private Q_SLOTS:
         settings.setOpenAIToken(QStringLiteral("sk-test"));
         settings.setAudioModel(AudioModel::openAIWhisper);
         Program program(*this);
-        program.program->windows().openWindow(QStringLiteral("voice-window"));
+        program.program.windows().openWindow(QStringLiteral("voice-window"));
         QTRY_VERIFY_WITH_TIMEOUT(program.voiceView(), 30000);
         VoiceView& view = *program.voiceView();
         recordSpeech(view, qEnvironmentVariable("QUILLWORK_TEST_SPEECH_WAV"));

@@ -1,27 +1,18 @@
 // The manager window end to end on the test desktop: the memory as the program wires it (controller, on-device
 // embeddings, memory file), the window opened through the program's window registry, and the user's clicks and
 // keys on the real widgets.
-#include "app/AppDelegate.h"
 #include "app/AppSettings.h"
-#include "app/BusyFlag.h"
-#include "app/ui/QuillworkProgram.h"
-#include "dictation/DictationEnvironment.h"
-#include "dictation/ui/DictationFeature.h"
 #include "dictation/ui/VoiceView.h"
 #include "manager/ui/ManagerView.h"
 #include "memory/MemoryListModel.h"
 #include "memory/ui/ItemListView.h"
 #include "memory/ui/ItemViewDelegate.h"
 #include "memory/ui/MemorizeView.h"
-#include "memory/ui/MemoryFeature.h"
 #include "memory/ui/RecallView.h"
-#include "services/AnalyticsClient.h"
-#include "services/chat/ChatService.h"
-#include "services/network/ServiceEndpoints.h"
-#include "services/platform/linux/LinuxPlatform.h"
 #include "services/text/Units.h"
 #include "tests/support/BackendTestCase.h"
 #include "tests/support/StandInViews.h"
+#include "tests/support/WiredProgram.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/stores/BinaryStore.h"
 #include "widgets/InfoView.h"
@@ -35,7 +26,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -57,42 +47,23 @@ class tst_ManagerWindow final : public QObject, private testing::BackendTestCase
     Q_OBJECT
 
 private:
-    // The program's objects as the composition root wires them, with the fake back-end's addresses.
-    struct Program {
+    // The program as the composition root wires it, with the fake back-end's addresses, the real contents of the
+    // manager window and of the dictation window it shares a pane with, and the screen events recorded.
+    struct Program : testing::WiredProgram {
         explicit Program(tst_ManagerWindow& test)
-            : analytics(QUrl(), QString(), test.m_network)
-            , endpoints(test.backendEndpoints(30s))
-            , chat(test.m_network, settings, endpoints)
-            , memory(settings, test.m_network, chat, platform.notificationCenter(), platform.clipboardText(), endpoints,
-                     test.m_data->path(), test.screenEvent())
-            , notifications(platform.notificationCenter())
-            , dictation(settings, DictationEnvironment{memory.memory(), platform.audio(), platform.speechRecognition(),
-                                                       test.m_network, endpoints, notifications, [] {},
-                                                       test.screenEvent(), test.m_recordings.path()})
+            : WiredProgram({.endpoints = test.backendEndpoints(30s),
+                            .memoryFolder = test.m_data->path(),
+                            .recordingsFolder = test.m_recordings.path(),
+                            .screenEvent = test.screenEvent(),
+                            .views = [](const SceneViews& real) {
+                                SceneViews views = testing::standInViews();
+                                views.voice = real.voice;
+                                views.manager = real.manager;
+                                return views;
+                            }})
         {
-            SceneViews views = testing::standInViews();
-            views.voice = dictation.voiceView();
-            views.manager = [this, &test, voice = views.voice] {
-                return new ManagerView(
-                    ManagerPanes{memory.itemListView(), memory.memorizeView(false), voice, memory.recallView()},
-                    test.screenEvent());
-            };
-            program = std::make_unique<QuillworkProgram>(
-                settings, shortcutBusy, analytics, platform.notificationCenter(),
-                [](const AppDelegate::AuthorizationCompletion& done) { done(true, QString()); }, views);
-            program->start();
+            program.start();
         }
-
-        AnalyticsClient analytics;
-        LinuxPlatform platform;
-        ServiceEndpoints endpoints;
-        AppSettings settings;
-        BusyFlag shortcutBusy;
-        ChatService chat;
-        MemoryFeature memory;
-        UserNotificationSender notifications;
-        DictationFeature dictation;
-        std::unique_ptr<QuillworkProgram> program;
     };
 
     void store(const QStringList& texts)
@@ -110,8 +81,8 @@ private:
 
     ManagerView* openManager()
     {
-        m_program->program->windows().openWindow(QStringLiteral("manager-window"));
-        QWidget* window = m_program->program->windows().window(QStringLiteral("manager-window"));
+        m_program->program.windows().openWindow(QStringLiteral("manager-window"));
+        QWidget* window = m_program->program.windows().window(QStringLiteral("manager-window"));
         if (!window || !QTest::qWaitForWindowExposed(window)) {
             return nullptr;
         }
@@ -191,7 +162,6 @@ private:
     }
 
     QTemporaryDir m_recordings;
-    QNetworkAccessManager m_network;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<Program> m_program;
     QStringList m_screenEvents;

@@ -2,29 +2,13 @@
 // the test desktop, read through Qt's accessibility interfaces (what the accessibility bus hands a screen reader) and
 // driven by the Tab key alone: no control without a name, no icon button without a tooltip, every control reached
 // and no field that keeps the focus.
-#include "app/AppDelegate.h"
 #include "app/AppSettings.h"
-#include "app/BusyFlag.h"
-#include "app/LaunchAtLogin.h"
-#include "app/ShortcutRoad.h"
-#include "app/ui/QuillworkProgram.h"
-#include "dictation/DictationEnvironment.h"
-#include "dictation/ui/DictationFeature.h"
 #include "manager/ui/ManagerView.h"
 #include "memory/ui/ItemListView.h"
-#include "memory/ui/MemoryFeature.h"
-#include "menu/ui/MenuFeature.h"
-#include "qa/ui/QAFeature.h"
-#include "services/AnalyticsClient.h"
-#include "services/ScreenshotService.h"
-#include "services/chat/ChatService.h"
 #include "services/platform/NullNotificationCenter.h"
-#include "services/platform/linux/LinuxPlatform.h"
-#include "services/version/VersionChecker.h"
-#include "settings/MemorySizeRow.h"
-#include "settings/OllamaTestBackend.h"
 #include "settings/SettingsView.h"
 #include "tests/support/BackendTestCase.h"
+#include "tests/support/WiredProgram.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "widgets/InfoView.h"
 #include "widgets/NoChatModelNotice.h"
@@ -37,7 +21,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
@@ -161,64 +144,24 @@ class tst_AccessibleWindows final : public QObject, private testing::BackendTest
     Q_OBJECT
 
 private:
-    // The program's objects as the composition root wires them, with the fake back-end's addresses.
-    struct Program {
+    // The program as the composition root wires it, every window with its real content, with the fake back-end's
+    // addresses.
+    struct Program : testing::WiredProgram {
         explicit Program(tst_AccessibleWindows& test)
-            : endpoints(test.backendEndpoints(10s))
-            , analytics(QUrl(), QString(), network)
-            , chat(network, settings, endpoints)
-            , qa(settings, chat, analytics, platform.clipboardText(), network)
-            , memory(settings, network, chat, notificationCenter, platform.clipboardText(), endpoints,
-                     test.m_data->path())
-            , versionChecker(network, QUrl())
-            , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"), QStringLiteral("/usr/bin/quillwork"))
-            , notifications(notificationCenter)
-            , dictation(settings, DictationEnvironment{memory.memory(),
-                                                       platform.audio(),
-                                                       platform.speechRecognition(),
-                                                       network,
-                                                       endpoints,
-                                                       notifications,
-                                                       [] {},
-                                                       {},
-                                                       test.m_data->filePath("rec")})
-            , screenshots(platform.screenshotBackend())
+            : WiredProgram({.endpoints = test.backendEndpoints(10s),
+                            .memoryFolder = test.m_data->path(),
+                            .recordingsFolder = test.m_data->filePath(QStringLiteral("rec")),
+                            .notificationCenter = &test.m_center})
         {
-            SceneViews views;
-            views.qa = qa.qaView();
-            views.memorize = memory.memorizeView();
-            views.recall = memory.recallView();
-            views.voice = dictation.voiceView();
-            views.manager = [this, voice = views.voice] {
-                return new ManagerView(
-                    ManagerPanes{memory.itemListView(), memory.memorizeView(false), voice, memory.recallView()},
-                    [](const QString&) {});
-            };
-            views.settings = [this] {
-                AppSettings& appSettings = program->app().appSettings();
-                return new SettingsView(SettingsEnvironment{
-                    appSettings, road->shortcuts(), platform.accessibilityTrust(), notifications, versionChecker,
-                    &memory.memory(), launchAtLogin, QUrl(), ollamaTestBackend(network, appSettings, chat, 10s),
-                    &MemorySizeRow::askToWipe, [](const QString&) {}});
-            };
-            program = std::make_unique<QuillworkProgram>(
-                settings, shortcutBusy, analytics, notificationCenter,
-                [](const AppDelegate::AuthorizationCompletion& done) { done(true, {}); }, views);
-            road = std::make_unique<ShortcutRoad>(settings, shortcutBusy, platform.globalShortcutBackend(),
-                                                  platform.selectedText(), notificationCenter, chat, [] {});
-            menu = std::make_unique<MenuFeature>(
-                MenuServices{program->app(), chat, memory.memory(), versionChecker, road->shortcuts(), analytics,
-                             screenshots, platform.textRecognizer(), platform.clipboardText(), [] {}},
-                program->tray());
-            program->start();
+            program.start();
             memory.loadAtLaunch();
         }
 
         // The window once it has the keyboard, as after the user opened it.
         QWidget* open(const QString& id)
         {
-            program->windows().openWindow(id);
-            QWidget* window = program->windows().window(id);
+            program.windows().openWindow(id);
+            QWidget* window = program.windows().window(id);
             if (!window || !QTest::qWaitForWindowExposed(window)) {
                 return nullptr;
             }
@@ -226,26 +169,6 @@ private:
             [window] { QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 30000); }();
             return window->isActiveWindow() ? window : nullptr;
         }
-
-        ServiceEndpoints endpoints;
-        QNetworkAccessManager network;
-        AnalyticsClient analytics;
-        NullNotificationCenter notificationCenter;
-        LinuxPlatform platform;
-        AppSettings settings;
-        BusyFlag shortcutBusy;
-        ChatService chat;
-        const QAFeature qa;
-        MemoryFeature memory;
-        VersionChecker versionChecker;
-        const LaunchAtLogin launchAtLogin;
-        UserNotificationSender notifications;
-        DictationFeature dictation;
-        ScreenshotService screenshots;
-        // The windows go before the shortcuts their recorders hold, as in the composition root.
-        std::unique_ptr<ShortcutRoad> road;
-        std::unique_ptr<QuillworkProgram> program;
-        std::unique_ptr<MenuFeature> menu;
     };
 
     // Presses Tab from the window's focus: every stop reached, the focus never kept. A text with links takes a
@@ -311,6 +234,7 @@ private:
         }
     }
 
+    NullNotificationCenter m_center;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<Program> m_program;
 
@@ -353,7 +277,7 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(bool, withChatBackEnd);
         if (withChatBackEnd) {
-            m_program->program->app().appSettings().setOpenAIToken(QStringLiteral("sk-test"));
+            m_program->program.app().appSettings().setOpenAIToken(QStringLiteral("sk-test"));
         }
         QWidget* window = m_program->open(id);
         QVERIFY(window);
@@ -454,7 +378,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, id);
         QFETCH(QString, control);
-        m_program->program->app().appSettings().setOpenAIToken(QStringLiteral("sk-test"));
+        m_program->program.app().appSettings().setOpenAIToken(QStringLiteral("sk-test"));
         QVERIFY(m_program->open(id));
         QProcess probe;
         probe.start(QStringLiteral(ACCESSIBLE_NAMES_PROBE), {QString::number(QCoreApplication::applicationPid())});
@@ -472,7 +396,7 @@ private Q_SLOTS:
 
     void theTrayMenuAndTheWipeQuestionAreNamed()
     {
-        QMenu* menu = m_program->program->tray().menu();
+        QMenu* menu = m_program->program.tray().menu();
         QVERIFY(menu);
         menu->popup(QPoint(100, 100));
         QTRY_VERIFY(menu->isVisible());

@@ -1,30 +1,18 @@
 // The global shortcuts while one of Quillwork's own windows has the focus, on the test desktop: real key presses
 // (xdotool) reach the X11 grabs of the program's shortcut road and open the windows of the window registry, built
 // as the composition root builds them. Only a shortcut recorder that has the focus holds them back.
-#include "app/AppDelegate.h"
 #include "app/AppSettings.h"
-#include "app/BusyFlag.h"
-#include "app/LaunchAtLogin.h"
-#include "app/ShortcutRoad.h"
-#include "app/ui/QuillworkProgram.h"
-#include "memory/ui/MemoryFeature.h"
-#include "services/AnalyticsClient.h"
-#include "services/chat/ChatService.h"
 #include "services/platform/NullNotificationCenter.h"
-#include "services/platform/linux/LinuxPlatform.h"
-#include "services/version/VersionChecker.h"
 #include "settings/GeneralSettingsView.h"
-#include "settings/MemorySizeRow.h"
-#include "settings/OllamaTestBackend.h"
 #include "settings/SettingsView.h"
 #include "settings/ShortcutRecorder.h"
 #include "settings/ShortcutRows.h"
 #include "tests/support/BackendTestCase.h"
 #include "tests/support/StandInViews.h"
+#include "tests/support/WiredProgram.h"
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QApplication>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -56,62 +44,36 @@ private Q_SLOTS:
     void aRecorderWithTheFocusHoldsTheShortcutsBack();
 
 private:
-    // The program's objects as the composition root wires them, with the fake back-end's addresses.
-    struct Program {
-        explicit Program(const ShortcutsFromOwnWindowsTest& test)
-            : endpoints(test.backendEndpoints(10s))
-            , analytics(QUrl(), QString(), network)
-            , chat(network, settings, endpoints)
-            , memory(settings, network, chat, notificationCenter, platform.clipboardText(), endpoints,
-                     test.m_data->path())
-            , versionChecker(network, QUrl())
-            , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"), QStringLiteral("/usr/bin/quillwork"))
-            , notifications(notificationCenter)
+    // The program as the composition root wires it, with the fake back-end's addresses; the windows the shortcuts
+    // open and the settings window with its recorders show their real contents.
+    struct Program : testing::WiredProgram {
+        explicit Program(ShortcutsFromOwnWindowsTest& test)
+            : WiredProgram({.endpoints = test.backendEndpoints(10s),
+                            .memoryFolder = test.m_data->path(),
+                            .recordingsFolder = test.m_data->filePath(QStringLiteral("recordings")),
+                            .notificationCenter = &test.m_center,
+                            .views = [](const SceneViews& real) {
+                                SceneViews views = testing::standInViews();
+                                views.memorize = real.memorize;
+                                views.recall = real.recall;
+                                views.settings = real.settings;
+                                return views;
+                            }})
         {
-            SceneViews views = testing::standInViews();
-            views.memorize = memory.memorizeView();
-            views.recall = memory.recallView();
-            views.settings = [this] {
-                AppSettings& appSettings = program->app().appSettings();
-                return new SettingsView(SettingsEnvironment{
-                    appSettings, road->shortcuts(), platform.accessibilityTrust(), notifications, versionChecker,
-                    &memory.memory(), launchAtLogin, QUrl(), ollamaTestBackend(network, appSettings, chat, 10s),
-                    &MemorySizeRow::askToWipe, [](const QString&) {}});
-            };
-            program = std::make_unique<QuillworkProgram>(
-                settings, shortcutBusy, analytics, notificationCenter,
-                [](const AppDelegate::AuthorizationCompletion& done) { done(true, {}); }, views);
-            road = std::make_unique<ShortcutRoad>(settings, shortcutBusy, platform.globalShortcutBackend(),
-                                                  platform.selectedText(), notificationCenter, chat, [] {});
-            road->start();
-            program->start();
+            shortcuts.start();
+            program.start();
             memory.loadAtLaunch();
         }
 
         QWidget* open(const QString& id)
         {
-            program->windows().openWindow(id);
-            QWidget* window = program->windows().window(id);
+            program.windows().openWindow(id);
+            QWidget* window = program.windows().window(id);
             return QTest::qWaitForWindowActive(window) ? window : nullptr;
         }
-
-        ServiceEndpoints endpoints;
-        QNetworkAccessManager network;
-        AnalyticsClient analytics;
-        NullNotificationCenter notificationCenter;
-        LinuxPlatform platform;
-        AppSettings settings;
-        BusyFlag shortcutBusy;
-        ChatService chat;
-        MemoryFeature memory;
-        VersionChecker versionChecker;
-        const LaunchAtLogin launchAtLogin;
-        UserNotificationSender notifications;
-        // The windows go before the shortcuts their recorders hold, as in the composition root.
-        std::unique_ptr<ShortcutRoad> road;
-        std::unique_ptr<QuillworkProgram> program;
     };
 
+    NullNotificationCenter m_center;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<Program> m_program;
 };
@@ -163,8 +125,8 @@ void ShortcutsFromOwnWindowsTest::aShortcutActsWhileOurWindowHasTheFocus()
     QWidget* window = m_program->open(focused);
     QVERIFY(window);
     pressKeys(keys);
-    QTRY_VERIFY(m_program->program->windows().window(opened));
-    QVERIFY(QTest::qWaitForWindowActive(m_program->program->windows().window(opened)));
+    QTRY_VERIFY(m_program->program.windows().window(opened));
+    QVERIFY(QTest::qWaitForWindowActive(m_program->program.windows().window(opened)));
 }
 
 void ShortcutsFromOwnWindowsTest::aRecorderWithTheFocusHoldsTheShortcutsBack()
@@ -182,14 +144,14 @@ void ShortcutsFromOwnWindowsTest::aRecorderWithTheFocusHoldsTheShortcutsBack()
     // A combination pressed now goes to the recorder, which takes it for recall; no window opens.
     pressKeys(QStringLiteral("super+alt+k"));
     QTRY_COMPARE(recorder->shownText(), QStringLiteral("Super+Alt+K"));
-    QVERIFY(!m_program->program->windows().window(QStringLiteral("search-window")));
+    QVERIFY(!m_program->program.windows().window(QStringLiteral("search-window")));
 
     // Once the recorder has let go of the focus, the new combination acts.
     view->tabs()->setFocus();
-    QTRY_VERIFY(!m_program->road->shortcuts().isSuspended());
-    QCOMPARE(m_program->road->shortcuts().displayText(ShortcutName::recall), QStringLiteral("Super+Alt+K"));
+    QTRY_VERIFY(!m_program->shortcuts.shortcuts().isSuspended());
+    QCOMPARE(m_program->shortcuts.shortcuts().displayText(ShortcutName::recall), QStringLiteral("Super+Alt+K"));
     pressKeys(QStringLiteral("super+alt+k"));
-    QTRY_VERIFY(m_program->program->windows().window(QStringLiteral("search-window")));
+    QTRY_VERIFY(m_program->program.windows().window(QStringLiteral("search-window")));
 }
 
 QTEST_MAIN(ShortcutsFromOwnWindowsTest)
