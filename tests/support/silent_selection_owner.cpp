@@ -1,29 +1,19 @@
 // A window that takes PRIMARY, as if the user had selected in it (or with --clipboard the clipboard, as if the user
 // had copied), and never answers a request for it: an application that hangs. Prints "ready" once its window is the
 // active one and owns the selection.
-#include <xcb/xcb.h>
+#include "tests/support/XcbSelectionOwner.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <unistd.h>
+
+using quillwork::testing::XcbReply;
 
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
-
-xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr),
-        &free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 xcb_window_t activeWindow(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t activeAtom)
 {
-    const Reply<xcb_get_property_reply_t> reply(
+    const XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1),
                                nullptr),
         &free);
@@ -37,12 +27,12 @@ xcb_window_t activeWindow(xcb_connection_t* connection, xcb_window_t root, xcb_a
 
 int main(int argc, char** argv)
 {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        fprintf(stderr, "silent_selection_owner: no X display\n");
+    const quillwork::testing::XcbSelectionOwner owner("silent_selection_owner");
+    if (!owner.isConnected()) {
         return 1;
     }
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_connection_t* connection = owner.connection();
+    const xcb_screen_t* screen = owner.screen();
     const xcb_window_t window = xcb_generate_id(connection);
     const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 400, 100, 0,
@@ -52,7 +42,7 @@ int main(int argc, char** argv)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         sizeof title - 1, title);
     xcb_map_window(connection, window);
-    const xcb_atom_t activeAtom = atomNamed(connection, "_NET_ACTIVE_WINDOW");
+    const xcb_atom_t activeAtom = owner.atom("_NET_ACTIVE_WINDOW");
     for (int attempt = 0; activeWindow(connection, screen->root, activeAtom) != window; ++attempt) {
         if (attempt == 200) {
             fprintf(stderr, "silent_selection_owner: never became the active window\n");
@@ -71,32 +61,12 @@ int main(int argc, char** argv)
         xcb_flush(connection);
         usleep(50000);
     }
-    // The server's time, from a property change: selection owners must give a real one.
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
-    xcb_flush(connection);
-    xcb_timestamp_t now = XCB_CURRENT_TIME;
-    while (now == XCB_CURRENT_TIME) {
-        const Reply<xcb_generic_event_t> event(xcb_wait_for_event(connection), &free);
-        if (!event) {
-            return 1;
-        }
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-            now = reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->time;
-        }
-    }
     const bool clipboard = argc > 1 && strcmp(argv[1], "--clipboard") == 0;
-    const xcb_atom_t selection = clipboard ? atomNamed(connection, "CLIPBOARD") : xcb_atom_t(XCB_ATOM_PRIMARY);
-    xcb_set_selection_owner(connection, window, selection, now);
-    const Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr), &free);
-    if (!owner || owner->owner != window) {
-        fprintf(stderr, "silent_selection_owner: could not take the selection\n");
+    if (!owner.take(window, clipboard ? owner.atom("CLIPBOARD") : xcb_atom_t(XCB_ATOM_PRIMARY))) {
         return 1;
     }
-    printf("ready\n");
-    fflush(stdout);
     // Every request for the selection goes unanswered.
-    while (const Reply<xcb_generic_event_t> event{xcb_wait_for_event(connection), &free}) {
+    while (owner.nextEvent()) {
     }
     return 0;
 }
