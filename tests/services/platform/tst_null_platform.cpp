@@ -104,6 +104,9 @@ void NullPlatformTest::clipboardWithoutAnXServerIsReadInProcess_data()
     QTest::newRow("a text at the bound") << atTheBound << false << QString() << atTheBound << Problem::empty;
     QTest::newRow("a text past the bound")
         << atTheBound + QLatin1Char('a') << false << QString() << QString() << Problem::tooLarge;
+    QTest::newRow("a text past the bound in UTF-8 bytes")
+        << QString(ClipboardTextReader::maximumBytes / 2 + 1, QChar(0xe9)) << false << QString() << QString()
+        << Problem::tooLarge;
     QTest::newRow("nothing copied") << QString() << false << QString() << QString() << Problem::empty;
     QTest::newRow("an image") << QString() << true << QString() << QString() << Problem::image;
     QTest::newRow("data of another kind") << QString() << false << other << QString() << Problem::otherData;
