@@ -3,7 +3,6 @@
 #include "app/QuillworkApp.h"
 #include "base/Log.h"
 #include "memory/SimilarityIndexController.h"
-#include "services/ScreenshotService.h"
 #include "services/chat/ChatService.h"
 #include "services/platform/TextRecognizer.h"
 
@@ -16,10 +15,10 @@ MenuScreenCapture::MenuScreenCapture(QuillworkApp& app, ScreenshotService& scree
                                      SimilarityIndexController& memory, std::function<void()> beep, QObject* parent)
     : QObject(parent)
     , m_app(app)
-    , m_screenshots(screenshots)
     , m_recognizer(recognizer)
     , m_memory(memory)
-    , m_beep(std::move(beep))
+    , m_run(
+          app.appSettings(), screenshots, [&app](bool loading) { app.setShowLoading(loading); }, std::move(beep))
 {}
 
 void MenuScreenCapture::performScreenshot()
@@ -31,24 +30,17 @@ void MenuScreenCapture::performScreenshot()
         return;
     }
     m_running = true;
-    m_app.setShowLoading(true);
-    beepWhenWanted();
-    logLine(QStringLiteral("=> Querying..."));
-    m_screenshots.captureScreens(captureWidth, compressionFactor)
-        .then(this, [this](const ScreenshotService::Capture& capture) {
-            if (capture.error) {
-                const QString message = screenshotErrorText(*capture.error);
-                logLine(QStringLiteral("Error(TextTransformMenuView.performScreenshot,screenshot): ") + message);
-                fail(message);
-                return;
-            }
-            if (capture.jpegs.isEmpty()) {
+    m_run.begin(
+        captureWidth, compressionFactor, this,
+        [this](const QList<QByteArray>& jpegs) {
+            if (jpegs.isEmpty()) {
                 fail(QStringLiteral("No results"));
                 return;
             }
             // Only the first screen is read; the others are captured and dropped.
-            recognizeScreenshotText(capture.jpegs.first());
-        });
+            recognizeScreenshotText(jpegs.first());
+        },
+        [this](const QString& message) { fail(message); });
 }
 
 void MenuScreenCapture::recognizeScreenshotText(const QByteArray& jpeg)
@@ -90,17 +82,9 @@ void MenuScreenCapture::fail(const QString& message)
 
 void MenuScreenCapture::finish()
 {
-    m_app.setShowLoading(false);
-    beepWhenWanted();
+    m_run.end();
     m_running = false;
     Q_EMIT finished();
-}
-
-void MenuScreenCapture::beepWhenWanted()
-{
-    if (m_app.appSettings().playSounds() && m_beep) {
-        m_beep();
-    }
 }
 
 } // namespace quillwork

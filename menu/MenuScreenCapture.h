@@ -1,5 +1,7 @@
 #pragma once
 
+#include "menu/ScreenCaptureRun.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -40,13 +42,11 @@ private:
     void memorize(const std::optional<QString>& text);
     void fail(const QString& message);
     void finish();
-    void beepWhenWanted();
 
     QuillworkApp& m_app;
-    ScreenshotService& m_screenshots;
     TextRecognizer& m_recognizer;
     SimilarityIndexController& m_memory;
-    std::function<void()> m_beep;
+    ScreenCaptureRun m_run;
     bool m_running = false;
 };
 

@@ -4,19 +4,18 @@
 #include "app/BusyFlag.h"
 #include "base/Log.h"
 #include "memory/SimilarityIndexController.h"
-#include "services/ScreenshotService.h"
 #include "services/UserNotificationSender.h"
 #include "services/chat/ChatService.h"
 #include "services/clients/ImageMessage.h"
 #include "services/clients/OpenAIClient.h"
 #include "services/network/ServiceFailure.h"
+#include "services/platform/ScreenshotError.h"
 
 namespace quillwork {
 
 namespace {
 
 const QString errorTitle = QStringLiteral("Quillwork error");
-const QString screenshotLogPrefix = QStringLiteral("Error(TextTransformMenuView.performScreenshot,screenshot): ");
 const QString chatLogPrefix = QStringLiteral("Error(TextTransformMenuView.performScreenshot,screenshot,chat): ");
 const QString answerLogPrefix =
     QStringLiteral("Error(TextTransformMenuView.performScreenshot,screenshot,embed,save): ");
@@ -30,12 +29,12 @@ ScreenshotAction::ScreenshotAction(AppSettings& settings, BusyFlag& busy, Screen
     : QObject(parent)
     , m_settings(settings)
     , m_busy(busy)
-    , m_screenshots(screenshots)
     , m_memory(memory)
     , m_network(network)
     , m_endpoints(std::move(endpoints))
     , m_notifications(notifications)
-    , m_beep(std::move(beep))
+    , m_run(
+          settings, screenshots, [&busy](bool loading) { busy.setLoading(loading); }, std::move(beep))
 {}
 
 ScreenshotAction::~ScreenshotAction()
@@ -66,23 +65,17 @@ void ScreenshotAction::run()
         Q_EMIT finished();
         return;
     }
-    m_busy.setLoading(true);
-    beepWhenWanted();
-    logLine(QStringLiteral("=> Querying..."));
-    m_screenshots.captureScreens(captureWidth, compressionFactor)
-        .then(this, [this](const ScreenshotService::Capture& capture) {
-            if (capture.error) {
-                const QString message = screenshotErrorText(*capture.error);
-                fail(screenshotLogPrefix + message, message);
-                return;
-            }
-            if (capture.jpegs.isEmpty()) {
+    m_run.begin(
+        captureWidth, compressionFactor, this,
+        [this](const QList<QByteArray>& jpegs) {
+            if (jpegs.isEmpty()) {
                 const QString message = screenshotErrorText(ScreenshotError::displayListError);
-                fail(screenshotLogPrefix + message, message);
+                fail(ScreenCaptureRun::failureLogPrefix + message, message);
                 return;
             }
-            describe(capture.jpegs.first());
-        });
+            describe(jpegs.first());
+        },
+        [this](const QString& message) { notifyFailure(message); });
 }
 
 void ScreenshotAction::describe(const QByteArray& jpeg)
@@ -126,23 +119,20 @@ void ScreenshotAction::memorize(const std::optional<QString>& answer)
 void ScreenshotAction::fail(const QString& logText, const QString& message)
 {
     logLine(logText);
+    notifyFailure(message);
+}
+
+void ScreenshotAction::notifyFailure(const QString& message)
+{
     m_notifications.sendUserNotification(errorTitle, message, m_settings.playSounds());
     finish();
 }
 
 void ScreenshotAction::finish()
 {
-    m_busy.setLoading(false);
-    beepWhenWanted();
+    m_run.end();
     m_running = false;
     Q_EMIT finished();
-}
-
-void ScreenshotAction::beepWhenWanted()
-{
-    if (m_settings.playSounds() && m_beep) {
-        m_beep();
-    }
 }
 
 } // namespace quillwork

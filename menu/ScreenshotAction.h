@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menu/ScreenCaptureRun.h"
 #include "services/network/ServiceEndpoints.h"
 
 #include <QObject>
@@ -52,17 +53,17 @@ private:
     void describe(const QByteArray& jpeg);
     void memorize(const std::optional<QString>& answer);
     void fail(const QString& logText, const QString& message);
+    // Tells the user what went wrong (its log line already written) and ends the run.
+    void notifyFailure(const QString& message);
     void finish();
-    void beepWhenWanted();
 
     AppSettings& m_settings;
     BusyFlag& m_busy;
-    ScreenshotService& m_screenshots;
     SimilarityIndexController& m_memory;
     QNetworkAccessManager& m_network;
     ServiceEndpoints m_endpoints;
     UserNotificationSender& m_notifications;
-    std::function<void()> m_beep;
+    ScreenCaptureRun m_run;
     QPointer<ChatReply> m_reply;
     bool m_running = false;
 };
