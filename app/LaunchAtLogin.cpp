@@ -12,11 +12,32 @@ namespace quillwork {
 
 namespace {
 
+// A value of type string in a desktop entry. Readers undo these escapes before anything else, and the strict ones
+// (systemd's autostart) drop an entry with any other escape.
+QString escapedStringValue(const QString& value)
+{
+    QString escaped;
+    for (const QChar c : value) {
+        if (c == u'\\')
+            escaped += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            escaped += QStringLiteral("\\n");
+        else if (c == u'\t')
+            escaped += QStringLiteral("\\t");
+        else if (c == u'\r')
+            escaped += QStringLiteral("\\r");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 // An Exec argument quoted as freedesktop.org desktop entries want it: inside double quotes a double quote, backtick,
-// dollar sign or backslash takes a backslash, and a literal % is doubled since the launcher reads %-codes first.
+// dollar sign or backslash takes a backslash, and a literal % is doubled since the launcher reads %-codes. The Exec
+// line is a string value too, so the quoting's backslashes are escaped once more.
 QString quotedExecArgument(const QString& argument)
 {
-    QString quoted;
+    QString quoted = QStringLiteral("\"");
     for (const QChar c : argument) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
             quoted += u'\\';
@@ -24,7 +45,7 @@ QString quotedExecArgument(const QString& argument)
             quoted += u'%';
         quoted += c;
     }
-    return u'"' + quoted + u'"';
+    return escapedStringValue(quoted + u'"');
 }
 
 } // namespace

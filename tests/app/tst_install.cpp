@@ -18,7 +18,9 @@ private Q_SLOTS:
 
 void InstallTest::installsTheProgramItsDataAndItsLauncherEntry()
 {
-    QTemporaryDir prefix;
+    // A folder whose name holds a space and a dollar sign, which the launcher entry must quote.
+    QTemporaryDir prefix(QDir::tempPath() + QStringLiteral("/quill work$XXXXXX"));
+    QVERIFY(prefix.isValid());
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(QStringLiteral(QUILLWORK_CMAKE), {QStringLiteral("--install"), QStringLiteral(QUILLWORK_BUILD_TREE),
@@ -43,12 +45,14 @@ void InstallTest::installsTheProgramItsDataAndItsLauncherEntry()
     QCOMPARE(entry.value(QStringLiteral("Name")).toString(), QStringLiteral("Quillwork"));
     // The desktop starts the installed program by its path (the prefix's bin folder need not be in the desktop's
     // PATH) with the URL it opens, for the program's own scheme (lines read as written: the settings reader would
-    // take the ';' for a comment).
+    // take the ';' for a comment). Exec quotes the path, its dollar sign escaped for the quotes and once more for the
+    // string value; TryExec takes the path as it is.
     QFile entryFile(entryPath);
     QVERIFY(entryFile.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = entryFile.readAll().split('\n');
-    QVERIFY(lines.contains("Exec=" + program.absoluteFilePath().toUtf8() + " %u"));
-    QVERIFY(lines.contains("TryExec=" + program.absoluteFilePath().toUtf8()));
+    const QByteArray path = program.absoluteFilePath().toUtf8();
+    QVERIFY2(lines.contains("Exec=\"" + QByteArray(path).replace("$", "\\\\$") + "\" %u"), path.constData());
+    QVERIFY(lines.contains("TryExec=" + path));
     QVERIFY(lines.contains("MimeType=x-scheme-handler/quillwork;"));
     QCOMPARE(entry.value(QStringLiteral("Icon")).toString(), QStringLiteral("io.quillwork.Quillwork"));
     QCOMPARE(entry.value(QStringLiteral("Terminal")).toString(), QStringLiteral("false"));
