@@ -10,34 +10,20 @@ using namespace std::chrono_literals;
 
 namespace quillwork::testing {
 
-MenuProgram::MenuProgram(FakeBackendServer& server, UserNotificationCenterProtocol& notificationCenter,
+MenuProgram::MenuProgram(FakeBackendServer& server, UserNotificationCenterProtocol& center,
                          GlobalShortcutBackend& shortcutBackend, const QString& memoryDirectory)
-    : endpoints{server.baseUrl(), server.baseUrl(), 30s}
-    , analytics(server.baseUrl(), QStringLiteral("key"), network, 50ms)
-    , program(
-          appSettings, shortcutBusy, analytics, notificationCenter, [](const auto&) {}, standInViews())
-    , chat(network, appSettings, endpoints)
-    , clipboard(X11ClipboardTextReader::open())
-    , memory(appSettings, network, chat, notificationCenter, *clipboard, endpoints, memoryDirectory)
-    , versionChecker(network, server.baseUrl(), QStringLiteral("1"))
-    , screenshots(screenshotBackend)
-    , notifications(notificationCenter)
-    , screenshotAction(appSettings, shortcutBusy, screenshots, memory.memory(), network, endpoints, notifications, {})
-    , shortcutRoad(appSettings, shortcutBusy, shortcutBackend, noSelection, notificationCenter, chat, {},
-                   [this] { screenshotAction.performScreenshot(); })
-    , menu(MenuServices{program.app(),
-                        chat,
-                        memory.memory(),
-                        versionChecker,
-                        shortcutRoad.shortcuts(),
-                        analytics,
-                        screenshots,
-                        recognizer,
-                        *clipboard,
-                        {}},
-           program.tray())
+    : WiredProgram({.endpoints = {server.baseUrl(), server.baseUrl(), 30s},
+                    .memoryFolder = memoryDirectory,
+                    .notificationCenter = &center,
+                    .shortcutBackend = &shortcutBackend,
+                    .analyticsEndpoint = server.baseUrl(),
+                    .analyticsWriteKey = QStringLiteral("key"),
+                    .analyticsInterval = 50ms,
+                    .productSite = server.baseUrl(),
+                    .buildVersion = QStringLiteral("1"),
+                    .views = [](const SceneViews&) { return standInViews(); }})
 {
-    shortcutRoad.start();
+    shortcuts.start();
     program.start();
     memory.loadAtLaunch();
 }

@@ -169,8 +169,8 @@ void ScreenCaptureTest::theShortcutMemorizesTheVisionModelsDescription()
 
 void ScreenCaptureTest::theShortcutWithoutAnOpenAITokenOpensTheSettings()
 {
-    m_program->settings().setOpenAIToken(QString());
-    m_program->settings().setOllamaEnabled(true); // chat works, the vision model does not
+    m_program->settings.setOpenAIToken(QString());
+    m_program->settings.setOllamaEnabled(true); // chat works, the vision model does not
     QSignalSpy finished(&m_program->screenshotAction, &ScreenshotAction::finished);
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+alt+s")});
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);

@@ -101,9 +101,10 @@ private Q_SLOTS:
             break;
         }
         case Road::question: {
-            AppSettings& settings = m_program->settings();
-            auto* view = new QAView(settings, m_program->chat, m_program->analytics, *m_program->clipboard,
-                                    [] { return QtFuture::makeReadyFuture(std::optional<QStringList>()); });
+            AppSettings& settings = m_program->settings;
+            auto* view =
+                new QAView(settings, m_program->chat, m_program->analytics, m_program->platform.clipboardText(),
+                           [] { return QtFuture::makeReadyFuture(std::optional<QStringList>()); });
             layout->addWidget(view);
             waiting = true;
             window.show();

@@ -5,6 +5,7 @@
 #include "app/PromptLibrary.h"
 #include "menu/ClipboardPromptText.h"
 #include "menu/ClipboardTransforms.h"
+#include "menu/ui/TransformMenuView.h"
 #include "services/platform/NullGlobalShortcutBackend.h"
 #include "tests/support/BackendTestCase.h"
 #include "tests/support/RecordingNotificationCenter.h"
@@ -326,7 +327,7 @@ void TrayMenuTest::aTransformFromTheTray()
     QFETCH(QStringList, sent);
     QFETCH(QString, clipboardAfter);
 
-    AppSettings& settings = m_program->settings();
+    AppSettings& settings = m_program->settings;
     settings.setCustomPrompt(QStringLiteral("  Say it in French:  \n"));
     settings.setCasualSample(QStringLiteral("  Hey, sounds great!\n"));
     settings.setProfessionalSample(QStringLiteral("Dear Ms Doe, thank you."));
@@ -431,7 +432,7 @@ void TrayMenuTest::theReuseItemReplaysTheLastEntry()
     QCOMPARE(QGuiApplication::clipboard()->text(), answer);
 
     // A long name is cut at its tail to fit its row.
-    m_program->settings().setLastUsedMenuPromptName(QString(80, QLatin1Char('x')));
+    m_program->settings.setLastUsedMenuPromptName(QString(80, QLatin1Char('x')));
     QVERIFY(m_program->openTrayMenu());
     const QString shown = MenuProgram::shownLabel(m_program->trayMenu().actions().at(3));
     QVERIFY(shown.endsWith(QChar(0x2026)));
@@ -477,7 +478,7 @@ void TrayMenuTest::eachSubmenuUsesItsModel_data()
 void TrayMenuTest::eachSubmenuUsesItsModel()
 {
     QFETCH(QStringList, path);
-    m_program->settings().setModel(Model::gpt4);
+    m_program->settings.setModel(Model::gpt4);
     QGuiApplication::clipboard()->setText(QStringLiteral("some text"));
     QSignalSpy finished(&m_program->menu.transforms(), &ClipboardTransforms::finished);
     QVERIFY(m_program->choose(path));
@@ -487,7 +488,7 @@ void TrayMenuTest::eachSubmenuUsesItsModel()
 
 void TrayMenuTest::aClearedShortcutLeavesNoLabel()
 {
-    m_program->shortcutRoad.shortcuts().setShortcut(ShortcutName::cleanText, QKeySequence());
+    m_program->shortcuts.shortcuts().setShortcut(ShortcutName::cleanText, QKeySequence());
     QVERIFY(m_program->openTrayMenu());
     QAction* cleanText = MenuProgram::findAction(m_program->trayMenu(), QStringLiteral("Clean text"));
     QCOMPARE(cleanText->text(), QStringLiteral("Clean text"));

@@ -2,26 +2,12 @@
 // opens it from the tray, where it says what to set up first, enters an OpenAI token, points the Ollama tab at a
 // server (the fake back-end) that is down, sees why, starts it and sees the connection test pass with the server's
 // model; launch at login writes and removes the autostart entry.
-#include "app/AppDelegate.h"
 #include "app/AppSettings.h"
-#include "app/BusyFlag.h"
-#include "app/GlobalShortcuts.h"
-#include "app/LaunchAtLogin.h"
 #include "app/TokenStore.h"
-#include "app/ui/QuillworkProgram.h"
 #include "base/SettingsLocation.h"
-#include "memory/ui/MemoryFeature.h"
-#include "menu/ui/MenuFeature.h"
-#include "services/AnalyticsClient.h"
-#include "services/ScreenshotService.h"
-#include "services/chat/ChatService.h"
-#include "services/platform/linux/LinuxPlatform.h"
-#include "services/version/VersionChecker.h"
 #include "settings/GeneralSettingsView.h"
 #include "settings/LinesTextEdit.h"
-#include "settings/MemorySizeRow.h"
 #include "settings/OllamaSettingsView.h"
-#include "settings/OllamaTestBackend.h"
 #include "settings/SettingsView.h"
 #include "settings/StatusLight.h"
 #include "settings/TokensSettingsView.h"
@@ -29,6 +15,7 @@
 #include "tests/support/FakeBackendServer.h"
 #include "tests/support/StandInViews.h"
 #include "tests/support/TemporarySettings.h"
+#include "tests/support/WiredProgram.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +25,6 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -72,44 +58,21 @@ void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWind
     server.setOllamaModels({QStringLiteral("llama2:latest")});
     server.setChatPieces({QStringLiteral("test "), QStringLiteral("successful")});
 
-    // The program's object graph as the composition root builds it, with the fake back-end's addresses.
-    QNetworkAccessManager network;
-    AnalyticsClient analytics(QUrl(), QString(), network);
+    // The program as the composition root wires it, with the fake back-end's address and the settings window's real
+    // content; its launch-at-login entry is the program's own, in the test's config folder.
     testing::RecordingNotificationCenter notificationCenter;
-    UserNotificationSender notifications(notificationCenter);
-    LinuxPlatform platform;
-    QSettings shortcutStore(settingsFilePath(), QSettings::IniFormat);
-    GlobalShortcuts shortcuts(platform.globalShortcutBackend(), shortcutStore);
-    VersionChecker versionChecker(network, QUrl());
-    const LaunchAtLogin launchAtLogin(QStringLiteral("io.quillwork.Quillwork"), QStringLiteral("/usr/bin/quillwork"));
-    AppSettings appSettings;
-    BusyFlag shortcutBusy;
-    ChatService chat(network, appSettings, ServiceEndpoints{QUrl(address + QStringLiteral("/v1")), QUrl(address), 10s});
-    SceneViews views = testing::standInViews();
-    views.settings = [&] {
-        return new SettingsView(SettingsEnvironment{
-            appSettings, shortcuts, platform.accessibilityTrust(), notifications, versionChecker, nullptr,
-            launchAtLogin, QUrl(), ollamaTestBackend(network, appSettings, chat, 10s), &MemorySizeRow::askToWipe,
-            [&analytics](const QString& title) { analytics.screen(title); }});
-    };
-    QuillworkProgram program(
-        appSettings, shortcutBusy, analytics, notificationCenter,
-        [](const AppDelegate::AuthorizationCompletion& done) { done(true, QString()); }, views);
     QTemporaryDir memoryFolder;
-    MemoryFeature memory(appSettings, network, chat, notificationCenter, platform.clipboardText(),
-                         ServiceEndpoints{QUrl(address), QUrl(address), 10s}, memoryFolder.path());
-    ScreenshotService screenshots(platform.screenshotBackend());
-    const MenuFeature trayMenu(MenuServices{program.app(),
-                                            chat,
-                                            memory.memory(),
-                                            versionChecker,
-                                            shortcuts,
-                                            analytics,
-                                            screenshots,
-                                            platform.textRecognizer(),
-                                            platform.clipboardText(),
-                                            {}},
-                               program.tray());
+    testing::WiredProgram wired({.endpoints = {QUrl(address), QUrl(address), 10s},
+                                 .memoryFolder = memoryFolder.path(),
+                                 .recordingsFolder = memoryFolder.filePath(QStringLiteral("recordings")),
+                                 .notificationCenter = &notificationCenter,
+                                 .launchAtLoginEntry = QStringLiteral("io.quillwork.Quillwork"),
+                                 .views = [](const SceneViews& real) {
+                                     SceneViews views = testing::standInViews();
+                                     views.settings = real.settings;
+                                     return views;
+                                 }});
+    QuillworkProgram& program = wired.program;
     program.start();
     QTRY_VERIFY(program.tray().systemTrayIcon().isVisible());
 

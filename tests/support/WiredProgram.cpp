@@ -12,6 +12,11 @@ UserNotificationCenterProtocol& notificationCenterOf(const WiredProgramSetup& se
     return setup.notificationCenter ? *setup.notificationCenter : platform.notificationCenter();
 }
 
+GlobalShortcutBackend& shortcutBackendOf(const WiredProgramSetup& setup, LinuxPlatform& platform)
+{
+    return setup.shortcutBackend ? *setup.shortcutBackend : platform.globalShortcutBackend();
+}
+
 AudioBackend& audioOf(const WiredProgramSetup& setup, LinuxPlatform& platform)
 {
     return setup.audio ? setup.audio(platform.audio()) : platform.audio();
@@ -27,11 +32,11 @@ SceneViews picked(const WiredProgramSetup& setup, const SceneViews& real)
 WiredProgram::WiredProgram(WiredProgramSetup setup)
     : endpoints(setup.endpoints)
     , screenEvent(setup.screenEvent ? setup.screenEvent : [](const QString&) {})
-    , analytics(QUrl(), QString(), network)
+    , analytics(setup.analyticsEndpoint, setup.analyticsWriteKey, network, setup.analyticsInterval)
     , notificationCenter(notificationCenterOf(setup, platform))
     , audio(audioOf(setup, platform))
     , chat(network, settings, endpoints)
-    , versionChecker(network, QUrl())
+    , versionChecker(network, setup.productSite, setup.buildVersion)
     , memory(settings, network, chat, notificationCenter, platform.clipboardText(), endpoints, setup.memoryFolder,
              screenEvent)
     , dictationNotifications(notificationCenter)
@@ -46,12 +51,13 @@ WiredProgram::WiredProgram(WiredProgramSetup setup)
     , screenshotAction(settings, shortcutBusy, screenshots, memory.memory(), network, endpoints,
                        screenshotNotifications, [] {})
     , shortcuts(
-          settings, shortcutBusy, platform.globalShortcutBackend(), platform.selectedText(), notificationCenter, chat,
+          settings, shortcutBusy, shortcutBackendOf(setup, platform), platform.selectedText(), notificationCenter, chat,
           [] {}, [this] { screenshotAction.performScreenshot(); })
     , settingsNotifications(notificationCenter)
-    , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"), QStringLiteral("/usr/bin/quillwork"))
+    , launchAtLogin(setup.launchAtLoginEntry, QStringLiteral("/usr/bin/quillwork"))
     , settingsWindow(SettingsEnvironment{settings, shortcuts.shortcuts(), platform.accessibilityTrust(),
-                                         settingsNotifications, versionChecker, &memory.memory(), launchAtLogin, QUrl(),
+                                         settingsNotifications, versionChecker, &memory.memory(), launchAtLogin,
+                                         setup.productSite,
                                          ollamaTestBackend(network, settings, chat, endpoints.transferTimeout),
                                          &MemorySizeRow::askToWipe, screenEvent})
     , program(

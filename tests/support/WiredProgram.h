@@ -5,6 +5,7 @@
 #include "app/LaunchAtLogin.h"
 #include "app/ShortcutRoad.h"
 #include "app/ui/QuillworkProgram.h"
+#include "base/BuildSettings.h"
 #include "dictation/ui/DictationFeature.h"
 #include "manager/ui/ManagerFeature.h"
 #include "memory/ui/MemoryFeature.h"
@@ -22,7 +23,9 @@
 
 #include <QNetworkAccessManager>
 #include <QString>
+#include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 namespace quillwork::testing {
@@ -36,18 +39,29 @@ struct WiredProgramSetup {
     QString recordingsFolder{};
     // Where every part tells the user; the platform's notification centre when null.
     UserNotificationCenterProtocol* notificationCenter = nullptr;
+    // The shortcuts' back-end; the platform's when null.
+    GlobalShortcutBackend* shortcutBackend = nullptr;
     // The audio dictation records with, made over the platform's; the platform's own when empty.
     std::function<AudioBackend&(AudioBackend& platformAudio)> audio{};
     // Receives the windows' usage-analytics screen events; none are watched when empty.
     std::function<void(const QString& title)> screenEvent{};
+    // Where usage analytics go (nowhere when empty), and how often a batch leaves.
+    QUrl analyticsEndpoint{};
+    QString analyticsWriteKey{};
+    std::chrono::milliseconds analyticsInterval = AnalyticsClient::flushInterval;
+    // The product site the update check asks (none when empty), and the version of the running build.
+    QUrl productSite{};
+    QString buildVersion = QString::fromUtf8(buildSettings::buildVersion);
+    // The name of the launch-at-login entry: a test program's, unless the test keeps a config folder of its own.
+    QString launchAtLoginEntry = QStringLiteral("io.quillwork.Quillwork.test");
     // The contents the windows show, picked from the real ones (a stand-in for a window the test does not try);
     // the real ones when empty.
     std::function<SceneViews(const SceneViews& real)> views{};
 };
 
-// The program's objects as the composition root wires them, on the test desktop's Linux platform, with no analytics
-// endpoint, no product site and a launch-at-login entry of a test program. Nothing is started: a test starts what it
-// tries (shortcuts.start(), program.start(), memory.loadAtLaunch()), as the composition root does at the end.
+// The program's objects as the composition root wires them, on the test desktop's Linux platform. Nothing is
+// started: a test starts what it tries (shortcuts.start(), program.start(), memory.loadAtLaunch()), as the composition
+// root does at the end.
 class WiredProgram {
 public:
     explicit WiredProgram(WiredProgramSetup setup);
@@ -79,7 +93,7 @@ public:
     const LaunchAtLogin launchAtLogin;
     const SettingsFeature settingsWindow;
     QuillworkProgram program;
-    const MenuFeature menu;
+    MenuFeature menu;
 };
 
 } // namespace quillwork::testing
