@@ -1,5 +1,6 @@
 #include "app/TokenStore.h"
 
+#include "app/SettingsTable.h"
 #include "base/BuildSettings.h"
 #include "base/Log.h"
 #include "base/SettingsLocation.h"
@@ -36,8 +37,26 @@ bool keyringIsMissing(QKeychain::Error error)
 
 constexpr int keyringAnswerTimeoutMs = 30'000;
 
-// In the settings file: a token has been stored in the keyring, so it is to be read from there.
+// In the settings file: whether the keyring holds tokens of ours, so that it is to be read.
 const QString keyringHoldsTokensKey = QStringLiteral("tokensInKeyring");
+
+// Builds before that record kept tokens in the keyring without saying so. Where one has run (every start leaves a
+// user id) and the record is missing, the keyring is read once to find out; on the first start here it holds nothing
+// of ours, and that is recorded at once, so a user who never stores a token is never asked.
+bool keyringMayHoldTokens(TokenStore::Keyring keyring)
+{
+    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    if (settings.contains(keyringHoldsTokensKey)) {
+        return settings.value(keyringHoldsTokensKey).toBool();
+    }
+    if (settings.contains(settingDefinition(SettingKey::userId).name)) {
+        return true;
+    }
+    if (keyring == TokenStore::Keyring::Ask) {
+        settings.setValue(keyringHoldsTokensKey, false);
+    }
+    return false;
+}
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -71,8 +90,7 @@ void TokenStore::load(Keyring keyring)
         m_tokens.clear();
     }
     readFallbackFile();
-    m_usesKeyring = QSettings(settingsFilePath(), QSettings::IniFormat).value(keyringHoldsTokensKey).toBool() ||
-                    !m_fileTokens.isEmpty();
+    m_usesKeyring = keyringMayHoldTokens(keyring) || !m_fileTokens.isEmpty();
     // Keyring jobs left at exit would be destroyed after the application object, whose D-Bus connection they use.
     if (const QCoreApplication* application = QCoreApplication::instance()) {
         connect(application, &QCoreApplication::aboutToQuit, this, &TokenStore::abandonKeyringJobs,
@@ -163,6 +181,7 @@ void TokenStore::askKeyring(qsizetype keyIndex)
 {
     if (keyIndex == tokenKeys().size()) {
         m_keyringRead = true;
+        rememberWhetherKeyringHoldsTokens();
         Q_EMIT keyringRead();
         settle();
         return;
@@ -337,24 +356,19 @@ void TokenStore::onKeyringStored(QKeychain::Job* job, const QString& key, const 
     }
     setPlace(Place::Keyring);
     keepInFile(key, QString());
-    bool holdsTokens = false;
-    {
-        const QMutexLocker locker(&m_mutex);
-        holdsTokens =
-            std::any_of(m_tokens.cbegin(), m_tokens.cend(), [](const QString& token) { return !token.isEmpty(); });
-    }
-    rememberKeyringHoldsTokens(holdsTokens);
+    rememberWhetherKeyringHoldsTokens();
 }
 
-void TokenStore::rememberKeyringHoldsTokens(bool holds)
+void TokenStore::rememberWhetherKeyringHoldsTokens()
 {
+    bool holds = false;
+    {
+        const QMutexLocker locker(&m_mutex);
+        holds = std::any_of(m_tokens.cbegin(), m_tokens.cend(), [](const QString& token) { return !token.isEmpty(); });
+    }
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
-    if (settings.value(keyringHoldsTokensKey).toBool() != holds) {
-        if (holds) {
-            settings.setValue(keyringHoldsTokensKey, true);
-        } else {
-            settings.remove(keyringHoldsTokensKey);
-        }
+    if (!settings.contains(keyringHoldsTokensKey) || settings.value(keyringHoldsTokensKey).toBool() != holds) {
+        settings.setValue(keyringHoldsTokensKey, holds);
     }
 }
 

@@ -21,14 +21,14 @@ namespace quillwork {
 // QtKeychain) or, where no keyring answers, in a file in the settings folder that only the user can read (0600).
 // Never in the settings INI, never in a log line.
 //
-// The keyring answers asynchronously, while every AppSettings instance (on any thread) reads tokens synchronously,
-// so the tokens are read from this process-wide cache. Opening the keyring may start a wallet service that asks the
-// user a question (on KDE, to create a wallet), so it is opened only when there is a token to keep there: it is read
-// only once a token has been stored in it (the settings file remembers that, "tokensInKeyring") or while the file
-// holds tokens to move into it, and written when the user enters a token. A user without tokens is never asked. A
-// keyring that gives no answer, or refuses, is not asked again until the next load; the tokens stay in the file
-// meanwhile. Keyring requests still under way when the application quits are abandoned then, and a token being
-// written is kept in the file.
+// The keyring answers asynchronously, while every AppSettings instance (on any thread) reads tokens synchronously, so
+// the tokens are read from this process-wide cache. Opening the keyring may start a wallet service that asks the user a
+// question (on KDE, to create a wallet), so it is opened only when there is a token to keep there: it is read only once
+// a token has been stored in it (the settings file remembers that, "tokensInKeyring"), while the file holds tokens to
+// move into it, or once where a build from before that record has run, and written when the user enters a token. A user
+// without tokens is never asked. A keyring that gives no answer, or refuses, is not asked again until the next load;
+// the tokens stay in the file meanwhile. Keyring requests still under way when the application quits are abandoned
+// then, and a token being written is kept in the file.
 class TokenStore final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TokenStore)
@@ -55,7 +55,8 @@ public:
 
     // Where the tokens are kept, for the Tokens tab to say so.
     Place place() const;
-    // Whether the keyring holds tokens, or is to take those of the file: else it is never asked until one is entered.
+    // Whether the keyring holds tokens (or may, after an older build), or is to take those of the file: else it is
+    // never asked until one is entered.
     bool usesKeyring() const;
     QString fallbackFilePath() const;
 
@@ -82,7 +83,7 @@ private:
     void onKeyringRead(QKeychain::Job* job, qsizetype keyIndex, int generation);
     void onKeyringStored(QKeychain::Job* job, const QString& key, const QString& value);
     void setPlace(Place place);
-    void rememberKeyringHoldsTokens(bool holds);
+    void rememberWhetherKeyringHoldsTokens();
 
     mutable QMutex m_mutex; // guards m_tokens against readers on worker threads
     QHash<QString, QString> m_tokens;

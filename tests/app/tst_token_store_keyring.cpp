@@ -1,3 +1,5 @@
+#include "app/TokenStore.h"
+#include "base/BuildSettings.h"
 #include "tests/support/FakeWallet.h"
 #include "tests/support/TemporarySettings.h"
 
@@ -12,8 +14,8 @@
 using quillwork::testing::FakeWallet;
 using quillwork::testing::TemporarySettings;
 
-// The token store against a keyring on a bus of the test's own: the keyring is opened late and asked once, and a
-// quit while it has not answered ends cleanly.
+// The token store against a keyring on a bus of the test's own: the keyring is opened late and asked once, a quit
+// while it has not answered ends cleanly, and what an older build kept there is read.
 class tst_TokenStoreKeyring final : public QObject {
     Q_OBJECT
 
@@ -62,6 +64,17 @@ private:
         QFile tokens(m_settings->tokenFilePath());
         return tokens.open(QIODevice::ReadOnly) && tokens.readAll().contains(token);
     }
+    bool settingsFileHolds(const QByteArray& text) const
+    {
+        QFile settings(m_settings->iniFilePath());
+        return settings.open(QIODevice::ReadOnly) && settings.readAll().contains(text);
+    }
+    // What every start of the program leaves in the settings file.
+    void startOfTheProgramHasLeftItsMark() const
+    {
+        QSettings(m_settings->iniFilePath(), QSettings::IniFormat)
+            .setValue(QStringLiteral("userId"), QStringLiteral("5F0C2D4E-0B6A-4F34-9A43-1C2B3D4E5F60"));
+    }
 
     QProcess m_bus;
     QString m_busAddress;
@@ -90,7 +103,8 @@ private Q_SLOTS:
     {
         m_settings = std::make_unique<TemporarySettings>();
         m_wallet.calls.clear();
-        m_wallet.refuse = false;
+        m_wallet.answer = FakeWallet::Answer::never;
+        m_wallet.entries.clear();
     }
     void cleanup() { m_settings.reset(); }
 
@@ -104,6 +118,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(readingNothing.hasEnded(), 30000);
         QVERIFY(readingNothing.endedCleanly());
         QVERIFY(readingNothing.hasSaid(QStringLiteral("read 0")));
+        QCOMPARE(m_wallet.calls, QStringList());
+
+        // Nor at the next start: the first one has recorded that the keyring holds nothing of ours.
+        startOfTheProgramHasLeftItsMark();
+        Probe readingNothingAgain(*this);
+        readingNothingAgain.send("read\nquit");
+        QTRY_VERIFY_WITH_TIMEOUT(readingNothingAgain.hasEnded(), 30000);
+        QVERIFY(readingNothingAgain.hasSaid(QStringLiteral("read 0")));
         QCOMPARE(m_wallet.calls, QStringList());
 
         QSettings(m_settings->iniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("tokensInKeyring"), true);
@@ -120,7 +142,7 @@ private Q_SLOTS:
     // A keyring that refuses is asked once in a run, when the first token is entered; tokens then go to the file.
     void refusingKeyringIsNotAskedAgain()
     {
-        m_wallet.refuse = true;
+        m_wallet.answer = FakeWallet::Answer::refusal;
         Probe probe(*this);
         probe.send("read\nwrite");
         QTRY_VERIFY_WITH_TIMEOUT(tokenFileHolds("sk-probe-token"), 30000);
@@ -130,6 +152,30 @@ private Q_SLOTS:
         // Each request opens the wallet once (after asking for its name).
         QCOMPARE(m_wallet.calls.count(QStringLiteral("open")), 1);
         QVERIFY(probe.hasSaid(QStringLiteral("read 14")));
+    }
+
+    // A build from before the settings file recorded the keyring's use kept the token in the keyring and left
+    // nothing else but its user id: the token is read from there, and stays out of the files.
+    void aTokenAnOlderBuildKeptInTheKeyringIsRead()
+    {
+        const QString token = QStringLiteral("sk-older-build-token");
+        m_wallet.answer = FakeWallet::Answer::fromEntries;
+        m_wallet.entries.insert(FakeWallet::entryName(QString::fromLatin1(quillwork::buildSettings::applicationId),
+                                                      QStringLiteral("openAIToken")),
+                                token);
+        startOfTheProgramHasLeftItsMark();
+        Probe probe(*this);
+        probe.send("settle");
+        QTRY_VERIFY_WITH_TIMEOUT(probe.hasSaid(QStringLiteral("settled")), 30000);
+        probe.send("read\nquit");
+        QTRY_VERIFY_WITH_TIMEOUT(probe.hasEnded(), 30000);
+        QVERIFY(probe.endedCleanly());
+        QVERIFY(probe.hasSaid(QStringLiteral("read %1").arg(token.size())));
+        QVERIFY(probe.hasSaid(QStringLiteral("place %1").arg(int(quillwork::TokenStore::Place::Keyring))));
+        // The next start reads the keyring because the settings file says so now.
+        QVERIFY(settingsFileHolds("tokensInKeyring=true"));
+        QVERIFY(!settingsFileHolds(token.toUtf8()));
+        QVERIFY(!QFile::exists(m_settings->tokenFilePath()));
     }
 };
 

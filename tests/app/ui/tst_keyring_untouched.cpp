@@ -1,6 +1,6 @@
 // The real program on the test desktop, in a session that says it is KDE's, with a wallet service that would ask the
 // user to create a wallet: a user who never stored a token is never asked, whatever windows open; one who stored a
-// token there is.
+// token there is, also with a build that did not yet record it.
 #include "tests/support/FakeWallet.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/TemporarySettings.h"
@@ -34,6 +34,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void withoutAStoredTokenNoWindowAsksTheKeyring();
+    void aTokenStoredInTheKeyringIsReadFromIt_data();
     void aTokenStoredInTheKeyringIsReadFromIt();
 
 private:
@@ -111,9 +112,22 @@ void KeyringUntouchedTest::withoutAStoredTokenNoWindowAsksTheKeyring()
     QCOMPARE(m_wallet.calls, QStringList());
 }
 
+void KeyringUntouchedTest::aTokenStoredInTheKeyringIsReadFromIt_data()
+{
+    QTest::addColumn<QString>("settingKey");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("recorded in the settings") << "tokensInKeyring"
+                                              << "true";
+    // Every start leaves a user id; builds before the record kept their tokens in the keyring without one.
+    QTest::newRow("kept by an older build") << "userId"
+                                            << "5F0C2D4E-0B6A-4F34-9A43-1C2B3D4E5F60";
+}
+
 void KeyringUntouchedTest::aTokenStoredInTheKeyringIsReadFromIt()
 {
-    QSettings(m_store->iniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("tokensInKeyring"), true);
+    QFETCH(QString, settingKey);
+    QFETCH(QString, value);
+    QSettings(m_store->iniFilePath(), QSettings::IniFormat).setValue(settingKey, value);
     startProgram();
     pressKeys(QStringLiteral("super+alt+r"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_wallet.calls.isEmpty(), 15000);
