@@ -1,10 +1,11 @@
-// The memory controller's speed on the user's roads, with the on-device sentence model: from creating the
-// controller (as at launch) to the memory being published, for memories of 1,000 and 20,000 chunks; memorizing a
-// text of 100 KB; and the search behind a recall (the question embedded, every chunk scored, the top ten) at
-// 20,000 chunks.
+// The memory controller's speed on the user's roads, with the on-device sentence model and the program's allocator
+// settings: from creating the controller (as at launch) to the memory being published, for memories of 1,000 and
+// 20,000 chunks; memorizing a text of 100 KB; and the search behind a recall (the question embedded, every chunk
+// scored, the top ten) at 20,000 chunks.
 #include "BenchMemoryFile.h"
 #include "LoadAverage.h"
 
+#include "base/FreedMemory.h"
 #include "memory/SimilarityIndexController.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/embeddings/NativeEmbeddings.h"
@@ -49,6 +50,7 @@ double median(QList<double> values)
 
 int main(int argc, char** argv)
 {
+    allocateFromOneArena();
     QCoreApplication application(argc, argv);
     vectorvault::setLogSink([](const QString&) {});
 

@@ -1,9 +1,11 @@
-// The memory list of the manager window at 20,000 chunks of about 2,000 characters: from making the manager window
-// (its Manage pane) to the first cards on screen, and from a search text typed to the list narrowed to it. Run it on
-// the test desktop or on the offscreen platform (QT_QPA_PLATFORM=offscreen).
+// The memory list of the manager window at 20,000 chunks of about 2,000 characters, with the program's allocator
+// settings: from making the manager window (its Manage pane) to the first cards on screen, and from a search text
+// typed to the list narrowed to it. Run it on the test desktop or on the offscreen platform
+// (QT_QPA_PLATFORM=offscreen).
 #include "BenchMemoryFile.h"
 #include "LoadAverage.h"
 
+#include "base/FreedMemory.h"
 #include "manager/ui/ManagerView.h"
 #include "memory/MemoryListModel.h"
 #include "memory/SimilarityIndexController.h"
@@ -53,6 +55,7 @@ void runEventsUntil(const std::function<bool()>& done)
 
 int main(int argc, char** argv)
 {
+    allocateFromOneArena();
     QApplication application(argc, argv);
     vectorvault::setLogSink([](const QString&) {});
 
