@@ -91,7 +91,7 @@ QWidget* OllamaSettingsView::introduction()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(SettingsStyle::markdownLabel(
-        tr("Ollama lets you run an AI model on your device or another server. Install Ollama from the "
+        tr("Ollama lets you to run an AI model on your device or another server. Install Ollama from the "
            "[Ollama website](https://ollama.com) and a model from the [Ollama library](https://ollama.com/library), "
            "then configure it here."),
         block));
