@@ -11,7 +11,9 @@
 // is" back wherever a recording starts; the rest of the phrase, and free dictation, come back as other words.
 inline const QString spokenPhrase = QStringLiteral("testing testing one two three. the weather is nice today.");
 
-// Writes espeak-ng's reading of the phrase as 16-bit mono at 44100 Hz, with half a second of silence after it.
+// Writes espeak-ng's reading of the phrase as 16-bit mono at 44100 Hz, with half a second of silence after it. The
+// same file each time: sox would otherwise dither the resampled sound with fresh noise, and the recogniser hears
+// other words in each.
 inline bool writeSpokenPhrase(const QString& wavPath)
 {
     const auto run = [](const QString& program, const QStringList& arguments) {
@@ -24,9 +26,10 @@ inline bool writeSpokenPhrase(const QString& wavPath)
     const QString spoken = folder.filePath(QStringLiteral("spoken.wav"));
     return run(QStringLiteral("espeak-ng"),
                {QStringLiteral("-s"), QStringLiteral("160"), QStringLiteral("-w"), spoken, spokenPhrase}) &&
-           run(QStringLiteral("sox"), {spoken, QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
-                                       QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), wavPath,
-                                       QStringLiteral("pad"), QStringLiteral("0"), QStringLiteral("0.5")});
+           run(QStringLiteral("sox"),
+               {QStringLiteral("-R"), spoken, QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), wavPath, QStringLiteral("pad"),
+                QStringLiteral("0"), QStringLiteral("0.5")});
 }
 
 // How many different words of the phrase the text holds.
