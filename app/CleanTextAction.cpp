@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/BusyFlag.h"
 #include "app/PromptRequest.h"
+#include "app/SoundCue.h"
 #include "base/Log.h"
 #include "base/Model.h"
 #include "services/SystemTextService.h"
@@ -181,9 +182,7 @@ QString CleanTextAction::clipboardMessageFor(SelectedTextBackend::WriteResult re
 
 void CleanTextAction::beepWhenWanted()
 {
-    if (m_settings.playSounds() && m_beep) {
-        m_beep();
-    }
+    playSoundCue(m_settings, m_beep);
 }
 
 void CleanTextAction::finish()

@@ -1,6 +1,7 @@
 #include "dictation/DictationSession.h"
 
 #include "app/AppSettings.h"
+#include "app/SoundCue.h"
 #include "base/Log.h"
 #include "dictation/DeviceTranscription.h"
 #include "dictation/WhisperTranscription.h"
@@ -160,9 +161,7 @@ void DictationSession::succeedRemembering()
     const QString message = tr("Your voice has been remembered.");
     m_successMessage = message;
     m_environment.notifications.sendUserNotification(tr("Quillwork memorizes"), message, true);
-    if (m_settings.playSounds() && m_environment.beep) {
-        m_environment.beep();
-    }
+    playSoundCue(m_settings, m_environment.beep);
     m_clearSuccess.start();
     m_textFromAudio.reset();
     endRemembering();

@@ -1,6 +1,7 @@
 #include "memory/MemorizeSession.h"
 
 #include "app/AppSettings.h"
+#include "app/SoundCue.h"
 #include "base/Log.h"
 #include "memory/MemorizeInput.h"
 #include "memory/SimilarityIndexController.h"
@@ -194,9 +195,7 @@ void MemorizeSession::succeed()
     const QString message = tr("Your text has been remembered.");
     m_successMessage = message;
     m_notifications.sendUserNotification(tr("Quillwork memorizes"), message, true);
-    if (m_settings.playSounds() && m_beep) {
-        m_beep();
-    }
+    playSoundCue(m_settings, m_beep);
     m_clearSuccess.start();
     endSave(true);
 }

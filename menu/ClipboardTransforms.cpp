@@ -3,6 +3,7 @@
 #include "app/CleanTextAction.h"
 #include "app/PromptRequest.h"
 #include "app/QuillworkApp.h"
+#include "app/SoundCue.h"
 #include "base/Log.h"
 #include "menu/ClipboardPromptText.h"
 #include "services/chat/ChatService.h"
@@ -134,9 +135,7 @@ void ClipboardTransforms::handleTransformResult(const std::optional<QString>& te
                                                 const std::optional<NetworkError>& error)
 {
     m_app.setShowLoading(false);
-    if (m_app.appSettings().playSounds() && m_beep) {
-        m_beep();
-    }
+    playSoundCue(m_app.appSettings(), m_beep);
     if (text) {
         logLine(QStringLiteral("=> Answer ") + contentSize(*text));
         QGuiApplication::clipboard()->setText(*text, QClipboard::Clipboard);

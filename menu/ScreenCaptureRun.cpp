@@ -1,6 +1,6 @@
 #include "menu/ScreenCaptureRun.h"
 
-#include "app/AppSettings.h"
+#include "app/SoundCue.h"
 #include "base/Log.h"
 #include "services/ScreenshotService.h"
 
@@ -42,9 +42,7 @@ void ScreenCaptureRun::end()
 
 void ScreenCaptureRun::beepWhenWanted() const
 {
-    if (m_settings.playSounds() && m_beep) {
-        m_beep();
-    }
+    playSoundCue(m_settings, m_beep);
 }
 
 } // namespace quillwork

@@ -1,6 +1,7 @@
 #include "memory/ui/RecallView.h"
 
 #include "app/AppSettings.h"
+#include "app/SoundCue.h"
 #include "base/Log.h"
 #include "memory/SimilarityIndexController.h"
 #include "memory/ui/ResultView.h"
@@ -253,9 +254,7 @@ void RecallView::endAnswer()
 {
     m_showLoading = false;
     m_answering = false;
-    if (m_settings.playSounds()) {
-        QApplication::beep();
-    }
+    playSoundCue(m_settings, QApplication::beep);
     refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/MenuLabel.h"
+#include "app/SoundCue.h"
 #include "base/Log.h"
 #include "qa/ClipboardQuestion.h"
 #include "qa/PromptTitle.h"
@@ -270,9 +271,7 @@ void QAView::copyAnswer(const QString& answer)
     clipboard->clear();
     clipboard->setText(answer);
     m_answerView->showCopied();
-    if (m_settings.playSounds()) {
-        QApplication::beep();
-    }
+    playSoundCue(m_settings, QApplication::beep);
 }
 
 QString QAView::inputText() const
