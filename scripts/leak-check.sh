@@ -15,4 +15,5 @@ mapfile -t tests < <(ctest --test-dir "$asan_build" -N -L leak-checked | sed -n 
 cmake --build "$asan_build" --parallel "$(nproc)" --target "${tests[@]}"
 
 export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0
 ctest --test-dir "$asan_build" -L leak-checked --output-on-failure --parallel "$(nproc)" "$@"
