@@ -1,5 +1,6 @@
 #include "vectorvault/files/DiskItem.h"
 
+#include "vectorvault/SystemErrorText.h"
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/files/LocalPath.h"
@@ -40,11 +41,6 @@ struct Listing {
     QList<Skipped> skipped;
     int error = 0;
 };
-
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 Listing listDirectory(const QByteArray& path)
 {
@@ -98,7 +94,7 @@ void reportLeftOut(const QByteArray& path, int error)
     if (error == EACCES || error == EPERM)
         log(QStringLiteral("Error: No permission to read: ") + url);
     else
-        log(QStringLiteral("Error: %1: %2").arg(errorText(error), url));
+        log(QStringLiteral("Error: %1: %2").arg(systemErrorText(error), url));
 }
 
 // One entry of the tree being built; folders are listed level by level, so a child always comes after its parent.
@@ -132,7 +128,7 @@ void listLevels(QList<Node>& nodes, const DiskItem::Progress& progress)
             const QByteArray parentPath = nodes.at(parent).path;
             // The scanned folder itself must be read; below it, what cannot be read costs only itself.
             if (listing.error != 0 && parent == 0)
-                throw VectorvaultError(errorText(listing.error));
+                throw VectorvaultError(systemErrorText(listing.error));
             if (listing.error != 0) {
                 reportLeftOut(parentPath, listing.error);
                 nodes[parent].leftOut = true;

@@ -1,5 +1,6 @@
 #include "vectorvault/files/Files.h"
 
+#include "vectorvault/SystemErrorText.h"
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/files/LocalPath.h"
@@ -16,7 +17,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <stack>
 #include <sys/stat.h>
 
@@ -36,7 +36,7 @@ Status statusOf(const QUrl& url)
         throw VectorvaultError(QStringLiteral("%1 is not a local file.").arg(url.toString()));
     struct stat status {};
     if (::lstat(LocalPath::of(url).constData(), &status) != 0)
-        throw VectorvaultError(QString::fromLocal8Bit(std::strerror(errno)));
+        throw VectorvaultError(systemErrorText(errno));
     return {S_ISDIR(status.st_mode), qint64(status.st_size)};
 }
 

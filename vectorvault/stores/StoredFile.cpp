@@ -1,11 +1,11 @@
 #include "vectorvault/stores/StoredFile.h"
 
+#include "vectorvault/SystemErrorText.h"
 #include "vectorvault/VectorvaultError.h"
 
 #include <QDir>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +45,7 @@ std::unique_ptr<QFile> StoredFile::openRegular(const QByteArray& localPath, Link
     if (descriptor < 0) {
         if (errno == ELOOP && links == Links::Refuse)
             throw failure(QStringLiteral("a symbolic link, which is not followed"));
-        throw failure(QString::fromLocal8Bit(std::strerror(errno)));
+        throw failure(systemErrorText(errno));
     }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {

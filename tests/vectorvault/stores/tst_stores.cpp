@@ -1,4 +1,5 @@
 #include "tests/vectorvault/index/IndexTestSupport.h"
+#include "tests/vectorvault/stores/FullFileSystem.h"
 
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/stores/BinaryStore.h"
@@ -7,9 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <unistd.h>
@@ -30,6 +34,20 @@ const QList<Item> twoRecords = {
     {"a", "first", {0.1f, -2.5f, 1e-30f}, {{"source", "user"}}},
     {"b", "second \"quoted\"\n", {3.4028235e38f, 0.0f, -1.0f}, {}},
 };
+
+// Records whose vectors do not compress, so that their file is about as large as their number says.
+QList<Item> randomRecords(int count)
+{
+    QRandomGenerator random(7);
+    QList<Item> records;
+    for (int i = 0; i < count; ++i) {
+        Embedding vector(64);
+        for (float& value : vector)
+            value = float(random.generateDouble());
+        records.append({QString::number(i), QStringLiteral("Record %1").arg(i), vector, {}});
+    }
+    return records;
+}
 
 void touch(const QString& path)
 {
@@ -180,6 +198,55 @@ private Q_SLOTS:
         QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
         QCOMPARE(left, (QStringList{fileName, "link"}));
+    }
+
+    // A save onto a full disk says so in the system's own words, keeps the old file and leaves no temporary file:
+    // a small one that Qt's file classes held back and failed only at the close, and one that fills the disk on its
+    // way, which they reported as "Unknown error".
+    void saveOntoAFullDiskSaysWhyAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<qint64>("room");
+        for (const char* store : {"binary", "json"}) {
+            const QString fileName = QStringLiteral("Quillwork.") + (qstrcmp(store, "json") == 0 ? "json" : "dat");
+            QTest::addRow("%s, small save onto a full disk", store)
+                << QString::fromLatin1(store) << fileName << 2 << qint64(0);
+            QTest::addRow("%s, save that fills the disk", store)
+                << QString::fromLatin1(store) << fileName << 200 << qint64(8192);
+        }
+    }
+
+    void saveOntoAFullDiskSaysWhyAndKeepsTheOldFile()
+    {
+        QFETCH(QString, store);
+        QFETCH(QString, fileName);
+        QFETCH(int, records);
+        QFETCH(qint64, room);
+        QTemporaryDir mountPoint;
+        const FullFileSystem disk(mountPoint.path(), 64);
+        if (!disk.unavailable().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("No small file system to fill: ") + disk.unavailable()));
+        const auto chosen = storeNamed(store);
+        const QString path = chosen->write(twoRecords.first(1), disk.folder(), QStringLiteral("Quillwork"));
+        const QByteArray before = readFile(path);
+        QVERIFY(disk.fill(room));
+
+        QString message;
+        try {
+            chosen->write(randomRecords(records), disk.folder(), QStringLiteral("Quillwork"));
+        } catch (const VectorvaultError& error) {
+            message = error.message();
+        }
+        QCOMPARE(message,
+                 QStringLiteral("Failed to write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        QCOMPARE(readFile(path), before);
+        QStringList left = QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QStringList expected{fileName, QStringLiteral("filler")};
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 };
 
