@@ -29,7 +29,8 @@ public:
         friend bool operator==(const FileTextContents&, const FileTextContents&) = default;
     };
 
-    // The text utilities read no file that holds more than this, whatever size it claims.
+    // The text utilities read no file that holds more than this, whatever size it claims; one that claims more is
+    // refused before a byte of it is read.
     static constexpr qint64 maximumTextFileSize = 256LL * 1024 * 1024;
 
     Files() = delete;

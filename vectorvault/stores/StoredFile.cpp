@@ -78,9 +78,18 @@ QByteArray StoredFile::readAll(QFile& file, qsizetype padding)
 
 QByteArray StoredFile::readAtMost(QFile& file, qint64 limit)
 {
-    // What the file claims only sizes the first buffer; one byte past the limit tells a file that is too large.
+    const auto tooLarge = [&file, limit] {
+        return VectorvaultError(
+            QStringLiteral("Failed to read %1: it is larger than %2 bytes").arg(file.fileName()).arg(limit));
+    };
+    // A regular file's size is known before its first byte: one that claims more than the limit is refused unread.
+    // A file that claims less (a device claims nothing, a growing file fewer bytes than it has) is still counted as
+    // it is read, and what it claims only sizes the first buffer; one byte past the limit tells it is too large.
+    const qint64 claimed = file.size() - file.pos();
+    if (claimed > limit)
+        throw tooLarge();
     const qint64 capacity = limit + 1;
-    QByteArray bytes(qBound<qint64>(0, file.size() - file.pos(), limit) + 1, Qt::Uninitialized);
+    QByteArray bytes(qMax<qint64>(0, claimed) + 1, Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
         if (done == bytes.size()) {
@@ -96,8 +105,7 @@ QByteArray StoredFile::readAtMost(QFile& file, qint64 limit)
         done += got;
     }
     if (done > limit)
-        throw VectorvaultError(
-            QStringLiteral("Failed to read %1: it is larger than %2 bytes").arg(file.fileName()).arg(limit));
+        throw tooLarge();
     bytes.truncate(done);
     return bytes;
 }

@@ -24,7 +24,8 @@ public:
     // VectorvaultError.
     static QByteArray readAll(QFile& file, qsizetype padding);
     // The rest of an open file's bytes, however many it claims to hold (a device claims none, a growing file fewer
-    // than it has); throws VectorvaultError when they are more than `limit`.
+    // than it has); throws VectorvaultError when they are more than `limit`, without reading any when the file
+    // claims more.
     static QByteArray readAtMost(QFile& file, qint64 limit);
     // readAll of openRegular.
     static QByteArray read(const QString& path, qsizetype padding);

@@ -13,12 +13,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +76,23 @@ void removeContents(int folder)
         }
     }
     ::closedir(directory);
+}
+
+// What was done to a watched file since the last call: its inotify events, joined.
+quint32 eventsOn(int watch)
+{
+    quint32 events = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(watch, buffer, sizeof buffer);
+        if (got <= 0)
+            return events;
+        for (ssize_t offset = 0; offset < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            events |= event->mask;
+            offset += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
 }
 
 // A PDF made with Qt's own writer, so its text is known: each page draws its lines at their positions.
@@ -433,6 +452,39 @@ private Q_SLOTS:
         QCOMPARE(
             vectorvault::StoredFile::readAtMost(*vectorvault::StoredFile::openRegular(path(QStringLiteral("ten"))), 10),
             QByteArray("0123456789"));
+    }
+
+    // A file that holds more than the readers take is refused by the size it has, before a byte of it is read: a
+    // sparse file of 300 MB would otherwise have 256 MB of it in memory at once.
+    void tooLargeFileIsRefusedUnread_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("pdf") << QStringLiteral("huge.pdf") << QStringLiteral("Failed to load PDF document. ");
+        QTest::newRow("txt") << QStringLiteral("huge.txt") << QStringLiteral("Error reading file: ");
+        QTest::newRow("any other") << QStringLiteral("huge.md") << QStringLiteral("Error reading file content: ");
+    }
+    void tooLargeFileIsRefusedUnread()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, logLine);
+        const QString file = path(name);
+        const qint64 size = 300LL * 1024 * 1024;
+        writeFile(file, "%PDF-1.7\n");
+        QCOMPARE(::truncate(QFile::encodeName(file).constData(), size), 0);
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_OPEN | IN_ACCESS) >= 0);
+
+        const DiskItem item(name, QUrl::fromLocalFile(file), size);
+        QCOMPARE(Files::textContents({item}), QList<Files::FileTextContents>());
+        QCOMPARE(m_log, QStringList(logLine + QStringLiteral("Failed to read %1: it is larger than %2 bytes")
+                                                  .arg(file)
+                                                  .arg(Files::maximumTextFileSize)));
+        const quint32 events = eventsOn(watch);
+        QVERIFY(events & IN_OPEN);
+        QVERIFY2(!(events & IN_ACCESS), "the file was read");
     }
 
     void textOfEachKindOfFile_data()
