@@ -10,12 +10,15 @@ namespace quillwork {
 
 namespace {
 
-const UChar* uchars(const QString& text)
+// Through a view, so that reading a string never reallocates it: QString::utf16() does that to a literal or raw
+// characters to add a terminator, under the other search threads reading the same string. Every ICU call here is
+// given the length, so none needs the terminator.
+const UChar* uchars(QStringView text)
 {
     return reinterpret_cast<const UChar*>(text.utf16());
 }
 
-QString decomposed(const QString& text)
+QString decomposed(QStringView text)
 {
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfkd = unorm2_getNFKDInstance(&status);
@@ -30,12 +33,12 @@ QString decomposed(const QString& text)
                                   int32_t(result.size()), &status);
     }
     if (U_FAILURE(status))
-        return text;
+        return text.toString();
     result.resize(length);
     return result;
 }
 
-QString withoutMarks(const QString& text)
+QString withoutMarks(QStringView text)
 {
     QString result;
     result.reserve(text.size());
@@ -63,19 +66,19 @@ QString withoutMarks(const QString& text)
     return result;
 }
 
-QString caseFolded(const QString& text)
+QString caseFolded(QStringView text)
 {
     UErrorCode status = U_ZERO_ERROR;
     QString result(text.size() * 3 + 16, Qt::Uninitialized);
     const int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(result.data()), int32_t(result.size()), uchars(text),
                                          int32_t(text.size()), U_FOLD_CASE_DEFAULT, &status);
     if (U_FAILURE(status))
-        return text;
+        return text.toString();
     result.resize(length);
     return result;
 }
 
-bool isAscii(const QString& text)
+bool isAscii(QStringView text)
 {
     for (const QChar c : text)
         if (c.unicode() >= 0x80)

@@ -13,7 +13,8 @@ namespace quillwork {
 // locale's collation at primary strength decides. The collation search is slow on long texts, so a text is first
 // screened by a plain search of the pattern in the text's folded form (compatibility decomposition without marks
 // or ignorable characters, decimal digits as ASCII digits, full case folding); only a text that passes is searched
-// by collation, and that search stops at the first match. Not thread-safe: one matcher per thread.
+// by collation, and that search stops at the first match. Not thread-safe: one matcher per thread; it only reads
+// the pattern and the texts it is given, so threads may share them.
 class PrimaryStrengthMatcher final {
 public:
     // `locale` is an ICU locale name ("en_US"); empty means the root collation.

@@ -121,6 +121,29 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(model), QStringList(QStringLiteral("Le café du coin.")));
     }
 
+    // Every search thread reads the same items and pattern: none may reallocate one under the others, as
+    // QString::utf16() does with raw characters (or a literal's).
+    void searchThreadsOnlyReadWhatTheyShare()
+    {
+        static const char16_t characters[] = u"<café au lait><crème brûlée>";
+        const auto* raw = reinterpret_cast<const QChar*>(characters);
+        const auto textAt = [raw](qsizetype position) { return position % 2 == 0 ? raw + 1 : raw + 15; };
+        MemoryListModel::Items items;
+        QList<qsizetype> expected;
+        for (qsizetype position = 0; position < 2000; ++position) {
+            items.append(
+                {QStringLiteral("chunk_%1").arg(position), QString::fromRawData(textAt(position), 12), {}, {}});
+            if (position % 2 == 0)
+                expected.append(position);
+        }
+        const QString pattern = QString::fromRawData(raw + 1, 4);
+        QFuture<QList<qsizetype>> rows = MemoryListModel::matchingRows(items, pattern, QStringLiteral("en_US"));
+        QTRY_VERIFY_WITH_TIMEOUT(rows.isFinished(), 30000);
+        QCOMPARE(rows.result(), expected);
+        for (qsizetype position = 0; position < items.size(); ++position)
+            QVERIFY(items.at(position).text.constData() == textAt(position));
+    }
+
     void aChangeOfTheMemoryIsSearchedToo()
     {
         add(QStringLiteral("Garden notes."));

@@ -37,6 +37,20 @@ private Q_SLOTS:
         PrimaryStrengthMatcher matcher(pattern, QStringLiteral("en_US"));
         QCOMPARE(matcher.matches(text), found);
     }
+
+    // The memory list's search threads share the pattern and the texts, so the matcher reads them where they lie,
+    // also when they are raw characters with no terminator after them.
+    void readsWithoutReallocating()
+    {
+        static const char16_t characters[] = u"<café><Le café noir>";
+        const auto* raw = reinterpret_cast<const QChar*>(characters);
+        const QString pattern = QString::fromRawData(raw + 1, 4);
+        const QString text = QString::fromRawData(raw + 7, 12);
+        PrimaryStrengthMatcher matcher(pattern, QStringLiteral("en_US"));
+        QVERIFY(matcher.matches(text));
+        QVERIFY(pattern.constData() == raw + 1);
+        QVERIFY(text.constData() == raw + 7);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_PrimaryStrengthMatcher)
