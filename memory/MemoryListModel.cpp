@@ -3,6 +3,7 @@
 #include "memory/PrimaryStrengthMatcher.h"
 #include "memory/SimilarityIndexController.h"
 
+#include <QHash>
 #include <QThreadPool>
 #include <QVariant>
 #include <QtConcurrent/QtConcurrentMap>
@@ -110,12 +111,45 @@ void MemoryListModel::reload()
 
 void MemoryListModel::show(const Items& items, const QList<qsizetype>& rows)
 {
-    beginResetModel();
+    // A change of layout, not a reset: a reset would drop the view's current card, and the view would make the top
+    // card current when it next got the focus, so that a key meant for the chosen card acted on another.
+    Q_EMIT layoutAboutToBeChanged();
+    const QModelIndexList persistent = persistentIndexList();
+    QStringList ids;
+    ids.reserve(persistent.size());
+    for (const QModelIndex& index : persistent) {
+        ids.append(item(index.row()).id);
+    }
     m_items = items;
     m_rows = rows;
-    endResetModel();
+    changePersistentIndexList(persistent, indexesOf(ids));
+    Q_EMIT layoutChanged();
     m_settled = true;
     Q_EMIT settled();
+}
+
+QModelIndexList MemoryListModel::indexesOf(const QStringList& ids) const
+{
+    // One pass over the rows, however many ids are asked for.
+    QHash<QString, int> rowOf;
+    for (const QString& id : ids) {
+        rowOf.insert(id, -1);
+    }
+    qsizetype missing = rowOf.size();
+    for (int row = 0; missing > 0 && row < rowCount(); ++row) {
+        const auto found = rowOf.find(item(row).id);
+        if (found != rowOf.end() && *found < 0) {
+            *found = row;
+            --missing;
+        }
+    }
+    QModelIndexList indexes;
+    indexes.reserve(ids.size());
+    for (const QString& id : ids) {
+        const int row = rowOf.value(id);
+        indexes.append(row < 0 ? QModelIndex() : index(row));
+    }
+    return indexes;
 }
 
 QFuture<QList<qsizetype>> MemoryListModel::matchingRows(const Items& items, const QString& pattern,

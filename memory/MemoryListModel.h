@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quillwork {
 
@@ -14,7 +15,9 @@ class SimilarityIndexController;
 // The stored chunks of the memory as the memory list shows them: newest first, narrowed to those whose text holds
 // the search text when case and accents are ignored. The memory is read again at each change notice of the
 // controller. The search runs on worker threads; until it answers, the rows of the previous search stay, and a
-// search overtaken by a newer one (or by a change of the memory) is dropped.
+// search overtaken by a newer one (or by a change of the memory) is dropped. New rows come as a change of layout
+// in which every persistent index (a view's current card among them) follows its chunk to its new row, or becomes
+// invalid when the chunk is no longer shown.
 class MemoryListModel final : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MemoryListModel)
@@ -46,6 +49,8 @@ Q_SIGNALS:
 private:
     void reload();
     void show(const Items& items, const QList<qsizetype>& rows);
+    // The indexes of the rows that show the chunks with these ids, an invalid index for one not shown.
+    QModelIndexList indexesOf(const QStringList& ids) const;
 
     SimilarityIndexController& m_memory;
     QString m_locale;

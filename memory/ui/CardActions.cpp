@@ -19,6 +19,16 @@ CardActions::CardActions(QListView& view, ItemViewDelegate& delegate)
     m_view.setFocusPolicy(Qt::StrongFocus);
     m_view.installEventFilter(this);
     m_view.viewport()->installEventFilter(this);
+    // The model keeps the current card on its chunk when the list is rebuilt. When that chunk is gone, no card is
+    // current, and the view is told so: left alone, it would make the top card current when it next got the focus,
+    // and Delete would delete a card the user never chose.
+    connect(m_view.model(), &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this] { m_hadCurrent = m_view.currentIndex().isValid(); });
+    connect(m_view.model(), &QAbstractItemModel::layoutChanged, this, [this] {
+        if (m_hadCurrent && !m_view.currentIndex().isValid()) {
+            m_view.setCurrentIndex(QModelIndex());
+        }
+    });
 }
 
 bool CardActions::isCut(const QModelIndex& index) const

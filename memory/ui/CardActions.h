@@ -12,7 +12,7 @@ class ItemViewDelegate;
 
 // The memory list's cards without a mouse: the arrow keys move between cards, Space or Return shows all of a cut
 // card's text (or five lines again), Ctrl+C copies it, Delete deletes it, and the menu key or a right click opens
-// a menu of the card's buttons, its link included.
+// a menu of the card's buttons, its link included. The view's model must be set first.
 class CardActions final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CardActions)
@@ -33,6 +33,7 @@ private:
 
     QListView& m_view;
     ItemViewDelegate& m_delegate;
+    bool m_hadCurrent = false;
 };
 
 } // namespace quillwork

@@ -77,7 +77,7 @@ ItemListView::ItemListView(SimilarityIndexController& memory, QWidget* parent)
     footer->setObjectName(QStringLiteral("itemListFooter"));
     column->addWidget(footer);
 
-    connect(m_model, &QAbstractItemModel::modelReset, this, &ItemListView::updateListContent);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &ItemListView::updateListContent);
     connect(m_delegate, &ItemViewDelegate::deleteRequested, this, &ItemListView::deleteItem);
 }
 

@@ -40,6 +40,7 @@ namespace {
 const QString cafe = QStringLiteral("We met at the café on the corner of Rue Lepic.");
 const QString garden = QStringLiteral("The garden needs water every second evening in July.");
 const QString meeting = QStringLiteral("The team meeting moves to Thursday at noon.");
+const QString note = QStringLiteral("Buy stamps before the post office closes.");
 
 } // namespace
 
@@ -315,6 +316,63 @@ private Q_SLOTS:
         QTest::keyClick(view, Qt::Key_Delete);
         QTRY_COMPARE(shownTexts(*list), QStringList(page));
         QTRY_COMPARE(memoryFile().size(), 1);
+    }
+
+    // The keys act on the card the user chose, by its chunk: a text memorized meanwhile rebuilds the list under it
+    // with a new top card, and a chosen chunk deleted elsewhere leaves no card to act on. The user goes to another
+    // window and back in between, which makes a list view pick its top card when it has no current one.
+    void theKeysActOnTheChosenCardAfterTheListChanged_data()
+    {
+        QTest::addColumn<bool>("chosenDeletedElsewhere");
+        QTest::newRow("a text memorized") << false;
+        QTest::newRow("the chosen chunk deleted elsewhere") << true;
+    }
+    void theKeysActOnTheChosenCardAfterTheListChanged()
+    {
+        QFETCH(bool, chosenDeletedElsewhere);
+        store({cafe, garden, meeting});
+        ManagerView* manager = openManager();
+        QVERIFY(manager);
+        QVERIFY(QTest::qWaitForWindowActive(manager->window()));
+        ItemListView* list = shownList(manager);
+        QVERIFY(list);
+        QListView* view = list->listView();
+        QTRY_VERIFY(view->visualRect(list->model().index(1)).isValid());
+        clickCardPart(*list, 1, &ItemViewDelegate::Geometry::text);
+        const QString chosen = list->model().item(1).id;
+        QCOMPARE(view->currentIndex().data(MemoryListModel::IdRole).toString(), chosen);
+
+        SimilarityIndexController& controller = m_program->memory.memory();
+        if (chosenDeletedElsewhere) {
+            QFuture<void> deleted = controller.deleteChunk(chosen);
+            QTRY_VERIFY_WITH_TIMEOUT(deleted.isFinished(), 30000);
+            QTRY_COMPARE(shownTexts(*list), QStringList({meeting, cafe}));
+        }
+        list->searchField()->setFocus();
+        QTRY_VERIFY(list->searchField()->hasFocus());
+        QFuture<MemorizeOutcome> memorized = controller.memorize(note, QString(), QStringLiteral("user"));
+        QTRY_VERIFY_WITH_TIMEOUT(memorized.isFinished(), 60000);
+        QTRY_COMPARE(shownTexts(*list).value(0), note);
+        QTest::keyClick(list->searchField(), Qt::Key_Tab);
+        QTRY_VERIFY(view->hasFocus());
+
+        if (chosenDeletedElsewhere) {
+            QVERIFY(!view->currentIndex().isValid());
+        } else {
+            QCOMPARE(view->currentIndex().data(MemoryListModel::IdRole).toString(), chosen);
+            QGuiApplication::clipboard()->clear();
+            QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+            QTRY_COMPARE(QGuiApplication::clipboard()->text(), garden);
+        }
+        // The index drops a chunk at once; the list follows once the memory file is saved.
+        QTest::keyClick(view, Qt::Key_Delete);
+        QStringList stored;
+        for (const SimilarityIndex::IndexItem& item : controller.similarityIndex()->indexItems()) {
+            stored.prepend(item.text);
+        }
+        QCOMPARE(stored, QStringList({note, meeting, cafe}));
+        QTRY_COMPARE(shownTexts(*list), stored);
+        QTRY_COMPARE(memoryFile().size(), 3);
     }
 
     void aDeleteWhoseSaveFailsSaysSoAndKeepsTheChunk()
