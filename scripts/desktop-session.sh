@@ -5,6 +5,11 @@
 #   scripts/desktop-session.sh status    show what is running
 #   scripts/desktop-session.sh stop      stop what this script started (by pid files only)
 #   then in the test shell:              source "$STATE/env.sh"
+#   scripts/desktop-session.sh run COMMAND [ARGUMENT...]
+#                                        start, run COMMAND inside the session, then stop what this call started,
+#                                        whatever COMMAND's outcome; exits with COMMAND's status. Services that
+#                                        were already up stay up; QUILLWORK_KEEP_DESKTOP=1 keeps everything (to
+#                                        look at a failure afterwards).
 #
 # Services: Xvfb, the openbox window manager, a private D-Bus session bus, the AT-SPI bus with accessibility
 # switched on, a tray host (trayer), PulseAudio with a virtual microphone. Test fixtures such as the fake
@@ -179,11 +184,53 @@ PA
     fi
 }
 
-stop_all() {
-    for s in feeder pulse trayer openbox atspi dbus xvfb; do
+# In the order they are stopped: what leans on another service goes first.
+services=(feeder pulse trayer openbox atspi dbus xvfb)
+
+stop_services() {
+    for s in "$@"; do
         if alive "$STATE/$s.pid"; then kill "$(cat "$STATE/$s.pid")" && log "stopped $s"; fi
         rm -f "$STATE/$s.pid"
     done
+}
+
+start_all() {
+    start_xvfb
+    start_dbus
+    start_atspi
+    start_wm
+    start_tray
+    start_audio
+    log "ready; now: source $STATE/env.sh"
+}
+
+# Runs a command inside the session and leaves the machine as it found it: a test run must not leave an X server,
+# a bus and a sound server behind on a user's machine, while a session a developer started by hand stays theirs.
+run_started=() # the services this call started, which it stops
+run_child=     # the command under way
+end_run() { # end_run STATUS
+    if [ -n "$run_child" ]; then
+        kill -TERM "$run_child" 2>/dev/null || true
+        wait "$run_child" || true
+    fi
+    exit "$1"
+}
+run_inside() {
+    local s outcome=0
+    for s in "${services[@]}"; do alive "$STATE/$s.pid" || run_started+=("$s"); done
+    if [[ ${QUILLWORK_KEEP_DESKTOP:-0} == 1 ]]; then run_started=(); fi
+    trap 'stop_services "${run_started[@]}"' EXIT
+    # bash runs a trap only once the command it waits for has ended, but it leaves `wait` at once: the command runs
+    # in the background (keeping this script's input), so a signal ends both and the EXIT trap still stops the rest.
+    trap 'end_run 129' HUP
+    trap 'end_run 130' INT
+    trap 'end_run 143' TERM
+    start_all
+    "$@" <&0 &
+    run_child=$!
+    wait "$run_child" || outcome=$?
+    run_child=
+    exit "$outcome"
 }
 
 status() {
@@ -200,19 +247,19 @@ write_env
 source "$STATE/env.sh"
 
 case "${1:-start}" in
-start)
-    start_xvfb
-    start_dbus
-    start_atspi
-    start_wm
-    start_tray
-    start_audio
-    log "ready; now: source $STATE/env.sh"
-    ;;
-stop) stop_all ;;
+start) start_all ;;
+stop) stop_services "${services[@]}" ;;
 status) status ;;
+run)
+    shift
+    if (($# == 0)); then
+        echo "usage: $0 run COMMAND [ARGUMENT...]" >&2
+        exit 2
+    fi
+    run_inside "$@"
+    ;;
 *)
-    echo "usage: $0 [start|stop|status]" >&2
+    echo "usage: $0 [start|stop|status|run COMMAND...]" >&2
     exit 2
     ;;
 esac

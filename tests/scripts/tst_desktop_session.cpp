@@ -1,0 +1,173 @@
+// The test desktop's `run`: the command runs inside the session, and what the call started is gone when it
+// returns, whatever the command's outcome, while a session that was already up, or one asked to be kept, stays.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+const QStringList services = {QStringLiteral("xvfb"),  QStringLiteral("openbox"), QStringLiteral("dbus"),
+                              QStringLiteral("atspi"), QStringLiteral("trayer"),  QStringLiteral("pulse"),
+                              QStringLiteral("feeder")};
+
+// A display number no other X server holds, above those the developers' sessions use.
+int freeDisplayNumber()
+{
+    for (int n = 150; n < 250; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+            return n;
+        }
+    }
+    return -1;
+}
+
+// Running, and not a zombie left for a parent that does not reap.
+bool processLives(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName > 0 && line.mid(afterName + 2, 1) != "Z";
+}
+
+} // namespace
+
+class DesktopSessionTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void runLeavesOnlyWhatWasThereBefore_data();
+    void runLeavesOnlyWhatWasThereBefore();
+    void aSignalEndsTheCommandAndTheSession();
+
+private:
+    // The pids of the services the command saw, read from the state folder while it ran.
+    QList<qint64> pidsSeenInside() const;
+    QProcess* script(const QStringList& arguments, bool keep = false);
+    QString marker() const { return m_state->filePath(QStringLiteral("inside")); }
+
+    std::unique_ptr<QTemporaryDir> m_state;
+    int m_display = -1;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+void DesktopSessionTest::init()
+{
+    m_state = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_state->isValid());
+    m_display = freeDisplayNumber();
+    QVERIFY(m_display > 0);
+}
+
+void DesktopSessionTest::cleanup()
+{
+    QProcess* stop = script({QStringLiteral("stop")});
+    QVERIFY(stop->waitForFinished(30000));
+    m_processes.clear();
+    m_state.reset();
+}
+
+QProcess* DesktopSessionTest::script(const QStringList& arguments, bool keep)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLWORK_DESKTOP_STATE"), m_state->path());
+    environment.insert(QStringLiteral("QUILLWORK_DISPLAY_NUM"), QString::number(m_display));
+    if (keep) {
+        environment.insert(QStringLiteral("QUILLWORK_KEEP_DESKTOP"), QStringLiteral("1"));
+    } else {
+        environment.remove(QStringLiteral("QUILLWORK_KEEP_DESKTOP"));
+    }
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(DESKTOP_SESSION_SCRIPT), arguments);
+    m_processes.push_back(std::move(process));
+    return m_processes.back().get();
+}
+
+QList<qint64> DesktopSessionTest::pidsSeenInside() const
+{
+    QList<qint64> pids;
+    QFile seen(marker());
+    if (seen.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : seen.readAll().split('\n')) {
+            if (!line.trimmed().isEmpty()) {
+                pids.append(line.trimmed().toLongLong());
+            }
+        }
+    }
+    return pids;
+}
+
+void DesktopSessionTest::runLeavesOnlyWhatWasThereBefore_data()
+{
+    QTest::addColumn<bool>("upBefore");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<bool>("upAfter");
+    QTest::newRow("started by the run: stopped") << false << false << false;
+    QTest::newRow("already up: kept") << true << false << true;
+    QTest::newRow("asked to keep: kept") << false << true << true;
+}
+
+void DesktopSessionTest::runLeavesOnlyWhatWasThereBefore()
+{
+    QFETCH(bool, upBefore);
+    QFETCH(bool, keep);
+    QFETCH(bool, upAfter);
+    if (upBefore) {
+        QProcess* start = script({QStringLiteral("start")});
+        QVERIFY(start->waitForFinished(60000));
+        QCOMPARE(start->exitCode(), 0);
+    }
+
+    // The command reaches the session's display and bus, records what runs, and fails: its status comes back.
+    const QString command = QStringLiteral("xdpyinfo >/dev/null && dbus-send --session --dest=org.freedesktop.DBus "
+                                           "/org/freedesktop/DBus org.freedesktop.DBus.GetId && cat \"$0\"/*.pid > "
+                                           "\"$1\" && exit 3");
+    QProcess* run = script(
+        {QStringLiteral("run"), QStringLiteral("sh"), QStringLiteral("-c"), command, m_state->path(), marker()}, keep);
+    QVERIFY(run->waitForFinished(60000));
+    QCOMPARE(run->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run->exitCode(), 3);
+
+    const QList<qint64> pids = pidsSeenInside();
+    QCOMPARE(pids.size(), services.size());
+    for (qint64 pid : pids) {
+        if (upAfter) {
+            QVERIFY2(processLives(pid), qPrintable(QString::number(pid)));
+        } else {
+            QTRY_VERIFY2(!processLives(pid), qPrintable(QString::number(pid)));
+        }
+    }
+}
+
+void DesktopSessionTest::aSignalEndsTheCommandAndTheSession()
+{
+    const QString command = QStringLiteral("cat \"$0\"/*.pid > \"$1.tmp\" && echo $$ >> \"$1.tmp\" && "
+                                           "mv \"$1.tmp\" \"$1\" && exec sleep 600");
+    QProcess* run =
+        script({QStringLiteral("run"), QStringLiteral("sh"), QStringLiteral("-c"), command, m_state->path(), marker()});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker()), 60000);
+    run->terminate();
+    QVERIFY(run->waitForFinished(30000));
+    QCOMPARE(run->exitCode(), 128 + SIGTERM);
+
+    const QList<qint64> pids = pidsSeenInside();
+    QCOMPARE(pids.size(), services.size() + 1); // the services and the command
+    for (qint64 pid : pids) {
+        QTRY_VERIFY2(!processLives(pid), qPrintable(QString::number(pid)));
+    }
+}
+
+QTEST_GUILESS_MAIN(DesktopSessionTest)
+#include "tst_desktop_session.moc"
