@@ -65,6 +65,8 @@ private:
     void noSources();
     void emptyMemory();
     void handleAnswerUpdate(const std::optional<QString>& text, const std::optional<NetworkError>& error);
+    // The answer has ended, whole or cut short: one beep when sounds are on, not one for each streamed piece, which
+    // would rattle through a long answer.
     void endAnswer();
     bool hasResultContent() const;
     void refresh();
