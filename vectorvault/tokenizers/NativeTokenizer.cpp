@@ -22,9 +22,12 @@ QStringList NativeTokenizer::tokenize(const QString& text) const
         return words;
     UErrorCode status = U_ZERO_ERROR;
     // A fresh iterator per call keeps calls from different threads apart. The root locale still uses the
-    // dictionaries for scripts written without spaces (Chinese, Japanese, Thai).
-    const std::unique_ptr<UBreakIterator, BreakIteratorCloser> iterator(ubrk_open(
-        UBRK_WORD, "", reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()), &status));
+    // dictionaries for scripts written without spaces (Chinese, Japanese, Thai). The characters are read through a
+    // view: QString::utf16() reallocates a literal or raw characters to add a terminator, under the other threads
+    // that share the text; ICU is given the length and needs none.
+    const std::unique_ptr<UBreakIterator, BreakIteratorCloser> iterator(
+        ubrk_open(UBRK_WORD, "", reinterpret_cast<const UChar*>(QStringView(text).utf16()),
+                  static_cast<int32_t>(text.size()), &status));
     if (U_FAILURE(status)) {
         log(QStringLiteral("Word segmentation is unavailable: %1").arg(QString::fromLatin1(u_errorName(status))));
         return words;

@@ -64,6 +64,17 @@ private Q_SLOTS:
         for (const QStringList& result : results)
             QCOMPARE(result, expected);
     }
+
+    // Threads may share the text they tokenize, a literal or raw characters among them: reading it must not
+    // reallocate it to add a terminator under the other threads.
+    void readsTheTextWithoutReallocatingIt()
+    {
+        static const char16_t characters[] = u"<two words>";
+        const auto* raw = reinterpret_cast<const QChar*>(characters);
+        const QString text = QString::fromRawData(raw + 1, 9);
+        QCOMPARE(NativeTokenizer().tokenize(text), (QStringList{QStringLiteral("two"), QStringLiteral("words")}));
+        QVERIFY(text.constData() == raw + 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNativeTokenizer)
