@@ -58,6 +58,7 @@ private Q_SLOTS:
     void withoutBackEndTheSettingsWindowOpens();
     void cleansTheSelectionAndOneUndoGivesItBack_data();
     void cleansTheSelectionAndOneUndoGivesItBack();
+    void firstPressFindsASelectionToldLate();
     void pastesOverTheSelectionWhereNothingIsExposed();
     void clipboardThatCannotBeKeptWholeIsSaid();
     void selectionLeftBehindIsNeverWritten();
@@ -305,6 +306,24 @@ void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack()
     }
     pressKeys(QStringLiteral("ctrl+z"));
     QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x teh quick brown fox y"), 30000);
+}
+
+void TestShortcutRoad::firstPressFindsASelectionToldLate()
+{
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("The quick brown fox.")});
+    // As Firefox just after its start: the first ask finds the field with nothing selected, later ones the
+    // selection. Nothing else confirms it: the field set no PRIMARY.
+    TargetProgram target(TargetProgram::qtProgram(), {"--late-selection", "200", "x teh quick brown fox y", "2", "21"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x The quick brown fox. y"), 30000);
+    QCOMPARE(chatRequests().size(), 1);
+    QVERIFY(road.notificationDaemon.notifications().isEmpty());
 }
 
 void TestShortcutRoad::pastesOverTheSelectionWhereNothingIsExposed()

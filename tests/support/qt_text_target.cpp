@@ -2,11 +2,16 @@
 // a selection. It prints "ready" once the field has the focus, and "text: <text>" on every change.
 //
 //   qt_text_target [--multiline] [--read-only] [--in-tabs] [--focus-button] [--own-clipboard]
-//                  <text> <selection start> <selection end>
+//                  [--late-selection <ms>] <text> <selection start> <selection end>
 //
 // --in-tabs puts the field on the page of a tab widget, whose page tab is FOCUSED beside the field;
 // --own-clipboard puts a text, an HTML text and a format of its own on the clipboard and keeps serving them, and
-// reads every clipboard that comes after it.
+// reads every clipboard that comes after it; --late-selection makes the line edit's accessible object tell its
+// selection only <ms> after it was first asked for it, as Firefox does just after it started.
+#include "tests/support/LateSelectionAccessible.h"
+#include "tests/support/LateSelectionLineEdit.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLineParser>
@@ -30,6 +35,10 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("read-only"), QStringLiteral("The field cannot be typed into.")});
     parser.addOption({QStringLiteral("in-tabs"), QStringLiteral("The field sits on a tab page.")});
     parser.addOption({QStringLiteral("own-clipboard"), QStringLiteral("Own the clipboard with three formats.")});
+    const QCommandLineOption lateSelection(QStringLiteral("late-selection"),
+                                           QStringLiteral("Tell the selection this long after the first ask."),
+                                           QStringLiteral("ms"));
+    parser.addOption(lateSelection);
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The field's text."));
     parser.addPositionalArgument(QStringLiteral("start"), QStringLiteral("Selection start."));
     parser.addPositionalArgument(QStringLiteral("end"), QStringLiteral("Selection end."));
@@ -59,7 +68,14 @@ int main(int argc, char* argv[])
                          [editor, &out] { out << "text: " << editor->toPlainText() << Qt::endl; });
         field = editor;
     } else {
-        auto* lineEdit = new QLineEdit(text, &window);
+        QLineEdit* lineEdit = nullptr;
+        if (parser.isSet(lateSelection)) {
+            QAccessible::installFactory(&quillwork::testing::LateSelectionAccessible::create);
+            lineEdit =
+                new quillwork::testing::LateSelectionLineEdit(text, parser.value(lateSelection).toInt(), &window);
+        } else {
+            lineEdit = new QLineEdit(text, &window);
+        }
         lineEdit->setReadOnly(parser.isSet(QStringLiteral("read-only")));
         lineEdit->setSelection(start, end - start);
         QObject::connect(lineEdit, &QLineEdit::textChanged, &application,

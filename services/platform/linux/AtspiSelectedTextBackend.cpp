@@ -3,6 +3,7 @@
 #include "services/platform/linux/AtspiTextUnits.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 #include <QtConcurrent>
 
 // libatspi's headers pull in GLib, whose headers use "signals" as a name: Qt's keyword macros are off here.
@@ -31,6 +32,11 @@ constexpr int maxWalkMs = 2000;
 constexpr int maxDepth = 64;
 // FOCUSED objects considered from one window: a handful in practice.
 constexpr guint maxFocusedMatches = 32;
+// Firefox, asked for the first time after its start, says that its focused text holds no selection, and shows the
+// selection 50 to 70 ms later (measured on a loaded machine): an application's first look-up asks again at this pace.
+constexpr int askAgainMs = 50;
+// Past this many applications asked, all are forgotten: each then gets one more first look-up.
+constexpr std::size_t maxAskedApplications = 256;
 
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -280,6 +286,13 @@ struct FocusedText {
     AtspiTextUnits units;
 };
 
+// What one ask found: the application whose active window was asked (its bus name; empty when there was none)
+// and the focused text there.
+struct FocusedTextSearch {
+    std::string application;
+    std::optional<FocusedText> text;
+};
+
 std::string nameOf(AtspiAccessible* accessible)
 {
     CallError error;
@@ -294,12 +307,19 @@ std::string toolkitOf(AtspiAccessible* application)
     return toolkit ? std::string(toolkit.get()) : std::string();
 }
 
+// The application's own name on the accessibility bus, which no other application has while it runs.
+std::string busNameOf(AtspiAccessible* application)
+{
+    const AtspiApplication* connection = application->parent.app;
+    return connection && connection->bus_name ? std::string(connection->bus_name) : std::string();
+}
+
 // The focused text in the active window of another application than this one (of that process, when given).
-std::optional<FocusedText> findFocusedText(guint wantedProcess)
+FocusedTextSearch findFocusedText(guint wantedProcess)
 {
     const GObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
     if (!desktop) {
-        return std::nullopt;
+        return {};
     }
     const auto ownProcess = static_cast<guint>(getpid());
     for (const auto& application : childrenOf(desktop.get())) {
@@ -312,6 +332,7 @@ std::optional<FocusedText> findFocusedText(guint wantedProcess)
             if (!hasState(window.get(), ATSPI_STATE_ACTIVE)) {
                 continue;
             }
+            FocusedTextSearch search{busNameOf(application.get()), std::nullopt};
             FocusedCandidate focused = focusedThroughCollection(window.get()).value_or(FocusedCandidate{});
             if (!focused.accessible) {
                 focused = focusedThroughWalk(window.get(), true);
@@ -319,15 +340,15 @@ std::optional<FocusedText> findFocusedText(guint wantedProcess)
             if (!focused.accessible) {
                 focused = focusedThroughWalk(window.get(), false);
             }
-            if (!focused.accessible) {
-                return std::nullopt;
+            if (focused.accessible) {
+                const AtspiTextUnits units =
+                    AtspiTextUnits::forApplication(toolkitOf(application.get()), nameOf(application.get()));
+                search.text = FocusedText{std::move(focused.accessible), units};
             }
-            const AtspiTextUnits units =
-                AtspiTextUnits::forApplication(toolkitOf(application.get()), nameOf(application.get()));
-            return FocusedText{std::move(focused.accessible), units};
+            return search;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 std::optional<QString> textBetween(AtspiText* text, int start, int end)
@@ -355,10 +376,10 @@ bool takesNoTyping(AtspiAccessible* accessible)
     return hasState(states.get(), ATSPI_STATE_READ_ONLY) || !hasState(states.get(), ATSPI_STATE_EDITABLE);
 }
 
-AtspiFocus readFocusNow(guint process, const std::weak_ptr<QThreadPool>& thread)
+// What the focused text holds, and whether a selection in it can be cleaned.
+AtspiFocus focusOf(std::optional<FocusedText> focused, const std::weak_ptr<QThreadPool>& thread)
 {
     AtspiFocus focus;
-    std::optional<FocusedText> focused = findFocusedText(process);
     if (!focused) {
         return focus;
     }
@@ -402,6 +423,28 @@ AtspiFocus readFocusNow(guint process, const std::weak_ptr<QThreadPool>& thread)
     }
     auto element = std::make_shared<AtspiElement>(focused->accessible.get(), focused->units, thread);
     focus.selection = TextSelection{std::move(element), start, end, selected, road};
+    return focus;
+}
+
+// An application's first look-up asks again while nothing shows as selected: what says "no selection" then may
+// only be what the application has not gathered yet. One asked before is believed at once.
+AtspiFocus readFocusNow(guint process, QDeadlineTimer bound, const std::weak_ptr<QThreadPool>& thread,
+                        std::unordered_set<std::string>& askedApplications)
+{
+    FocusedTextSearch search = findFocusedText(process);
+    const std::string application = search.application;
+    AtspiFocus focus = focusOf(std::move(search.text), thread);
+    if (application.empty() || askedApplications.contains(application)) {
+        return focus;
+    }
+    while (!focus.selection && bound.remainingTime() > askAgainMs) {
+        QThread::msleep(askAgainMs);
+        focus = focusOf(findFocusedText(process).text, thread);
+    }
+    if (askedApplications.size() >= maxAskedApplications) {
+        askedApplications.clear();
+    }
+    askedApplications.insert(application);
     return focus;
 }
 
@@ -483,8 +526,10 @@ AtspiSelectedTextBackend::~AtspiSelectedTextBackend()
 
 QFuture<AtspiFocus> AtspiSelectedTextBackend::readFocus(quint32 process)
 {
-    return QtConcurrent::run(m_thread.get(), [process, thread = std::weak_ptr(m_thread)] {
-        return runAtspiJob([&] { return readFocusNow(process, thread); });
+    const QDeadlineTimer bound(lookUpBoundMs);
+    // The destructor waits for every job: the set outlives them.
+    return QtConcurrent::run(m_thread.get(), [this, process, bound, thread = std::weak_ptr(m_thread)] {
+        return runAtspiJob([&] { return readFocusNow(process, bound, thread, m_askedApplications); });
     });
 }
 

@@ -6,6 +6,8 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 namespace quillwork {
 
@@ -14,13 +16,19 @@ namespace quillwork {
 // a call that reached one of our own windows from the main thread would wait for that same thread.
 class AtspiSelectedTextBackend final : public SelectedTextBackend {
 public:
+    // A look-up that has not found a selection in this time counts as finding none: long enough for a busy
+    // application on a loaded machine, and for one asked for the first time to show its selection.
+    static constexpr int lookUpBoundMs = 1000;
+
     AtspiSelectedTextBackend();
     ~AtspiSelectedTextBackend() override;
     AtspiSelectedTextBackend(const AtspiSelectedTextBackend&) = delete;
     AtspiSelectedTextBackend& operator=(const AtspiSelectedTextBackend&) = delete;
 
     // The focused text of the active window and what it holds, also when there is no selection to clean. With a
-    // process id, only that process's application is asked: the others may answer slowly or not at all.
+    // process id, only that process's application is asked: the others may answer slowly or not at all. An
+    // application asked for the first time may still be gathering what it shows and say that nothing is selected:
+    // it is asked again until its selection shows or the look-up's bound is over.
     QFuture<AtspiFocus> readFocus(quint32 process = 0);
     QFuture<std::optional<TextSelection>> readSelection() override;
     QFuture<WriteResult> replaceSelection(const TextSelection& selection, const QString& replacement) override;
@@ -28,6 +36,8 @@ public:
 private:
     // Shared with the elements handed out, which give their AT-SPI objects back on this thread.
     std::shared_ptr<QThreadPool> m_thread;
+    // The bus names of the applications asked before; used on the AT-SPI thread only.
+    std::unordered_set<std::string> m_askedApplications;
 };
 
 } // namespace quillwork

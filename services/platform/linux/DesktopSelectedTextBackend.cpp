@@ -9,9 +9,8 @@
 namespace quillwork {
 
 namespace {
-// Without a PRIMARY that confirms the selection, only the accessibility bus can: it gets this long.
-constexpr int accessibilityWaitMs = 1000;
-// With one, the accessibility bus only adds what kind of text it is (read-only, a terminal): a short wait.
+// With a PRIMARY that confirms the selection, the accessibility bus only adds what kind of text it is (read-only,
+// a terminal): a short wait.
 constexpr int confirmedPrimaryWaitMs = 250;
 } // namespace
 
@@ -66,8 +65,9 @@ QFuture<std::optional<TextSelection>> DesktopSelectedTextBackend::readSelection(
         read->shortWaitOver = true;
         settleWhenKnown(read);
     });
-    // A busy application (a browser on a loaded machine) can keep its accessibility answers for seconds.
-    QTimer::singleShot(accessibilityWaitMs, this, [this, read] {
+    // Without a PRIMARY that confirms the selection, only the accessibility bus can, within its look-up's bound: a
+    // busy application (a browser on a loaded machine) can keep its answers for seconds.
+    QTimer::singleShot(AtspiSelectedTextBackend::lookUpBoundMs, this, [this, read] {
         read->longWaitOver = true;
         settleWhenKnown(read);
     });
