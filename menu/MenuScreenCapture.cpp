@@ -3,11 +3,9 @@
 #include "app/QuillworkApp.h"
 #include "base/Log.h"
 #include "memory/SimilarityIndexController.h"
+#include "menu/RecognisedText.h"
 #include "services/chat/ChatService.h"
 #include "services/platform/TextRecognizer.h"
-
-#include <QImage>
-#include <QtConcurrent>
 
 namespace quillwork {
 
@@ -30,35 +28,27 @@ void MenuScreenCapture::performScreenshot()
         return;
     }
     m_running = true;
-    m_run.begin(
-        captureWidth, compressionFactor, this,
-        [this](const QList<QByteArray>& jpegs) {
-            if (jpegs.isEmpty()) {
+    m_run.beginAtFullSize(
+        [this](const QList<QImage>& screens) {
+            if (screens.isEmpty()) {
                 fail(QStringLiteral("No results"));
                 return;
             }
             // Only the first screen is read; the others are captured and dropped.
-            recognizeScreenshotText(jpegs.first());
+            recognizeScreenshotText(screens.first());
         },
         [this](const QString& message) { fail(message); });
 }
 
-void MenuScreenCapture::recognizeScreenshotText(const QByteArray& jpeg)
+void MenuScreenCapture::recognizeScreenshotText(const QImage& screen)
 {
     logLine(QStringLiteral("apple vision..."));
-    QtConcurrent::run([jpeg] { return QImage::fromData(jpeg, "JPEG"); }).then(this, [this](const QImage& image) {
-        if (image.isNull()) {
-            logLine(QStringLiteral("Could not create image from data."));
-            fail(tr("Could not create screenshot image."));
-            return;
-        }
-        m_recognizer.recognizeText(image).then(this, [this](const std::optional<QString>& text) { memorize(text); });
-    });
+    m_recognizer.recognizeText(screen).then(this, [this](const std::optional<QString>& text) { memorize(text); });
 }
 
 void MenuScreenCapture::memorize(const std::optional<QString>& text)
 {
-    if (!text || text->trimmed().isEmpty()) {
+    if (!text || !holdsWordOfLetters(*text)) {
         logLine(QStringLiteral("No text"));
         fail(tr("No text was recognised on the screen."));
         return;

@@ -2,7 +2,7 @@
 
 #include "menu/ScreenCaptureRun.h"
 
-#include <QByteArray>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -15,16 +15,15 @@ class ScreenshotService;
 class SimilarityIndexController;
 class TextRecognizer;
 
-// The menu's "Capture screen...": reads the text of the first screen on this machine and memorizes it with the
-// source "image". Reports through the application's busy flag and messages, beeps at its start and end when
-// sounds are on. One run at a time: choosing the item again during a run does nothing. Main thread.
+// The menu's "Capture screen...": reads the text of the first screen on this machine, at its full size since the
+// recogniser needs every pixel, and memorizes it with the source "image" when it holds a word. Reports through the
+// application's busy flag and messages, beeps at its start and end when sounds are on. One run at a time: choosing the
+// item again during a run does nothing. Main thread.
 class MenuScreenCapture final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MenuScreenCapture)
 
 public:
-    static constexpr int captureWidth = 1024;
-    static constexpr double compressionFactor = 0.4;
     static inline const QString successMessage = QStringLiteral("Screenshot text memorized.");
 
     MenuScreenCapture(QuillworkApp& app, ScreenshotService& screenshots, TextRecognizer& recognizer,
@@ -38,7 +37,7 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void recognizeScreenshotText(const QByteArray& jpeg);
+    void recognizeScreenshotText(const QImage& screen);
     void memorize(const std::optional<QString>& text);
     void fail(const QString& message);
     void finish();

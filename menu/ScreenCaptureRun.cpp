@@ -18,20 +18,30 @@ ScreenCaptureRun::ScreenCaptureRun(AppSettings& settings, ScreenshotService& scr
 
 void ScreenCaptureRun::begin(int maxWidth, double compressionFactor, QObject* context, Captured captured, Failed failed)
 {
-    m_setBusy(true);
-    beepWhenWanted();
-    logLine(QStringLiteral("=> Querying..."));
+    start();
     m_screenshots.captureScreens(maxWidth, compressionFactor)
         .then(context,
               [captured = std::move(captured), failed = std::move(failed)](const ScreenshotService::Capture& capture) {
-                  if (capture.error) {
-                      const QString message = screenshotErrorText(*capture.error);
-                      logLine(failureLogPrefix + message);
-                      failed(message);
-                      return;
+                  if (!failedAsAWhole(capture.error, failed)) {
+                      captured(capture.jpegs);
                   }
-                  captured(capture.jpegs);
               });
+}
+
+void ScreenCaptureRun::beginAtFullSize(Grabbed grabbed, Failed failed)
+{
+    start();
+    const ScreenshotBackend::Grab grab = m_screenshots.grabScreens();
+    if (!failedAsAWhole(grab.error, failed)) {
+        grabbed(grab.images);
+    }
+}
+
+void ScreenCaptureRun::start()
+{
+    m_setBusy(true);
+    beepWhenWanted();
+    logLine(QStringLiteral("=> Querying..."));
 }
 
 void ScreenCaptureRun::end()
@@ -43,6 +53,17 @@ void ScreenCaptureRun::end()
 void ScreenCaptureRun::beepWhenWanted() const
 {
     playSoundCue(m_settings, m_beep);
+}
+
+bool ScreenCaptureRun::failedAsAWhole(const std::optional<ScreenshotError>& error, const Failed& failed)
+{
+    if (!error) {
+        return false;
+    }
+    const QString message = screenshotErrorText(*error);
+    logLine(failureLogPrefix + message);
+    failed(message);
+    return true;
 }
 
 } // namespace quillwork

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "services/platform/ScreenshotError.h"
+
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -22,6 +26,7 @@ public:
         QStringLiteral("Error(TextTransformMenuView.performScreenshot,screenshot): ");
 
     using Captured = std::function<void(const QList<QByteArray>& jpegs)>;
+    using Grabbed = std::function<void(const QList<QImage>& screens)>;
     using Failed = std::function<void(const QString& message)>;
 
     ScreenCaptureRun(AppSettings& settings, ScreenshotService& screenshots, std::function<void(bool)> setBusy,
@@ -30,11 +35,16 @@ public:
     // Sets the busy flag, beeps and captures every screen; then hands on, while `context` lives, the screens'
     // JPEGs (one per screen, perhaps none) or the failed capture's message.
     void begin(int maxWidth, double compressionFactor, QObject* context, Captured captured, Failed failed);
+    // The same with every screen's image at its full size, handed on before this returns.
+    void beginAtFullSize(Grabbed grabbed, Failed failed);
     // Releases the busy flag and beeps.
     void end();
 
 private:
+    void start();
     void beepWhenWanted() const;
+    // Logs the failure of a capture as a whole and hands its message on; false when there is none.
+    static bool failedAsAWhole(const std::optional<ScreenshotError>& error, const Failed& failed);
 
     AppSettings& m_settings;
     ScreenshotService& m_screenshots;

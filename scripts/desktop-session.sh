@@ -11,7 +11,8 @@
 #                                        were already up stay up; QUILLWORK_KEEP_DESKTOP=1 keeps everything (to
 #                                        look at a failure afterwards).
 #
-# Services: Xvfb, the openbox window manager, a private D-Bus session bus, the AT-SPI bus with accessibility
+# Services: Xvfb with one 1920x1080 screen (the size most users' screens have, and the one the screen-capture tests
+# read small text at), the openbox window manager, a private D-Bus session bus, the AT-SPI bus with accessibility
 # switched on, a tray host (trayer), PulseAudio with a virtual microphone. Test fixtures such as the fake
 # notification server and the fake back-end are started by the tests themselves.
 # Packages come from scripts/install-deps.sh --test.
@@ -67,7 +68,7 @@ start_xvfb() {
     if xdpyinfo -display ":$N" >/dev/null 2>&1; then log "Xvfb :$N already up"; return; fi
     local lock=/tmp/.X$N-lock
     if [ -f "$lock" ] && ! pid_alive "$(tr -d ' ' <"$lock")"; then rm -f "$lock" "/tmp/.X11-unix/X$N"; fi
-    spawn xvfb Xvfb ":$N" -screen 0 1280x1024x24 -nolisten tcp -noreset
+    spawn xvfb Xvfb ":$N" -screen 0 1920x1080x24 -nolisten tcp -noreset
     wait_for 10 "Xvfb :$N" xdpyinfo -display ":$N"
     log "Xvfb :$N started"
 }

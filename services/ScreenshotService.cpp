@@ -1,7 +1,5 @@
 #include "services/ScreenshotService.h"
 
-#include "services/platform/ScreenshotBackend.h"
-
 #include <QBuffer>
 #include <QtConcurrent>
 
@@ -42,9 +40,14 @@ ScreenshotService::ScreenshotService(ScreenshotBackend& backend)
     : m_backend(backend)
 {}
 
+ScreenshotBackend::Grab ScreenshotService::grabScreens()
+{
+    return m_backend.grabScreens();
+}
+
 QFuture<ScreenshotService::Capture> ScreenshotService::captureScreens(int maxWidth, double compressionFactor)
 {
-    ScreenshotBackend::Grab grab = m_backend.grabScreens();
+    ScreenshotBackend::Grab grab = grabScreens();
     if (grab.error) {
         return QtFuture::makeReadyFuture(Capture{{}, grab.error});
     }

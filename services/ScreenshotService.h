@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/platform/ScreenshotBackend.h"
 #include "services/platform/ScreenshotError.h"
 
 #include <QByteArray>
@@ -11,11 +12,9 @@
 
 namespace quillwork {
 
-class ScreenshotBackend;
-
-// Captures every screen as a JPEG no wider than asked, for the two screen-capture roads (the menu's text
-// recognition and the shortcut's vision model). The pixels are taken on the calling (main) thread, where the
-// desktop hands them over; scaling and encoding run on a worker thread.
+// Captures every screen for the two screen-capture roads: at its full size for the menu's text recognition, which
+// needs every pixel, and as a JPEG no wider than asked for the shortcut's vision model. The pixels are taken on the
+// calling (main) thread, where the desktop hands them over; scaling and encoding run on a worker thread.
 class ScreenshotService final {
 public:
     struct Capture {
@@ -24,6 +23,9 @@ public:
     };
 
     explicit ScreenshotService(ScreenshotBackend& backend);
+
+    // Every screen's image as the desktop gives it: full size, nothing lost to scaling or compression.
+    ScreenshotBackend::Grab grabScreens();
 
     // `compressionFactor` runs from 0 (smallest file) to 1 (best quality).
     QFuture<Capture> captureScreens(int maxWidth, double compressionFactor);

@@ -1,6 +1,6 @@
-// The two screen-capture roads end to end on the test desktop: a window with large text on the screen, the real
-// X11 capture, Tesseract and the memory file; "Capture screen..." chosen in the tray's menu, and Super+Alt+S
-// pressed on the X server with OpenAI's vision model faked at the edge.
+// The two screen-capture roads end to end on the test desktop: a window of ours with known text over the screen,
+// the real X11 capture, Tesseract and the memory file; "Capture screen..." chosen in the tray's menu, and
+// Super+Alt+S pressed on the X server with OpenAI's vision model faked at the edge.
 #include "MenuProgram.h"
 
 #include "menu/MenuScreenCapture.h"
@@ -11,14 +11,17 @@
 #include "vectorvault/index/SimilarityIndex.h"
 #include "vectorvault/stores/BinaryStore.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quillwork;
@@ -27,8 +30,23 @@ using vectorvault::SimilarityIndex;
 
 namespace {
 
-const QString screenText = QStringLiteral("QUILLWORK READS THE SCREEN");
-const QString description = QStringLiteral("A white window that reads QUILLWORK READS THE SCREEN.");
+// A page of plain text as an editor shows it, in small type on a full HD screen.
+const QStringList pageLines{
+    QStringLiteral("Otters swim under the stone bridge at dawn."),
+    QStringLiteral("The baker opens his shop before the market bell."),
+    QStringLiteral("Swallows return to the barn roof each April."),
+    QStringLiteral("Fresh bread and honey wait on the kitchen table."),
+};
+constexpr int pageTextPixels = 14;
+// A screen with figures and signs only, in type large enough that none is mistaken for a letter.
+const QString sumWithoutWords = QStringLiteral("29 + 347 = 376 %");
+constexpr int sumTextPixels = 64;
+const QString description = QStringLiteral("A white page with four lines about otters, bakers and swallows.");
+
+QStringList wordsOf(const QString& text)
+{
+    return text.toLower().split(QRegularExpression(QStringLiteral("[^a-z]+")), Qt::SkipEmptyParts);
+}
 
 } // namespace
 
@@ -41,12 +59,15 @@ private Q_SLOTS:
     void cleanup();
 
     void captureScreenMemorizesTheScreensText();
+    void captureScreenWithoutWordsMemorizesNothing();
     void theShortcutMemorizesTheVisionModelsDescription();
     void theShortcutWithoutAnOpenAITokenOpensTheSettings();
 
 private:
+    QString memoryFilePath() const;
     QList<SimilarityIndex::IndexItem> memoryFile() const;
-    void showKnownText();
+    void showOnScreen(const QString& text, int pixelSize);
+    void captureScreenFromTheMenu();
 
     RecordingNotificationCenter m_center;
     std::unique_ptr<XcbGlobalShortcutBackend> m_grabs;
@@ -71,8 +92,7 @@ void ScreenCaptureTest::init()
     m_data = std::make_unique<QTemporaryDir>();
     m_grabs = std::make_unique<XcbGlobalShortcutBackend>();
     m_program = std::make_unique<MenuProgram>(m_server, m_center, *m_grabs, m_data->path());
-    // The screen holds a window of ours with known text, and it has the focus.
-    showKnownText();
+    showOnScreen(pageLines.join(QLatin1Char('\n')), pageTextPixels);
 }
 
 void ScreenCaptureTest::cleanup()
@@ -83,47 +103,89 @@ void ScreenCaptureTest::cleanup()
     endBackendTest();
 }
 
-void ScreenCaptureTest::showKnownText()
+// A white window over the whole screen, tray host included, so that a capture holds nothing the test did not put
+// there: black text at its top left, as an editor shows a page. The window has the focus.
+void ScreenCaptureTest::showOnScreen(const QString& text, int pixelSize)
 {
-    m_window = std::make_unique<QLabel>(screenText);
-    m_window->setAlignment(Qt::AlignCenter);
+    m_window = std::make_unique<QLabel>(text);
+    m_window->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_window->setContentsMargins(24, 60, 24, 24);
     m_window->setStyleSheet(QStringLiteral("background: white; color: black;"));
-    QFont font = m_window->font();
-    font.setPixelSize(64);
-    font.setBold(true);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(pixelSize);
     m_window->setFont(font);
-    m_window->setGeometry(QGuiApplication::primaryScreen()->geometry().adjusted(0, 120, 0, -120));
-    m_window->show();
+    m_window->showFullScreen();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+QString ScreenCaptureTest::memoryFilePath() const
+{
+    return m_data->filePath(QStringLiteral("Quillwork.dat"));
 }
 
 QList<SimilarityIndex::IndexItem> ScreenCaptureTest::memoryFile() const
 {
-    return vectorvault::BinaryStore().read(m_data->filePath(QStringLiteral("Quillwork.dat")));
+    return vectorvault::BinaryStore().read(memoryFilePath());
+}
+
+void ScreenCaptureTest::captureScreenFromTheMenu()
+{
+    QSignalSpy finished(&m_program->menu.screenCapture(), &MenuScreenCapture::finished);
+    // The item shows once the memory is loaded.
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->memory.memory().similarityIndex(), 60000);
+    // The page hides the tray icon: the menu opens where a click on it opens the menu.
+    QMenu& menu = m_program->trayMenu();
+    menu.popup(QGuiApplication::primaryScreen()->geometry().topRight());
+    QAction* capture = MenuProgram::findAction(menu, QStringLiteral("Capture screen..."));
+    QTRY_VERIFY(menu.isVisible() && capture->isVisible());
+    MenuProgram::clickAt(menu.mapToGlobal(menu.actionGeometry(capture).center()));
+    QTRY_VERIFY(!menu.isVisible());
+    // Tesseract reads the whole screen in seconds, and gives up after two minutes.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 180000);
 }
 
 void ScreenCaptureTest::captureScreenMemorizesTheScreensText()
 {
-    QSignalSpy finished(&m_program->menu.screenCapture(), &MenuScreenCapture::finished);
-    // The item appears once the memory is loaded.
-    QVERIFY(m_program->openTrayMenu());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        MenuProgram::findAction(m_program->trayMenu(), QStringLiteral("Capture screen..."))->isVisible(), 60000);
-    m_program->trayMenu().hide();
-    QVERIFY(m_program->choose({QStringLiteral("Capture screen...")}));
-    // Tesseract reads the whole screen: on a busy machine that alone has taken a minute and a half.
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 240000);
+    captureScreenFromTheMenu();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     QCOMPARE(m_center.shown.size(), 1);
     QCOMPARE(m_center.shown.first().message, QStringLiteral("Screenshot text memorized."));
     const QList<SimilarityIndex::IndexItem> items = memoryFile();
     QCOMPARE(items.size(), 1);
-    QVERIFY2(items.first().text.contains(screenText), qPrintable(items.first().text));
+    // Most of the page's words come through: what the program controls is that the recogniser sees the screen's
+    // pixels as they are; a word or two misread is the recogniser's.
+    const QStringList read = wordsOf(items.first().text);
+    QStringList shown = wordsOf(pageLines.join(QLatin1Char(' ')));
+    shown.removeDuplicates();
+    const qsizetype found =
+        std::count_if(shown.begin(), shown.end(), [&read](const QString& word) { return read.contains(word); });
+    QVERIFY2(
+        found * 4 >= shown.size() * 3,
+        qPrintable(QStringLiteral("%1 of %2 words read: %3").arg(found).arg(shown.size()).arg(items.first().text)));
     QCOMPARE(items.first().metadata.value(QStringLiteral("source")), QStringLiteral("image"));
     QCOMPARE(items.first().metadata.value(QStringLiteral("url")), QString());
     QVERIFY(!m_program->program.app().isBusy());
     // Nothing left the machine.
     QVERIFY(m_server.requestsTo("/v1/chat/completions").isEmpty());
+}
+
+void ScreenCaptureTest::captureScreenWithoutWordsMemorizesNothing()
+{
+    showOnScreen(sumWithoutWords, sumTextPixels);
+    captureScreenFromTheMenu();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    QCOMPARE(m_center.shown.size(), 1);
+    QCOMPARE(m_center.shown.first().message,
+             QStringLiteral("An error occurred. Please try again. \nNo text was recognised on the screen."));
+    QVERIFY(m_program->memory.memory().similarityIndex()->indexItems().isEmpty());
+    QVERIFY(!QFile::exists(memoryFilePath()));
+    QVERIFY(!m_program->program.app().isBusy());
 }
 
 void ScreenCaptureTest::theShortcutMemorizesTheVisionModelsDescription()

@@ -288,7 +288,7 @@ bool wholeOnItsScreen(const QWidget* window)
 
 } // namespace
 
-// On the test desktop's 1280x1024 screen, with its window manager: a window shown partly past the bottom or right
+// On the test desktop's 1920x1080 screen, with its window manager: a window shown partly past the bottom or right
 // edge (placed by a window manager that goes by another size, or reopened where it was), one whose content grows
 // after showing, and one the user makes taller than the screen all end whole on the screen.
 void TrayAndWindowsTest::aWindowStaysWholeOnTheScreen_data()
@@ -312,7 +312,7 @@ void TrayAndWindowsTest::aWindowStaysWholeOnTheScreen()
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_VERIFY(wholeOnItsScreen(window));
     const QRect screen = window->screen()->availableGeometry();
-    QVERIFY2(screen.height() >= 1000, "the test desktop's screen is 1280x1024");
+    QVERIFY2(screen.height() >= 1000, "the test desktop's screen is 1920x1080");
 
     if (change.startsWith(QStringLiteral("shown"))) {
         window->hide();
