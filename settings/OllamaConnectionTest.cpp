@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "base/Log.h"
 #include "services/clients/OllamaClient.h"
+#include "services/network/ShownAddress.h"
 
 #include <QTimer>
 
@@ -15,7 +16,8 @@ bool OllamaConnectionTest::isServerAddress(const QString& address)
 
 QString OllamaConnectionTest::transcriptHead(const QString& model, const QString& address)
 {
-    return QStringLiteral("Testing ") + model + QStringLiteral(" chat at ") + address + QStringLiteral("...\nOutput: ");
+    return QStringLiteral("Testing ") + model + QStringLiteral(" chat at ") + shownAddress(address) +
+           QStringLiteral("...\nOutput: ");
 }
 
 OllamaConnectionTest::OllamaConnectionTest(AppSettings& appSettings, Backend backend, std::chrono::milliseconds pause,
@@ -44,7 +46,7 @@ QString noModelInstalled(const QString& address)
 {
     return OllamaConnectionTest::tr("No model is installed on the Ollama server at %1. Install one (for example with "
                                     "\"ollama pull llama2\"), then press Test chat.")
-        .arg(address);
+        .arg(shownAddress(address));
 }
 
 } // namespace
@@ -90,8 +92,9 @@ void OllamaConnectionTest::continueWhenReachable(int run, bool chat, const QStri
     m_ollamaReachable = !problem;
     if (problem) {
         logLine(QStringLiteral("-> Ollama not reachable: ") + *problem);
-        m_reachabilityProblem = address.trimmed().isEmpty() ? tr("Not reachable: %1").arg(*problem)
-                                                            : tr("Not reachable at %1: %2").arg(address, *problem);
+        m_reachabilityProblem = address.trimmed().isEmpty()
+                                    ? tr("Not reachable: %1").arg(*problem)
+                                    : tr("Not reachable at %1: %2").arg(shownAddress(address), *problem);
         // A check leaves the words of a chat asked for earlier.
         if (chat)
             m_chatState = ChatState::notStarted;
@@ -135,7 +138,8 @@ void OllamaConnectionTest::continueWithModels(int run, bool withChat, const QStr
         return;
     }
     if (m_appSettings.ollamaModel().isEmpty()) {
-        endWithoutChat(tr("No Ollama model is chosen, and the server at %1 did not list its models.").arg(address));
+        endWithoutChat(
+            tr("No Ollama model is chosen, and the server at %1 did not list its models.").arg(shownAddress(address)));
         return;
     }
     m_ollamaTest = transcriptHead(m_appSettings.ollamaModel(), m_appSettings.ollamaURL());

@@ -1,6 +1,7 @@
 #include "widgets/OllamaPickerView.h"
 
 #include "app/AppSettings.h"
+#include "services/network/ShownAddress.h"
 
 namespace quillwork {
 
@@ -33,10 +34,10 @@ void OllamaPickerView::refresh()
     QList<Row> rows;
     if (!m_ollamaModels && m_asked) {
         // Waiting for a list that will not come would read as "Loading..." for good.
-        rows.append(
-            Row{tr("Not answering: Settings → Ollama"),
-                tr("Ollama at %1 is not answering: is it running? Settings → Ollama").arg(m_settings.ollamaURL()),
-                QVariant(), false});
+        rows.append(Row{tr("Not answering: Settings → Ollama"),
+                        tr("Ollama at %1 is not answering: is it running? Settings → Ollama")
+                            .arg(shownAddress(m_settings.ollamaURL())),
+                        QVariant(), false});
     } else if (!m_ollamaModels) {
         rows.append(Row{tr("Loading..."), QString(), QVariant(), false});
     } else if (m_ollamaModels->isEmpty()) {

@@ -5,6 +5,7 @@
 #include "services/clients/OllamaClient.h"
 #include "services/clients/OpenAIClient.h"
 #include "services/network/ServiceFailure.h"
+#include "services/network/ShownAddress.h"
 
 namespace quillwork {
 
@@ -127,7 +128,7 @@ void ChatService::queryOllama(ChatTask* task, const QString& prompt, bool stream
     // The check only decides the log line: the chat request is made either way.
     const auto chat = [task, check, client, model, address, prompt, stream](bool reachable) {
         check->deleteLater();
-        logLine(QStringLiteral("[CS] Querying Ollama ") + model + QStringLiteral(" chat at ") + address +
+        logLine(QStringLiteral("[CS] Querying Ollama ") + model + QStringLiteral(" chat at ") + shownAddress(address) +
                 QStringLiteral("... reachable: ") + text(reachable) + QStringLiteral(" stream: ") + text(stream));
         task->follow(client.chat(model, prompt, task),
                      stream ? ChatTask::Delivery::EachPiece : ChatTask::Delivery::WholeAnswer);

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "services/clients/OllamaClient.h"
 #include "services/network/HttpExchange.h"
+#include "services/network/ShownAddress.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,7 +35,7 @@ QFuture<std::optional<QStringList>> fetchOllamaModels(QNetworkAccessManager& net
     };
     const QUrl baseUrl = OllamaClient::baseUrlFrom(ollamaURL);
     if (baseUrl.isEmpty()) {
-        fail(QStringLiteral("no server address in \"%1\"").arg(ollamaURL));
+        fail(QStringLiteral("no server address in \"%1\"").arg(shownAddress(ollamaURL)));
         return promise->future();
     }
     const OllamaClient client(network, baseUrl, RequestTimeouts{ollamaModelsTimeout, ollamaModelsTimeout});

@@ -1,5 +1,7 @@
 #include "services/network/ServiceFailure.h"
 
+#include "services/network/ShownAddress.h"
+
 namespace quillwork {
 
 namespace {
@@ -12,7 +14,7 @@ QString serviceName(Provider provider, const QString& ollamaAddress)
     case Provider::google:
         return QStringLiteral("Google Gemini");
     case Provider::ollama:
-        return QStringLiteral("Ollama at %1").arg(ollamaAddress);
+        return QStringLiteral("Ollama at %1").arg(shownAddress(ollamaAddress));
     case Provider::apple:
         break;
     }
@@ -93,7 +95,7 @@ NetworkError explainedFailure(const NetworkError& error, Provider provider, cons
     case NetworkError::Kind::InvalidAddress:
         explained.message = QStringLiteral("The Ollama address \"%1\" is not a valid http(s) address: correct it in "
                                            "%2.")
-                                .arg(ollamaAddress, settingsPlace(provider));
+                                .arg(shownAddress(ollamaAddress), settingsPlace(provider));
         break;
     }
     return explained;

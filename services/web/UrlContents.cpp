@@ -1,6 +1,7 @@
 #include "services/web/UrlContents.h"
 
 #include "base/Log.h"
+#include "services/network/ShownAddress.h"
 #include "services/web/AddressReach.h"
 #include "services/web/MainText.h"
 #include "services/web/WebLinks.h"
@@ -39,12 +40,6 @@ void refuse(Promise& promise, const QString& logged, const QString& failure)
     finishWith(promise, {std::nullopt, failure});
 }
 
-// Addresses in log lines lose their query, fragment and user info: those may carry keys.
-QString loggable(const QUrl& url)
-{
-    return url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
-}
-
 QString bareMediaType(const QNetworkReply& reply)
 {
     const QString header = reply.header(QNetworkRequest::ContentTypeHeader).toString();
@@ -73,7 +68,7 @@ void guardRedirects(QNetworkReply* reply, const QUrl& typed)
 {
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, typed](const QUrl& target) {
         if (typed.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https")) {
-            reply->setProperty("quillworkRefusedRedirect", loggable(target));
+            reply->setProperty("quillworkRefusedRedirect", shownAddress(target));
             reply->abort();
             return;
         }
@@ -81,7 +76,7 @@ void guardRedirects(QNetworkReply* reply, const QUrl& typed)
             const AddressReach allowed = innermostReachOf(origin.addresses());
             QHostInfo::lookupHost(target.host(), reply, [reply, target, allowed](const QHostInfo& destination) {
                 if (innermostReachOf(destination.addresses()) > allowed) {
-                    reply->setProperty("quillworkRefusedRedirect", loggable(target));
+                    reply->setProperty("quillworkRefusedRedirect", shownAddress(target));
                     reply->abort();
                     return;
                 }
@@ -97,7 +92,7 @@ void readReply(QNetworkReply& reply, const QUrl& url, const UrlFetchLimits& limi
     if (reply.property("quillworkTooLarge").toBool()) {
         refuse(*promise,
                QStringLiteral("Error(getUrlContents,fetching): %1 is larger than %2 bytes")
-                   .arg(loggable(url))
+                   .arg(shownAddress(url))
                    .arg(limits.maximumBytes),
                tr("The page is larger than %1 MB.").arg(limits.maximumBytes / (1024 * 1024)));
         return;
@@ -105,14 +100,14 @@ void readReply(QNetworkReply& reply, const QUrl& url, const UrlFetchLimits& limi
     if (reply.property("quillworkTooSlow").toBool()) {
         refuse(*promise,
                QStringLiteral("Error(getUrlContents,fetching): %1 took longer than %2 ms")
-                   .arg(loggable(url))
+                   .arg(shownAddress(url))
                    .arg(limits.overallTimeoutMs),
                tr("The page took longer than %1 seconds to arrive.").arg(limits.overallTimeoutMs / 1000));
         return;
     }
     if (const QString refused = reply.property("quillworkRefusedRedirect").toString(); !refused.isEmpty()) {
         refuse(*promise,
-               QStringLiteral("Error(getUrlContents,redirect): %1 redirected to %2").arg(loggable(url), refused),
+               QStringLiteral("Error(getUrlContents,redirect): %1 redirected to %2").arg(shownAddress(url), refused),
                tr("The page redirected to %1, which is not fetched from this address (a redirect may not lead into "
                   "this computer or its local network, nor from https to http). Give that address itself to "
                   "memorize it.")
@@ -123,13 +118,13 @@ void readReply(QNetworkReply& reply, const QUrl& url, const UrlFetchLimits& limi
     if (!status.isValid() ||
         (reply.error() != QNetworkReply::NoError && status.toInt() >= 200 && status.toInt() <= 299)) {
         refuse(*promise,
-               QStringLiteral("Error(getUrlContents,fetching): %1 (%2)").arg(loggable(url), reply.errorString()),
+               QStringLiteral("Error(getUrlContents,fetching): %1 (%2)").arg(shownAddress(url), reply.errorString()),
                tr("The page could not be fetched: %1").arg(reply.errorString()));
         return;
     }
     const int code = status.toInt();
     if (code < 200 || code > 299) {
-        refuse(*promise, QStringLiteral("Error(getUrlContents,response): HTTP %1 %2").arg(code).arg(loggable(url)),
+        refuse(*promise, QStringLiteral("Error(getUrlContents,response): HTTP %1 %2").arg(code).arg(shownAddress(url)),
                tr("The page could not be fetched: the server answered HTTP %1.").arg(code));
         return;
     }
@@ -189,7 +184,7 @@ QFuture<FetchedPage> fetchPage(QNetworkAccessManager& network, const QUrl& url, 
     if (!isWebAddress(url)) {
         refuse(*promise,
                QStringLiteral("Error(getUrlContents,fetching): %1 (only http and https addresses are fetched)")
-                   .arg(loggable(url)),
+                   .arg(shownAddress(url)),
                tr("Only http and https addresses can be fetched."));
         return future;
     }

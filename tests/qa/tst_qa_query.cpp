@@ -256,6 +256,40 @@ private Q_SLOTS:
         QCOMPARE(sentQueries("/api/chat"), QStringList{QStringLiteral("Briefly: Who answers?")});
     }
 
+    // The Ollama address may carry a user name and password for a server behind a proxy: the request goes to the
+    // address as given, and neither the log nor the error shows them.
+    void theOllamaPasswordIsNeverShown_data()
+    {
+        QTest::addColumn<bool>("serverRuns");
+        QTest::newRow("server down") << false;
+        QTest::newRow("server answers an error") << true;
+    }
+    void theOllamaPasswordIsNeverShown()
+    {
+        QFETCH(bool, serverRuns);
+        quint16 port = m_server.port();
+        if (!serverRuns) {
+            testing::FakeBackendServer gone;
+            QVERIFY(gone.listen());
+            port = gone.port();
+        }
+        m_server.failWith("/api/chat", 500);
+        Fixture fixture(*this);
+        fixture.settings.setOllamaEnabled(true);
+        fixture.settings.setOllamaURL(QStringLiteral("http://quill:hunter2@127.0.0.1:%1").arg(port));
+        fixture.settings.setOllamaModel(QStringLiteral("llama2:latest"));
+        fixture.settings.setModel(Model::ollama);
+        fixture.query.performTransform(QStringLiteral("Who answers?"), QString());
+        QTRY_VERIFY(!fixture.query.errorMessage().value_or(QString()).isEmpty());
+        const QString error = *fixture.query.errorMessage();
+        QVERIFY2(error.startsWith(QStringLiteral("Ollama at http://127.0.0.1:%1 ").arg(port)), qPrintable(error));
+        QVERIFY(!m_log.isEmpty());
+        for (const QString& shown : m_log + QStringList{error})
+            QVERIFY2(!shown.contains(QStringLiteral("hunter2")) && !shown.contains(QStringLiteral("quill")),
+                     qPrintable(shown));
+        QCOMPARE(m_server.requestsTo("/api/chat").size(), serverRuns ? 1 : 0);
+    }
+
     // The question, the prompt and the answer are the user's: the log never holds them.
     void theLogHoldsNoContent()
     {

@@ -162,6 +162,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("problem");
         QTest::newRow("server down") << "http://localhost:11434"
                                      << "Not reachable at http://localhost:11434: Connection refused";
+        // A user name and password in the address stay out of what the tab says, as do query and fragment.
+        QTest::newRow("password in the address") << "http://quill:hunter2@localhost:11434/?key=k"
+                                                 << "Not reachable at http://localhost:11434/: Connection refused";
+        QTest::newRow("password, no scheme") << "quill:hunter2@localhost:11434"
+                                             << "Not reachable at localhost:11434: the address must start with "
+                                                "http:// or https://";
         QTest::newRow("emptied field") << ""
                                        << "Not reachable: no address is set";
         QTest::newRow("no scheme") << "localhost:11434"

@@ -69,6 +69,9 @@ void OllamaModelsTest::failuresGiveNothingAndALogLine_data()
     QTest::newRow("not an address") << QStringLiteral("not an address") << 0;
     QTest::newRow("empty address") << QStringLiteral("") << 0;
     QTest::newRow("nobody listening") << QStringLiteral("http://127.0.0.1:9") << 0;
+    // A user name and password in the address never reach the log, in a valid address or not.
+    QTest::newRow("password, nobody listening") << QStringLiteral("http://quill:hunter2@127.0.0.1:9") << 0;
+    QTest::newRow("password, no scheme") << QStringLiteral("quill:hunter2@127.0.0.1:9") << 0;
 }
 
 void OllamaModelsTest::failuresGiveNothingAndALogLine()
@@ -83,6 +86,7 @@ void OllamaModelsTest::failuresGiveNothingAndALogLine()
     QCOMPARE(fetch(), std::optional<QStringList>());
     QCOMPARE(m_log.size(), 1);
     QVERIFY(m_log.first().startsWith(QStringLiteral("Ollama models error: ")));
+    QVERIFY2(!m_log.first().contains(QStringLiteral("hunter2")), qPrintable(m_log.first()));
 }
 
 QTEST_GUILESS_MAIN(OllamaModelsTest)
