@@ -1,8 +1,10 @@
 #include "memory/MemorizeInput.h"
 
 #include "services/text/TextUtilities.h"
+#include "services/web/AddressReach.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace quillwork {
 
@@ -35,8 +37,11 @@ MemorizeInput MemorizeInput::of(const QString& typedText, const QString& address
     static const QRegularExpression blank(QStringLiteral("\\s"));
     if (!input.address.isEmpty() && !hasScheme(input.address) && !input.address.contains(blank)) {
         // A scheme-relative address ("//example.org") has its slashes already.
-        input.address.prepend(input.address.startsWith(QLatin1String("//")) ? QStringLiteral("https:")
-                                                                            : QStringLiteral("https://"));
+        if (!input.address.startsWith(QLatin1String("//")))
+            input.address.prepend(QStringLiteral("//"));
+        // A server on this machine is one the user runs, and those seldom speak TLS.
+        const bool local = namesLoopback(QUrl(QStringLiteral("http:") + input.address).host());
+        input.address.prepend(local ? QStringLiteral("http:") : QStringLiteral("https:"));
     }
     return input;
 }

@@ -8,7 +8,8 @@ namespace quillwork {
 
 // What a memorize stores, read from the window's two fields as a user means them: an address typed alone in the text
 // box (where the cursor starts) is an address to fetch, and an address without a scheme is a web address
-// ("example.org/recipe" is "https://example.org/recipe").
+// ("example.org/recipe" is "https://example.org/recipe"; one on this machine is http: "localhost:8000/notes.html"
+// is "http://localhost:8000/notes.html").
 struct MemorizeInput {
     QString text;
     QString address;

@@ -43,8 +43,8 @@ public:
 
     // What the test asks of the Ollama back-end.
     struct Backend {
-        // Why the server at the address does not answer its root path with a success status ("Connection
-        // refused"); nothing when it does. Never fails.
+        // Why the server at the address does not answer its root path with a success status ("the server refused the
+        // connection"); nothing when it does. Never fails.
         std::function<QFuture<std::optional<QString>>(const QUrl& server)> unreachableBecause;
         // The installed models of the configured server, nothing after a failure.
         std::function<QFuture<std::optional<QStringList>>()> fetchModels;

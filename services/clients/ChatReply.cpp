@@ -49,7 +49,7 @@ void ChatReply::endStream()
     if (m_whole)
         complete(std::nullopt);
     else
-        fail(NetworkError::decoding(QStringLiteral("the answer was cut off before its end")));
+        fail(NetworkError::brokeOff());
 }
 
 bool ChatReply::takeStreamed(const QByteArray& bytes)

@@ -1,6 +1,7 @@
 #include "services/network/HttpExchange.h"
 
 #include "services/network/JsonHttp.h"
+#include "services/network/NetworkFailureWords.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -125,7 +126,10 @@ NetworkError HttpExchange::errorOfReply() const
     // We abort only through abort(), which silences the reply, so a cancelled reply here is Qt's transfer time-out.
     if (m_reply->error() == QNetworkReply::OperationCanceledError || m_reply->error() == QNetworkReply::TimeoutError)
         return {NetworkError::Kind::TimedOut, 0, QStringLiteral("The server did not answer in time.")};
-    return {NetworkError::Kind::Transport, 0, m_reply->errorString()};
+    // The server said yes and then the connection ended before the answer did.
+    if (hasSuccessStatus())
+        return NetworkError::brokeOff();
+    return {NetworkError::Kind::Transport, 0, networkFailureWords(m_reply->error())};
 }
 
 } // namespace quillwork

@@ -14,6 +14,7 @@ struct NetworkError {
         TimedOut,       // nothing arrived within the transfer time-out
         Decoding,       // the answer was not what the protocol promises
         InvalidAddress, // no request could be built from the configured address
+        BrokeOff,       // the answer began and ended before it was whole: a stream cut mid-way
     };
 
     Kind kind = Kind::Transport;
@@ -21,6 +22,7 @@ struct NetworkError {
     QString message;    // for the user; never holds a secret
 
     static NetworkError decoding(const QString& what);
+    static NetworkError brokeOff();
 };
 
 } // namespace quillwork

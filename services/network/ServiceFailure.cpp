@@ -88,6 +88,10 @@ NetworkError explainedFailure(const NetworkError& error, Provider provider, cons
     case NetworkError::Kind::Http:
         explained.message = httpWords(error, provider, service);
         break;
+    case NetworkError::Kind::BrokeOff:
+        explained.message =
+            QStringLiteral("%1 began to answer, but the answer broke off before its end: try again.").arg(service);
+        break;
     case NetworkError::Kind::Decoding:
         explained.message =
             QStringLiteral("%1 gave an answer that could not be read. (%2)").arg(service, error.message);

@@ -41,4 +41,9 @@ AddressReach innermostReachOf(const QList<QHostAddress>& addresses)
     return innermost;
 }
 
+bool namesLoopback(const QString& host)
+{
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
 } // namespace quillwork

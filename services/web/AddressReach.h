@@ -17,5 +17,7 @@ enum class AddressReach : std::uint8_t {
 AddressReach reachOf(const QHostAddress& address);
 // The innermost reach among a host's addresses (Public when there are none).
 AddressReach innermostReachOf(const QList<QHostAddress>& addresses);
+// Whether a host as written names this machine ("localhost", 127.0.0.0/8, ::1), known without a name lookup.
+bool namesLoopback(const QString& host);
 
 } // namespace quillwork

@@ -26,10 +26,10 @@ struct FetchedPage {
 
 // The program's one download of a web page: an http or https address, a 2xx answer of type "text/plain",
 // "text/html" or "application/octet-stream" in the character set it declares (UTF-8 when it declares none). Gives
-// the page's main text (extractMainText), or why there is none, after logging it. A redirect is followed except
-// from https to http, and except into the loopback or a private network from an address outside it: only an
-// address the user gave reaches those. Runs on the calling thread's event loop; the markup is read on a worker
-// thread.
+// the page's main text (extractMainText), or why there is none, after logging it. Up to ten redirects in a row are
+// followed, except from https to http, and except into the loopback or a private network from an address outside
+// it: only an address the user gave reaches those. Runs on the calling thread's event loop; the markup is read on a
+// worker thread.
 QFuture<FetchedPage> fetchPage(QNetworkAccessManager& network, const QUrl& url, UrlFetchLimits limits = {});
 // fetchPage's text alone.
 QFuture<std::optional<QString>> getUrlContents(QNetworkAccessManager& network, const QUrl& url,

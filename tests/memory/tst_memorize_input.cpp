@@ -32,9 +32,42 @@ private Q_SLOTS:
                                               << ""
                                               << "https://example.org/recipe";
         QTest::newRow("host and port") << ""
-                                       << "localhost:8080/page"
+                                       << "example.org:8443/page"
                                        << ""
-                                       << "https://localhost:8080/page";
+                                       << "https://example.org:8443/page";
+        // A server on this machine seldom speaks TLS: it gets http.
+        QTest::newRow("localhost and port gets http") << ""
+                                                      << "localhost:8000/notes.html"
+                                                      << ""
+                                                      << "http://localhost:8000/notes.html";
+        QTest::newRow("localhost in capitals, no port") << ""
+                                                        << "LocalHost/notes"
+                                                        << ""
+                                                        << "http://LocalHost/notes";
+        QTest::newRow("any 127 address") << ""
+                                         << "127.0.0.2:8000"
+                                         << ""
+                                         << "http://127.0.0.2:8000";
+        QTest::newRow("IPv6 loopback") << ""
+                                       << "[::1]:8000/notes.html"
+                                       << ""
+                                       << "http://[::1]:8000/notes.html";
+        QTest::newRow("scheme-relative localhost") << ""
+                                                   << "//localhost:8000"
+                                                   << ""
+                                                   << "http://localhost:8000";
+        QTest::newRow("a host that only starts like localhost") << ""
+                                                                << "localhost.example.org/x"
+                                                                << ""
+                                                                << "https://localhost.example.org/x";
+        QTest::newRow("a name that starts with 127") << ""
+                                                     << "127.example.org"
+                                                     << ""
+                                                     << "https://127.example.org";
+        QTest::newRow("a local network address") << ""
+                                                 << "192.168.1.20:8000"
+                                                 << ""
+                                                 << "https://192.168.1.20:8000";
         QTest::newRow("scheme-relative") << ""
                                          << "//example.org"
                                          << ""

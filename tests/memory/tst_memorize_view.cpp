@@ -190,16 +190,46 @@ private Q_SLOTS:
         QCOMPARE(fixture.session().successMessage(), std::nullopt);
     }
 
-    // An address without a scheme is tried as https, and the field shows what was tried (nothing listens there).
-    void anAddressWithoutSchemeIsTriedAsHttps()
+    // A server on this machine typed without a scheme is asked over http, and the memory keeps that address.
+    void aLocalAddressWithoutSchemeIsFetchedOverHttp_data()
     {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("127.0.0.1") << QStringLiteral("127.0.0.1");
+        QTest::newRow("localhost") << QStringLiteral("localhost");
+    }
+    void aLocalAddressWithoutSchemeIsFetchedOverHttp()
+    {
+        QFETCH(QString, host);
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/notes.html", {200, "text/html", "<p>Local notes.</p>"});
+        Fixture fixture(m_folder->path());
+        fixture.settings.setSubmitAndClose(false);
+        fixture.window.show();
+        const QString typed = QStringLiteral("%1:%2/notes.html").arg(host).arg(server.port());
+        fixture.type(QString(), typed);
+        fixture.submit();
+        QCOMPARE(fixture.session().errorMessage(), std::nullopt);
+        QCOMPARE(fixture.storedTexts(), QStringList{QStringLiteral("REFERENCE URL: http://") + typed +
+                                                    QStringLiteral("\nURL CONTENT:\nLocal notes.")});
+    }
+
+    // https to a server that speaks plain http fails at the TLS handshake: the window says that https failed and
+    // that http may work, in its own words.
+    void httpsToAPlainHttpServerSaysHttpMayWork()
+    {
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/p", {200, "text/html", "<p>Plain.</p>"});
         Fixture fixture(m_folder->path());
         fixture.settings.setSubmitAndClose(true);
         fixture.window.show();
-        fixture.type(QString(), QStringLiteral("127.0.0.1:1/p"));
+        fixture.type(QString(), QStringLiteral("https://127.0.0.1:%1/p").arg(server.port()));
         fixture.submit();
-        QVERIFY(fixture.session().errorMessage().has_value());
-        QCOMPARE(fixture.url(), QStringLiteral("https://127.0.0.1:1/p"));
+        QCOMPARE(fixture.session().errorMessage(),
+                 std::optional<QString>(QStringLiteral(
+                     "The page could not be fetched: the secure (https) connection to the server failed. If the "
+                     "server serves only plain http, give its address with http:// in front.")));
         QVERIFY(fixture.storedTexts().isEmpty());
         QVERIFY(fixture.window.isVisible());
     }

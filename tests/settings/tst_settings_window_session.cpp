@@ -116,7 +116,8 @@ void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWind
     ollama->urlField()->selectAll();
     QTest::keyClicks(ollama->urlField(), address);
     QTRY_COMPARE_WITH_TIMEOUT(ollama->reachabilityLight()->text(),
-                              QStringLiteral("Not reachable at %1: Connection refused").arg(address), 10000);
+                              QStringLiteral("Not reachable at %1: the server refused the connection").arg(address),
+                              10000);
     QCOMPARE(ollama->testLight()->text(), QStringLiteral("Not tested."));
 
     // The server starts; switched on and tested again, it offers its model, which is taken as none was chosen.

@@ -40,7 +40,8 @@ class FakeHttpConnection;
 //
 // As a proxy it answers a request for one of its own addresses as itself, and takes any other whole address
 // ("http://203.0.113.7/page") as a path.
-//   Anything else: 404 with a JSON error.
+//   Anything else: 404 with a JSON error. Bytes that are no HTTP request (an https client's TLS hello) get a 400
+//   at once, unrecorded, as from a plain http server.
 //
 // Control routes (not recorded), for the standalone program:
 //   GET  /_fake/requests    the recorded requests as a JSON array (see RecordedRequest::toJson)

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cctype>
+
 namespace quillwork::testing {
 
 namespace {
@@ -50,6 +52,13 @@ void FakeHttpConnection::readRequest()
     m_buffer += m_socket->readAll();
     if (m_requestRead)
         return;
+    // Bytes that cannot start a request line (a TLS hello, say) get a 400 at once, as a plain http server answers an
+    // https client: the client's TLS then fails on a reply that is no TLS.
+    if (!m_buffer.isEmpty() && !std::isupper(static_cast<unsigned char>(m_buffer.front()))) {
+        m_requestRead = true;
+        respond(FakeResponse::text("not an HTTP request\n", "text/plain", 400), {});
+        return;
+    }
     const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
     if (headEnd < 0)
         return;

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void stalledRequestNeverAnswers();
     void anIdleTrickleKeepsTheConnectionBusyForEver();
     void piecesArriveApartWithADelay();
+    void anHttpsClientMeetsAPlainHttpServer();
     void controlRoutesConfigureAndReport();
     void standaloneProgramPrintsItsPort();
 
@@ -235,6 +236,21 @@ void FakeBackendServerTest::piecesArriveApartWithADelay()
     QCOMPARE(fetched.error, QNetworkReply::NoError);
     QVERIFY(fetched.readyReadCount >= 3);
     QVERIFY(fetched.body.endsWith("data: [DONE]\n\n"));
+}
+
+// Like a plain http server, the fake answers a TLS hello at once with a 400, on which the client's TLS fails.
+void FakeBackendServerTest::anHttpsClientMeetsAPlainHttpServer()
+{
+    QUrl address = m_server->url(QStringLiteral("/downloads/current"));
+    address.setScheme(QStringLiteral("https"));
+    QNetworkRequest request(address);
+    request.setTransferTimeout(30000);
+    // A manager of its own takes its TLS state with it when the test ends.
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    QCOMPARE(reply->error(), QNetworkReply::SslHandshakeFailedError);
+    QVERIFY(m_server->requests().isEmpty());
 }
 
 void FakeBackendServerTest::controlRoutesConfigureAndReport()

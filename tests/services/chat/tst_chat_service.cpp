@@ -113,6 +113,8 @@ private Q_SLOTS:
     void redirectOnTheSameServerIsFollowed();
     void answerPastTheLengthCapFails();
     void unreachableOllamaStillGetsTheRequest();
+    void unreachableServiceIsSaidInOurWords_data();
+    void unreachableServiceIsSaidInOurWords();
     void logsTheOllamaQuery();
     void secondOllamaRequestSilencesTheFirst();
     void cancelStopsTheAnswerWithoutAnotherCall_data();
@@ -317,7 +319,7 @@ void ChatServiceTest::failures_data()
     QTest::addColumn<int>("httpStatus");
 
     const int http = int(NetworkError::Kind::Http);
-    const int transport = int(NetworkError::Kind::Transport);
+    const int brokeOff = int(NetworkError::Kind::BrokeOff);
     const QStringList none;
     const QStringList hello{QStringLiteral("Hello")};
     for (const auto& [name, backend] : {std::pair{"OpenAI", Backend::OpenAI}, std::pair{"Gemini", Backend::Gemini},
@@ -332,18 +334,18 @@ void ChatServiceTest::failures_data()
     }
     // The fake's OpenAI stream opens with a role-only event; "Hello" is the second. The events are about 170 bytes.
     QTest::newRow("OpenAI streamed, cut mid-event")
-        << Backend::OpenAI << true << QByteArray(R"({"cutAtByte":400})") << hello << transport << 0;
+        << Backend::OpenAI << true << QByteArray(R"({"cutAtByte":400})") << hello << brokeOff << 0;
     QTest::newRow("OpenAI streamed, dropped")
-        << Backend::OpenAI << true << QByteArray(R"({"dropAfterPieces":2})") << hello << transport << 0;
+        << Backend::OpenAI << true << QByteArray(R"({"dropAfterPieces":2})") << hello << brokeOff << 0;
     QTest::newRow("OpenAI one-shot, cut")
-        << Backend::OpenAI << false << QByteArray(R"({"cutAtByte":40})") << none << transport << 0;
+        << Backend::OpenAI << false << QByteArray(R"({"cutAtByte":40})") << none << brokeOff << 0;
     QTest::newRow("Gemini streamed, cut mid-event")
-        << Backend::Gemini << true << QByteArray(R"({"cutAtByte":200})") << hello << transport << 0;
+        << Backend::Gemini << true << QByteArray(R"({"cutAtByte":200})") << hello << brokeOff << 0;
     QTest::newRow("Ollama streamed, cut mid-line")
-        << Backend::Ollama << true << QByteArray(R"({"cutAtByte":150})") << hello << transport << 0;
+        << Backend::Ollama << true << QByteArray(R"({"cutAtByte":150})") << hello << brokeOff << 0;
     // Without streaming the pieces read so far are kept back: only the error arrives.
     QTest::newRow("Ollama one-shot, cut mid-line")
-        << Backend::Ollama << false << QByteArray(R"({"cutAtByte":150})") << none << transport << 0;
+        << Backend::Ollama << false << QByteArray(R"({"cutAtByte":150})") << none << brokeOff << 0;
 }
 
 void ChatServiceTest::failures()
@@ -371,6 +373,11 @@ void ChatServiceTest::failures()
     QCOMPARE(last.error->httpStatus, httpStatus);
     QVERIFY(!last.error->message.isEmpty());
     QVERIFY(!last.error->message.contains("sk-test-token"));
+    // An answer that began says so, whichever back-end gave it and however it was cut.
+    if (errorKind == int(NetworkError::Kind::BrokeOff))
+        QVERIFY2(
+            last.error->message.contains(QStringLiteral(" began to answer, but the answer broke off before its end")),
+            qPrintable(last.error->message));
 }
 
 // Every caller gets the same words: which back-end failed and where in the settings it is fixed.
@@ -439,7 +446,9 @@ void ChatServiceTest::streamWithoutItsEndFails()
     QTRY_COMPARE(caller.finishedCount, 1);
     QCOMPARE(caller.texts(), (QStringList{QStringLiteral("Hello"), QStringLiteral("<none>")}));
     QVERIFY(caller.calls.last().error);
-    QCOMPARE(caller.calls.last().error->kind, NetworkError::Kind::Decoding);
+    QCOMPARE(caller.calls.last().error->kind, NetworkError::Kind::BrokeOff);
+    QVERIFY2(caller.calls.last().error->message.contains(QStringLiteral("the answer broke off before its end")),
+             qPrintable(caller.calls.last().error->message));
 }
 
 void ChatServiceTest::keyNeverFollowsARedirectToAnotherHost_data()
@@ -575,6 +584,41 @@ void ChatServiceTest::unreachableOllamaStillGetsTheRequest()
              QStringLiteral("Ollama at %1 is not answering: is it running? Settings → Ollama").arg(address));
     QCOMPARE(m_log, QStringList{QStringLiteral("[CS] Querying Ollama llama2:latest chat at ") + address +
                                 QStringLiteral("... reachable: false stream: true")});
+}
+
+// Nobody listens at the service's address: the message says so in the program's words, never in Qt's.
+void ChatServiceTest::unreachableServiceIsSaidInOurWords_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("OpenAI") << Backend::OpenAI
+                            << "OpenAI cannot be reached: check your internet connection. (the server refused the "
+                               "connection)";
+    QTest::newRow("Gemini") << Backend::Gemini
+                            << "Google Gemini cannot be reached: check your internet connection. (the server refused "
+                               "the connection)";
+    QTest::newRow("Ollama") << Backend::Ollama << "Ollama at %1 is not answering: is it running? Settings → Ollama";
+}
+
+void ChatServiceTest::unreachableServiceIsSaidInOurWords()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QString, expected);
+    QUrl closed;
+    {
+        FakeBackendServer gone;
+        QVERIFY(gone.listen());
+        closed = gone.baseUrl();
+    }
+    m_service = std::make_unique<ChatService>(*m_network, *m_settings, ServiceEndpoints{closed, closed});
+    useBackend(backend);
+    m_settings->setOllamaURL(closed.toString());
+    Caller caller;
+    send(caller, backend, false);
+    QTRY_COMPARE(caller.finishedCount, 1);
+    QCOMPARE(caller.calls.size(), 1);
+    QCOMPARE(caller.calls.first().error.value_or(NetworkError()).message,
+             expected.replace(QStringLiteral("%1"), closed.toString()));
 }
 
 void ChatServiceTest::logsTheOllamaQuery()

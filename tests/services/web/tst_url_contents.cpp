@@ -171,6 +171,62 @@ private Q_SLOTS:
         }
     }
 
+    // A page that gives nothing says why in the program's words: the cause, never Qt's text nor the status of
+    // whichever answer came last.
+    void failuresSayTheirCause_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("redirect loop") << "LOCAL/loop"
+                                       << "The page could not be fetched: too many redirects (the server may redirect "
+                                          "in a loop).";
+        QTest::newRow("https to a plain http server")
+            << "https://127.0.0.1:PORT/page"
+            << "The page could not be fetched: the secure (https) connection to the server failed. If the server "
+               "serves only plain http, give its address with http:// in front.";
+        QTest::newRow("nobody listening") << "http://127.0.0.1:1/page"
+                                          << "The page could not be fetched: the server refused the connection.";
+        QTest::newRow("cut mid-page") << "LOCAL/cut"
+                                      << "The page could not be fetched: the server closed the connection before "
+                                         "the end of its answer.";
+    }
+    void failuresSayTheirCause()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, failure);
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setRedirect("/loop", server.url(QStringLiteral("/loop")));
+        server.setPage("/cut", Response{200, "text/plain", QByteArray(1000, 'a')});
+        quillwork::testing::RouteBehaviour cut;
+        cut.cutAtByte = 100;
+        server.setBehaviour("/cut", cut);
+        server.setPage("/page", Response{200, "text/plain", "a page"});
+        const QUrl url(address.replace(QStringLiteral("LOCAL"), server.baseUrl().toString())
+                           .replace(QStringLiteral("PORT"), QString::number(server.port())));
+        QFuture<quillwork::FetchedPage> page = quillwork::fetchPage(m_network, url);
+        QTRY_VERIFY_WITH_TIMEOUT(page.isFinished(), 10000);
+        QCOMPARE(page.result().text, std::nullopt);
+        QCOMPARE(page.result().failure, failure);
+        QCOMPARE(m_log.size(), 1);
+        QVERIFY2(m_log.first().startsWith(QStringLiteral("Error(getUrlContents,")) &&
+                     m_log.first().contains(QStringLiteral("): ") + url.toString() + QLatin1Char(' ')),
+                 qPrintable(m_log.first()));
+    }
+
+    // A page that moved several times is still found, however many hops short of a loop.
+    void aChainOfRedirectsIsFollowed()
+    {
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        for (int hop = 1; hop <= 5; ++hop)
+            server.setRedirect(QByteArray("/hop") + QByteArray::number(hop),
+                               server.url(QStringLiteral("/hop%1").arg(hop + 1)), hop % 2 ? 302 : 307);
+        server.setPage("/hop6", Response{200, "text/plain", "arrived"});
+        QCOMPARE(fetch(server.url(QStringLiteral("/hop1"))), std::optional<QString>(QStringLiteral("arrived")));
+        QCOMPARE(server.requests().size(), 6);
+    }
+
     // Query strings can carry keys: log lines show the address without them.
     void logLinesLeaveOutQueries()
     {
