@@ -1,5 +1,7 @@
 #include "app/ui/WindowRegistry.h"
 
+#include "app/ui/AppWindow.h"
+
 #include <QEvent>
 #include <QKeySequence>
 #include <QScreen>
@@ -76,7 +78,7 @@ QWidget* WindowRegistry::window(const QString& id) const
 
 QWidget* WindowRegistry::build(Entry& entry, const QString& id)
 {
-    auto* window = new QWidget(nullptr, Qt::Window);
+    auto* window = new AppWindow;
     window->setObjectName(id);
     window->setWindowTitle(entry.title);
     // Closing a window ends its content; the next opening builds it anew, as the content's start expects.

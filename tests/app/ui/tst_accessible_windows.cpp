@@ -1,7 +1,8 @@
 // Every window of the program, built as the composition root builds it and opened through the window registry on
 // the test desktop, read through Qt's accessibility interfaces (what the accessibility bus hands a screen reader) and
 // driven by the Tab key alone: no control without a name, no icon button without a tooltip, every control reached
-// and no field that keeps the focus.
+// and no field that keeps the focus. Read from the accessibility bus by another process, each window, tab and card
+// says what it is.
 #include "app/AppSettings.h"
 #include "manager/ui/ManagerView.h"
 #include "memory/ui/ItemListView.h"
@@ -23,10 +24,12 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quillwork;
@@ -234,6 +237,23 @@ private:
         }
     }
 
+    // The probe's lines (role, name, description, "selected", actions) for this program's shown windows; with an
+    // action, the probe then does it on the first list item that offers it.
+    static QStringList readFromBus(const QString& action = {})
+    {
+        QProcess probe;
+        QStringList arguments{QString::number(QCoreApplication::applicationPid())};
+        if (!action.isEmpty()) {
+            arguments.append(action);
+        }
+        probe.start(QStringLiteral(ACCESSIBLE_NAMES_PROBE), arguments);
+        // The probe's questions are answered by this event loop while the test waits.
+        [&probe] { QTRY_VERIFY_WITH_TIMEOUT(probe.state() == QProcess::NotRunning, 120000); }();
+        const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+        [&probe, &output] { QVERIFY2(probe.exitCode() == 0, qPrintable(output)); }();
+        return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     NullNotificationCenter m_center;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<Program> m_program;
@@ -380,18 +400,44 @@ private Q_SLOTS:
         QFETCH(QString, control);
         m_program->program.app().appSettings().setOpenAIToken(QStringLiteral("sk-test"));
         QVERIFY(m_program->open(id));
-        QProcess probe;
-        probe.start(QStringLiteral(ACCESSIBLE_NAMES_PROBE), {QString::number(QCoreApplication::applicationPid())});
-        // The probe's questions are answered by this event loop while the test waits.
-        QTRY_VERIFY_WITH_TIMEOUT(probe.state() == QProcess::NotRunning, 120000);
-        QCOMPARE(probe.exitCode(), 0);
-        const QStringList lines =
-            QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY2(lines.contains(control), qPrintable(lines.join(QLatin1Char('\n'))));
+        const QStringList lines = readFromBus();
+        QVERIFY(!QTest::currentTestFailed());
+        const auto roleAndName = [](const QString& line) { return line.section(QLatin1Char('\t'), 0, 1); };
+        QVERIFY2(
+            std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return roleAndName(line) == control; }),
+            qPrintable(lines.join(QLatin1Char('\n'))));
         for (const QString& line : lines) {
-            QVERIFY2(!line.section(QLatin1Char('\t'), 1).trimmed().isEmpty(),
+            QVERIFY2(!line.section(QLatin1Char('\t'), 1, 1).trimmed().isEmpty(),
                      qPrintable(QStringLiteral("no name on the bus: ") + line));
         }
+    }
+
+    // What a screen reader is told each part is: a window is a window, named by its title.
+    void theAccessibilityBusTellsWhatEachPartIs_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("matches");
+        const auto window = [](const char* id, const char* title) {
+            QTest::addRow("%s is a window", id)
+                << QString::fromLatin1(id) << QStringLiteral("^frame\t%1\t").arg(QString::fromUtf8(title)) << 1;
+        };
+        window("qa-window", "Q&A prompt");
+        window("manager-window", "Manage your Quillwork");
+        window("content-window", "Add to your Quillwork");
+        window("search-window", "Query your Quillwork");
+        window("voice-window", "Dictate to Quillwork");
+        window("settings-window", "Settings");
+    }
+    void theAccessibilityBusTellsWhatEachPartIs()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, line);
+        QFETCH(int, matches);
+        QVERIFY(m_program->open(id));
+        const QStringList lines = readFromBus();
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY2(lines.filter(QRegularExpression(line)).size() == matches, qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     void theTrayMenuAndTheWipeQuestionAreNamed()
