@@ -11,7 +11,9 @@
 #include "settings/OllamaSettingsView.h"
 #include "settings/PromptsSettingsView.h"
 #include "settings/TokensSettingsView.h"
+#include "widgets/AccessibleFactory.h"
 #include "widgets/InfoView.h"
+#include "widgets/TabBarAccessible.h"
 #include "widgets/symbols/SettingsIcons.h"
 
 #include <QEvent>
@@ -23,12 +25,23 @@
 
 namespace quillwork {
 
+namespace {
+
+// The tabs, whose tab bar tells a screen reader which tab is selected: its interface is chosen before it exists.
+QTabWidget* makeTabs(QWidget* parent)
+{
+    installAccessibleFactory<TabBarAccessible::create>();
+    return new QTabWidget(parent);
+}
+
+} // namespace
+
 // Each tab is created, its screen event recorded, then it is added: the events follow the tab order.
 SettingsView::SettingsView(const SettingsEnvironment& environment, QWidget* parent)
     : QWidget(parent)
     , m_appSettings(environment.appSettings)
     , m_frame(new QVBoxLayout(this))
-    , m_tabs(new QTabWidget(this))
+    , m_tabs(makeTabs(this))
 {
     // The tabs sit flush with the top of the window and keep the usual margin elsewhere.
     const QMargins margins = m_frame->contentsMargins();

@@ -4,6 +4,7 @@
 // and no field that keeps the focus. Read from the accessibility bus by another process, each window, tab and card
 // says what it is.
 #include "app/AppSettings.h"
+#include "base/WindowId.h"
 #include "manager/ui/ManagerView.h"
 #include "memory/ui/ItemListView.h"
 #include "services/platform/NullNotificationCenter.h"
@@ -412,15 +413,17 @@ private Q_SLOTS:
         }
     }
 
-    // What a screen reader is told each part is: a window is a window, named by its title.
+    // What a screen reader is told each part is: a window is a window, named by its title; the settings' current
+    // tab, and it alone, is selected.
     void theAccessibilityBusTellsWhatEachPartIs_data()
     {
         QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("matches");
         const auto window = [](const char* id, const char* title) {
-            QTest::addRow("%s is a window", id)
-                << QString::fromLatin1(id) << QStringLiteral("^frame\t%1\t").arg(QString::fromUtf8(title)) << 1;
+            QTest::addRow("%s is a window", id) << QString::fromLatin1(id) << QString()
+                                                << QStringLiteral("^frame\\t%1\\t").arg(QString::fromUtf8(title)) << 1;
         };
         window("qa-window", "Q&A prompt");
         window("manager-window", "Manage your Quillwork");
@@ -428,13 +431,25 @@ private Q_SLOTS:
         window("search-window", "Query your Quillwork");
         window("voice-window", "Dictate to Quillwork");
         window("settings-window", "Settings");
+        const QString settings = WindowId::settings;
+        const QString selectedTab = QStringLiteral("^page tab\\t%1\\t[^\\t]*\\tselected\\t");
+        QTest::newRow("first tab selected") << settings << QString() << selectedTab.arg(QStringLiteral("General")) << 1;
+        QTest::newRow("tokens tab selected")
+            << settings << WindowId::tokensSection << selectedTab.arg(QStringLiteral("Tokens")) << 1;
+        QTest::newRow("one tab selected")
+            << settings << WindowId::tokensSection << selectedTab.arg(QStringLiteral(".*")) << 1;
     }
     void theAccessibilityBusTellsWhatEachPartIs()
     {
         QFETCH(QString, id);
+        QFETCH(QString, section);
         QFETCH(QString, line);
         QFETCH(int, matches);
+        m_program->program.app().appSettings().setOpenAIToken(QStringLiteral("sk-test"));
         QVERIFY(m_program->open(id));
+        if (!section.isEmpty()) {
+            m_program->program.windows().openWindowAt(id, section);
+        }
         const QStringList lines = readFromBus();
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY2(lines.filter(QRegularExpression(line)).size() == matches, qPrintable(lines.join(QLatin1Char('\n'))));
