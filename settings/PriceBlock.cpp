@@ -1,6 +1,7 @@
 #include "settings/PriceBlock.h"
 
 #include "settings/SettingsStyle.h"
+#include "widgets/MarkdownLabel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -27,8 +28,7 @@ void PriceBlock::setRows(const QList<PriceRow>& rows)
     }
     for (int row = 0; row < rows.size(); ++row) {
         auto* label = SettingsStyle::grayLabel(QString(), this);
-        label->setTextFormat(Qt::MarkdownText);
-        label->setText(rows[row].label);
+        setMarkdownText(*label, rows[row].label);
         m_grid->addWidget(label, row, 0, Qt::AlignRight);
         auto* value = SettingsStyle::grayLabel(rows[row].value, this);
         value->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "settings/SettingsStyle.h"
 
+#include "widgets/MarkdownLabel.h"
 #include "widgets/TextContrast.h"
 
 #include <QApplication>
@@ -53,8 +54,7 @@ QLabel* grayLabel(const QString& text, QWidget* parent)
 QLabel* markdownLabel(const QString& markdown, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::MarkdownText);
-    label->setText(markdown);
+    setMarkdownText(*label, markdown);
     label->setWordWrap(true);
     label->setOpenExternalLinks(true);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);

@@ -90,7 +90,8 @@ QString PageTabAccessible::text(QAccessible::Text type) const
     }
 }
 
-void PageTabAccessible::setText(QAccessible::Text, const QString&) {}
+void PageTabAccessible::setText(QAccessible::Text, const QString&)
+{}
 
 QRect PageTabAccessible::rect() const
 {

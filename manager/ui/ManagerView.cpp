@@ -1,5 +1,6 @@
 #include "manager/ui/ManagerView.h"
 
+#include "widgets/MarkdownLabel.h"
 #include "widgets/symbols/SymbolImage.h"
 
 #include <QFontDatabase>
@@ -166,8 +167,7 @@ QWidget* ManagerView::buildSidebar()
     auto* icon = new QLabel(footer);
     icon->setPixmap(symbolImage(QStringLiteral("info.circle"), QColor(Qt::gray)).pixmap(16, 16));
     auto* experimental = new QLabel(footer);
-    experimental->setTextFormat(Qt::MarkdownText);
-    experimental->setText(tr("*Experimental*"));
+    setMarkdownText(*experimental, tr("*Experimental*"));
     experimental->setStyleSheet(QStringLiteral("color: gray"));
     footerRow->addWidget(icon);
     footerRow->addWidget(experimental);

@@ -12,9 +12,12 @@
 #include "tests/support/StandInViews.h"
 #include "widgets/PickerView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -235,6 +238,28 @@ private Q_SLOTS:
             window->close();
         }
         QApplication::setFont(usual);
+    }
+
+    // A screen reader reads every text of every tab as it is shown: a link by its text, never in Markdown.
+    void everyTextIsReadAsShown()
+    {
+        testing::SettingsFixture fixture;
+        SettingsView view(fixture.environment());
+        static const QRegularExpression markdown(QStringLiteral("\\]\\(|\\*\\*|`|^\\*|\\*$"));
+        QStringList read;
+        for (const QLabel* label : view.findChildren<QLabel*>()) {
+            const QString name =
+                QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label))->text(QAccessible::Name);
+            QVERIFY2(!name.contains(markdown), qPrintable(name));
+            read.append(name);
+        }
+        for (const char* text :
+             {"OpenAI API keys", "Google AI Studio API keys",
+              "Ollama lets you to run an AI model on your device or another server. Install Ollama from the Ollama "
+              "website and a model from the Ollama library, then configure it here.",
+              "llama2:latest is recommended for best results.", "Input:"}) {
+            QVERIFY2(read.contains(QString::fromUtf8(text)), text);
+        }
     }
 
     void choosingATabSendsNothing()

@@ -414,7 +414,7 @@ private Q_SLOTS:
     }
 
     // What a screen reader is told each part is: a window is a window, named by its title; the settings' current
-    // tab, and it alone, is selected.
+    // tab, and it alone, is selected; a text is read as it is shown, not in the Markdown it was written in.
     void theAccessibilityBusTellsWhatEachPartIs_data()
     {
         QTest::addColumn<QString>("id");
@@ -438,6 +438,12 @@ private Q_SLOTS:
             << settings << WindowId::tokensSection << selectedTab.arg(QStringLiteral("Tokens")) << 1;
         QTest::newRow("one tab selected")
             << settings << WindowId::tokensSection << selectedTab.arg(QStringLiteral(".*")) << 1;
+        QTest::newRow("link read as its text")
+            << settings << WindowId::tokensSection << QStringLiteral("^label\\tOpenAI API keys\\t") << 1;
+        QTest::newRow("no link read as Markdown")
+            << settings << WindowId::tokensSection << QStringLiteral("\\]\\(") << 0;
+        QTest::newRow("emphasis read as its text")
+            << WindowId::manager << QString() << QStringLiteral("^label\\tExperimental\\t") << 1;
     }
     void theAccessibilityBusTellsWhatEachPartIs()
     {
