@@ -41,39 +41,50 @@ bool CardActions::isCut(const QModelIndex& index) const
     return !m_delegate.geometry(option, index).expandButton.isEmpty();
 }
 
+QList<CardActions::Command> CardActions::commandsFor(const QModelIndex& index) const
+{
+    QList<Command> commands;
+    const QPersistentModelIndex card(index);
+    if (isCut(index)) {
+        const bool expanded = m_delegate.isExpanded(index.data(MemoryListModel::IdRole).toString());
+        commands.append({expanded ? tr("Show less") : tr("Show all"), QKeySequence(Qt::Key_Space), [this, card] {
+                             if (card.isValid()) {
+                                 m_delegate.toggleExpanded(card);
+                             }
+                         }});
+    }
+    commands.append({tr("Copy"), QKeySequence::Copy, [card] {
+                         if (card.isValid()) {
+                             ItemViewDelegate::copyText(card);
+                         }
+                     }});
+    const auto metadata = index.data(MemoryListModel::MetadataRole).value<QMap<QString, QString>>();
+    if (const std::optional<QUrl> url = ItemViewDelegate::link(metadata)) {
+        commands.append({tr("Open %1").arg(url->toString()), {}, [url = *url] { openWebLink(url); }});
+    }
+    commands.append({.text = tr("Delete"),
+                     .keys = QKeySequence::Delete,
+                     .run =
+                         [this, card] {
+                             if (card.isValid()) {
+                                 m_delegate.requestDelete(card);
+                             }
+                         },
+                     .apart = true});
+    return commands;
+}
+
 QMenu* CardActions::menuFor(const QModelIndex& index, QWidget* parent) const
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("cardMenu"));
-    const QPersistentModelIndex card(index);
-    if (isCut(index)) {
-        const bool expanded = m_delegate.isExpanded(index.data(MemoryListModel::IdRole).toString());
-        QAction* expand = menu->addAction(expanded ? tr("Show less") : tr("Show all"), this, [this, card] {
-            if (card.isValid()) {
-                m_delegate.toggleExpanded(card);
-            }
-        });
-        expand->setShortcut(QKeySequence(Qt::Key_Space));
-    }
-    QAction* copy = menu->addAction(tr("Copy"), this, [card] {
-        if (card.isValid()) {
-            ItemViewDelegate::copyText(card);
+    for (const Command& command : commandsFor(index)) {
+        if (command.apart) {
+            menu->addSeparator();
         }
-    });
-    copy->setShortcut(QKeySequence::Copy);
-    const auto metadata = index.data(MemoryListModel::MetadataRole).value<QMap<QString, QString>>();
-    if (const std::optional<QUrl> url = ItemViewDelegate::link(metadata)) {
-        menu->addAction(tr("Open %1").arg(url->toString()), this, [url = *url] { openWebLink(url); });
-    }
-    menu->addSeparator();
-    QAction* remove = menu->addAction(tr("Delete"), this, [this, card] {
-        if (card.isValid()) {
-            m_delegate.requestDelete(card);
-        }
-    });
-    remove->setShortcut(QKeySequence::Delete);
-    // Shortcuts of the card's keys, shown in the menu; the list itself handles them.
-    for (QAction* action : menu->actions()) {
+        QAction* action = menu->addAction(command.text, this, command.run);
+        // Shortcuts of the card's keys, shown in the menu; the list itself handles them.
+        action->setShortcut(command.keys);
         action->setShortcutContext(Qt::WidgetShortcut);
     }
     return menu;

@@ -4,6 +4,7 @@
 #include "memory/MemoryListModel.h"
 #include "memory/SimilarityIndexController.h"
 #include "memory/ui/CardActions.h"
+#include "memory/ui/CardListView.h"
 #include "memory/ui/ItemViewDelegate.h"
 #include "memory/ui/WipeQuestion.h"
 #include "services/text/Units.h"
@@ -84,7 +85,7 @@ ItemListView::ItemListView(SimilarityIndexController& memory, QWidget* parent)
 QWidget* ItemListView::buildList()
 {
     m_listStack = new QStackedWidget;
-    m_listView = new QListView(m_listStack);
+    m_listView = new CardListView(m_listStack);
     m_listView->setObjectName(QStringLiteral("itemList"));
     m_listView->setModel(m_model);
     m_listView->setItemDelegate(m_delegate);

@@ -1,5 +1,6 @@
 #include "memory/ui/ResultView.h"
 
+#include "memory/ui/CardDescription.h"
 #include "services/text/TextUtilities.h"
 #include "services/web/WebLinks.h"
 #include "widgets/CustomTextEditor.h"
@@ -37,6 +38,9 @@ ResultView::ResultView(const vectorvault::SimilarityIndex::SearchResult& result,
     , m_url(parsedUrl(result.metadata))
 {
     setObjectName(QStringLiteral("resultView"));
+    // A screen reader meets the card by its text and the date and page its footer shows.
+    setAccessibleName(shownText());
+    setAccessibleDescription(cardDescription(createdText(m_metadata), m_url));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
 

@@ -1,5 +1,6 @@
 #include "memory/ui/ResultView.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -44,6 +45,30 @@ private Q_SLOTS:
             QCOMPARE(button->property("symbol").toString(), QStringLiteral("chevron.up"));
         }
         QCOMPARE(card.findChild<QLabel*>(QStringLiteral("resultText"))->text(), card.shownText());
+    }
+
+    // A screen reader meets a source by its text, described by the date and the page its footer shows.
+    void readByAScreenReader_data()
+    {
+        QTest::addColumn<Metadata>("metadata");
+        QTest::addColumn<QString>("description");
+        const QString created = QStringLiteral("2024-03-05T10:20:30Z");
+        const QString url = QStringLiteral("https://example.com/a");
+        const QString shownDate = *ResultView::createdText({{QStringLiteral("created"), created}});
+        QTest::newRow("date and page") << Metadata{{"created", created}, {"url", url}}
+                                       << QStringLiteral("Stored %1, from %2").arg(shownDate, url);
+        QTest::newRow("date") << Metadata{{"created", created}} << QStringLiteral("Stored ") + shownDate;
+        QTest::newRow("page") << Metadata{{"url", url}} << QStringLiteral("From ") + url;
+        QTest::newRow("neither") << Metadata{} << QString();
+    }
+    void readByAScreenReader()
+    {
+        QFETCH(Metadata, metadata);
+        QFETCH(QString, description);
+        ResultView card(Result{QStringLiteral("id"), 0.5F, QStringLiteral("Café au lait.\n"), metadata});
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&card);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Café au lait."));
+        QCOMPARE(read->text(QAccessible::Description), description);
     }
 
     void link_data()

@@ -12,6 +12,7 @@
 #include "tests/support/BackendTestCase.h"
 #include "tests/support/WiredProgram.h"
 #include "vectorvault/VectorvaultLog.h"
+#include "vectorvault/index/SimilarityIndex.h"
 #include "widgets/InfoView.h"
 #include "widgets/NoChatModelNotice.h"
 
@@ -255,6 +256,18 @@ private:
         return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // A chunk from a page, shown as a card in the manager's list.
+    void storeCard()
+    {
+        QFuture<AddResult> added =
+            m_program->memory.memory().add(QStringLiteral("recipes.html\nURL CONTENT:\nCafé au lait."),
+                                           QStringLiteral("https://example.org/recipes"), QStringLiteral("user"));
+        QTRY_VERIFY_WITH_TIMEOUT(added.isFinished(), 60000);
+        QCOMPARE(added.result().stored, 1);
+    }
+
+    QWidget* programWindow(const QString& id) const { return m_program->program.windows().window(id); }
+
     NullNotificationCenter m_center;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<Program> m_program;
@@ -414,16 +427,19 @@ private Q_SLOTS:
     }
 
     // What a screen reader is told each part is: a window is a window, named by its title; the settings' current
-    // tab, and it alone, is selected; a text is read as it is shown, not in the Markdown it was written in.
+    // tab, and it alone, is selected; a text is read as it is shown, not in the Markdown it was written in; a memory
+    // card tells its date and source, and offers what its menu offers.
     void theAccessibilityBusTellsWhatEachPartIs_data()
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("matches");
+        QTest::addColumn<bool>("withCard");
         const auto window = [](const char* id, const char* title) {
-            QTest::addRow("%s is a window", id) << QString::fromLatin1(id) << QString()
-                                                << QStringLiteral("^frame\\t%1\\t").arg(QString::fromUtf8(title)) << 1;
+            QTest::addRow("%s is a window", id)
+                << QString::fromLatin1(id) << QString()
+                << QStringLiteral("^frame\\t%1\\t").arg(QString::fromUtf8(title)) << 1 << false;
         };
         window("qa-window", "Q&A prompt");
         window("manager-window", "Manage your Quillwork");
@@ -433,17 +449,24 @@ private Q_SLOTS:
         window("settings-window", "Settings");
         const QString settings = WindowId::settings;
         const QString selectedTab = QStringLiteral("^page tab\\t%1\\t[^\\t]*\\tselected\\t");
-        QTest::newRow("first tab selected") << settings << QString() << selectedTab.arg(QStringLiteral("General")) << 1;
+        QTest::newRow("first tab selected")
+            << settings << QString() << selectedTab.arg(QStringLiteral("General")) << 1 << false;
         QTest::newRow("tokens tab selected")
-            << settings << WindowId::tokensSection << selectedTab.arg(QStringLiteral("Tokens")) << 1;
+            << settings << WindowId::tokensSection << selectedTab.arg(QStringLiteral("Tokens")) << 1 << false;
         QTest::newRow("one tab selected")
-            << settings << WindowId::tokensSection << selectedTab.arg(QStringLiteral(".*")) << 1;
+            << settings << WindowId::tokensSection << selectedTab.arg(QStringLiteral(".*")) << 1 << false;
         QTest::newRow("link read as its text")
-            << settings << WindowId::tokensSection << QStringLiteral("^label\\tOpenAI API keys\\t") << 1;
+            << settings << WindowId::tokensSection << QStringLiteral("^label\\tOpenAI API keys\\t") << 1 << false;
         QTest::newRow("no link read as Markdown")
-            << settings << WindowId::tokensSection << QStringLiteral("\\]\\(") << 0;
+            << settings << WindowId::tokensSection << QStringLiteral("\\]\\(") << 0 << false;
         QTest::newRow("emphasis read as its text")
-            << WindowId::manager << QString() << QStringLiteral("^label\\tExperimental\\t") << 1;
+            << WindowId::manager << QString() << QStringLiteral("^label\\tExperimental\\t") << 1 << false;
+        QTest::newRow("a card's text, date, source and actions")
+            << WindowId::manager << QString()
+            << QStringLiteral(
+                   "^list item\\t[^\\t]*Café au lait\\.\\tStored .+, from https://example\\.org/recipes\\t\\t"
+                   "Copy,Open https://example\\.org/recipes,Delete$")
+            << 1 << true;
     }
     void theAccessibilityBusTellsWhatEachPartIs()
     {
@@ -451,14 +474,32 @@ private Q_SLOTS:
         QFETCH(QString, section);
         QFETCH(QString, line);
         QFETCH(int, matches);
+        QFETCH(bool, withCard);
         m_program->program.app().appSettings().setOpenAIToken(QStringLiteral("sk-test"));
+        if (withCard) {
+            storeCard();
+        }
         QVERIFY(m_program->open(id));
+        if (withCard) {
+            QTRY_VERIFY(programWindow(id)->findChild<QListView*>(QStringLiteral("itemList")));
+        }
         if (!section.isEmpty()) {
             m_program->program.windows().openWindowAt(id, section);
         }
         const QStringList lines = readFromBus();
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY2(lines.filter(QRegularExpression(line)).size() == matches, qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // A reader deletes a card by its action, as the card's menu does.
+    void aCardIsDeletedByItsActionOnTheBus()
+    {
+        storeCard();
+        QVERIFY(m_program->open(WindowId::manager));
+        QTRY_VERIFY(programWindow(WindowId::manager)->findChild<QListView*>(QStringLiteral("itemList")));
+        readFromBus(QStringLiteral("Delete"));
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(m_program->memory.memory().similarityIndex()->indexItems().isEmpty());
     }
 
     void theTrayMenuAndTheWipeQuestionAreNamed()
