@@ -82,6 +82,8 @@ AboutSettingsView::AboutSettingsView(VersionChecker& versionChecker, const QUrl&
             QStringLiteral("<a href=\"%1\">%2</a>")
                 .arg(productSite.toString(QUrl::FullyEncoded).toHtmlEscaped(), productSite.host().toHtmlEscaped()));
         site->setOpenExternalLinks(true);
+        // The link is reached by Tab and followed by Return, as the settings' other links.
+        site->setTextInteractionFlags(Qt::TextBrowserInteraction);
         auto* siteRow = new QHBoxLayout;
         auto* globe = new QLabel(this);
         globe->setPixmap(

@@ -80,7 +80,8 @@ QString CardAccessible::text(QAccessible::Text type) const
     }
 }
 
-void CardAccessible::setText(QAccessible::Text, const QString&) {}
+void CardAccessible::setText(QAccessible::Text, const QString&)
+{}
 
 QRect CardAccessible::rect() const
 {
@@ -104,8 +105,7 @@ QAccessible::State CardAccessible::state() const
         return state;
     }
     // A card scrolled out of the list is not shown: a reader that looks only at what is shown never asks the rest.
-    state.invisible =
-        !m_view->isVisible() || !m_view->viewport()->rect().intersects(m_view->visualRect(m_index));
+    state.invisible = !m_view->isVisible() || !m_view->viewport()->rect().intersects(m_view->visualRect(m_index));
     state.focusable = true;
     state.focused = m_view->hasFocus() && m_view->currentIndex() == m_index;
     return state;
@@ -134,8 +134,9 @@ void CardAccessible::doAction(const QString& actionName)
         return;
     }
     const QList<CardActions::Command> commands = card->commandsFor(m_index);
-    const auto named = std::find_if(commands.begin(), commands.end(),
-                                    [&actionName](const CardActions::Command& command) { return command.text == actionName; });
+    const auto named =
+        std::find_if(commands.begin(), commands.end(),
+                     [&actionName](const CardActions::Command& command) { return command.text == actionName; });
     if (named != commands.end()) {
         named->run();
     }

@@ -23,8 +23,9 @@ QStandardItem* card(const QString& id)
     auto* item = new QStandardItem;
     item->setData(id, MemoryListModel::IdRole);
     item->setData(QStringLiteral("Text of %1").arg(id), MemoryListModel::TextRole);
-    item->setData(QVariant::fromValue(QMap<QString, QString>{{QStringLiteral("url"), QStringLiteral("https://example.org/")}}),
-                  MemoryListModel::MetadataRole);
+    item->setData(
+        QVariant::fromValue(QMap<QString, QString>{{QStringLiteral("url"), QStringLiteral("https://example.org/")}}),
+        MemoryListModel::MetadataRole);
     return item;
 }
 
@@ -63,8 +64,7 @@ private Q_SLOTS:
         QCOMPARE(list->child(1), first);
         QCOMPARE(list->indexOfChild(first), 1);
 
-        QCOMPARE(first->actionInterface()->actionNames(),
-                 (QStringList{"Copy", "Open https://example.org/", "Delete"}));
+        QCOMPARE(first->actionInterface()->actionNames(), (QStringList{"Copy", "Open https://example.org/", "Delete"}));
         QSignalSpy asked(&delegate, &ItemViewDelegate::deleteRequested);
         first->actionInterface()->doAction(QStringLiteral("Delete"));
         QCOMPARE(asked.size(), 1);

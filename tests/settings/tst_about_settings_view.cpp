@@ -2,6 +2,7 @@
 #include "settings/AboutSettingsView.h"
 #include "widgets/LoadingViewBase.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -57,6 +58,17 @@ private Q_SLOTS:
         const QString texts = shownTexts(view).join(u'|');
         QVERIFY(texts.contains(QStringLiteral("href=\"https://quillwork.example/\"")));
         QVERIFY(texts.contains(QStringLiteral(">quillwork.example</a>")));
+        // A screen reader's user reads it by its domain and reaches it by the keyboard.
+        QLabel* site = nullptr;
+        for (QLabel* label : view.findChildren<QLabel*>()) {
+            if (label->text().contains(QStringLiteral("href"))) {
+                site = label;
+            }
+        }
+        QVERIFY(site);
+        QCOMPARE(QAccessible::queryAccessibleInterface(site)->text(QAccessible::Name),
+                 QStringLiteral("quillwork.example"));
+        QVERIFY(site->focusPolicy() & Qt::TabFocus);
     }
 
     void feedbackMailHasTheAddressAndSubject()
