@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
 {
     using namespace quillwork;
 
-    allocateFromOneArena();
+    setUpAllocator();
     if (const std::optional<int> refused = DesktopSession::refuseWithoutDisplay(argc, argv)) {
         return *refused;
     }

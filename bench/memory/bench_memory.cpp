@@ -50,7 +50,7 @@ double median(QList<double> values)
 
 int main(int argc, char** argv)
 {
-    allocateFromOneArena();
+    setUpAllocator();
     QCoreApplication application(argc, argv);
     vectorvault::setLogSink([](const QString&) {});
 

@@ -55,7 +55,7 @@ void runEventsUntil(const std::function<bool()>& done)
 
 int main(int argc, char** argv)
 {
-    allocateFromOneArena();
+    setUpAllocator();
     QApplication application(argc, argv);
     vectorvault::setLogSink([](const QString&) {});
 

@@ -56,7 +56,7 @@ qint64 heldKiB(const vectorvault::SimilarityIndex& index)
 
 int main(int argc, char** argv)
 {
-    allocateFromOneArena();
+    setUpAllocator();
     QCoreApplication application(argc, argv);
     vectorvault::setLogSink([](const QString&) {});
 
