@@ -1,7 +1,7 @@
 // The memory controller's speed on the user's roads, with the on-device sentence model and the program's allocator
 // settings: from creating the controller (as at launch) to the memory being published, for memories of 1,000 and
-// 20,000 chunks; memorizing a text of 100 KB; and the search behind a recall (the question embedded, every chunk
-// scored, the top ten) at 20,000 chunks.
+// 20,000 chunks; memorizing a text of 100 KB as the windows do (stored, saved, its memory given back); and the search
+// behind a recall (the question embedded, every chunk scored, the top ten) at 20,000 chunks.
 #include "BenchMemoryFile.h"
 #include "LoadAverage.h"
 
@@ -99,14 +99,18 @@ int main(int argc, char** argv)
         await(memory.index());
         QElapsedTimer timer;
         timer.start();
-        const AddResult result = await(memory.add(text, QString(), QStringLiteral("user")));
-        await(memory.save().then([] { return true; }));
+        const MemorizeOutcome outcome = await(memory.memorize(text, QString(), QStringLiteral("user")));
         memorizes.append(milliseconds(timer));
-        stored = result.stored;
+        if (!outcome.isRemembered()) {
+            std::fprintf(stderr, "memorize %d was not remembered\n", run);
+            return 1;
+        }
+        stored = outcome.added.stored;
     }
-    std::printf("memorize 100 KB with the on-device model (%d chunks, split, embedded, stored, saved): %.0f ms "
-                "(median of 5)\n",
-                stored, median(memorizes));
+    std::printf(
+        "memorize 100 KB with the on-device model (%d chunks, split, embedded, stored, saved, memory given back): "
+        "%.0f ms (median of 5)\n",
+        stored, median(memorizes));
     std::printf("load average %s\n", loadAverage().constData());
     return 0;
 }
