@@ -84,8 +84,20 @@ QList<int> SentencePieceEncoder::encode(const QString& text) const
         symbols.append(codePoint == U' ' ? wordStart : char32_t(codePoint));
     const qsizetype n = symbols.size();
 
-    // Edges of the lattice by end position, each list in ascending start order.
-    QList<QList<Edge>> edgesEndingAt(n + 1);
+    // The best path reaches each position by the edges that end there, taken in ascending start order: walking the
+    // starts in order and scoring each edge as the trie finds it does that, and keeps no list of edges, whose
+    // thousands of small blocks per chunk made the embedding threads queue for the allocator. A best total of
+    // exactly 0 counts as "nothing yet", and a tie goes to the later edge: the published tokenizer does both, and
+    // the ids must match it.
+    QList<double> best(n + 1, 0.0);
+    QList<int> word(n + 1, unknownId);
+    const auto reach = [&best, &word](qsizetype start, qsizetype end, double score, int id) {
+        const double total = score + best.at(start);
+        if (best.at(end) == 0.0 || total >= best.at(end)) {
+            best[end] = total;
+            word[end] = id;
+        }
+    };
     for (qsizetype start = 0; start < n; ++start) {
         bool matched = false;
         int node = 0;
@@ -95,26 +107,12 @@ QList<int> SentencePieceEncoder::encode(const QString& text) const
                 break;
             const int id = m_pieceAtNode.at(node);
             if (id >= 0) {
-                edgesEndingAt[end + 1].append({int(start), m_scores.at(id), id});
+                reach(start, end + 1, m_scores.at(id), id);
                 matched = true;
             }
         }
         if (!matched)
-            edgesEndingAt[start + 1].append({int(start), 0.0, unknownId});
-    }
-
-    // A best total of exactly 0 counts as "nothing yet", and a tie goes to the later edge: the published tokenizer
-    // does both, and the ids must match it.
-    QList<double> best(n + 1, 0.0);
-    QList<int> word(n + 1, unknownId);
-    for (qsizetype end = 1; end <= n; ++end) {
-        for (const Edge& edge : edgesEndingAt.at(end)) {
-            const double total = edge.score + best.at(edge.start);
-            if (best.at(end) == 0.0 || total >= best.at(end)) {
-                best[end] = total;
-                word[end] = edge.id;
-            }
-        }
+            reach(start, start + 1, 0.0, unknownId);
     }
 
     QList<int> reversed;

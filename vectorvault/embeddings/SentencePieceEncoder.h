@@ -26,12 +26,6 @@ public:
 private:
     SentencePieceEncoder() = default;
 
-    struct Edge {
-        int start;
-        double score;
-        int id;
-    };
-
     // A trie over the pieces' code points: node 0 is the root, m_children maps (node, code point) to a node.
     int childOf(int node, char32_t codePoint) const;
     int addChild(int node, char32_t codePoint);
