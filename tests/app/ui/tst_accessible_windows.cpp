@@ -523,6 +523,8 @@ private Q_SLOTS:
         QVERIFY(manager);
         ItemListView* list = nullptr;
         QTRY_VERIFY((list = manager->findChild<ItemListView*>()));
+        // The question asks about the memory as loaded: before the load ends there is nothing to ask about.
+        QTRY_VERIFY(m_program->memory.memory().similarityIndex());
         list->askToWipe();
         QTRY_VERIFY(list->confirmation() && list->confirmation()->isVisible());
         expectNamed(list->confirmation());
