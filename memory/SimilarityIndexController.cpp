@@ -64,7 +64,11 @@ SimilarityIndexController::SimilarityIndexController(QString storeName, MemoryMo
     , m_storeName(std::move(storeName))
     , m_model(std::move(model))
     , m_directory(std::move(directory))
-{}
+{
+    m_freedMemoryRelease.setSingleShot(true);
+    m_freedMemoryRelease.setInterval(freedMemoryReleaseDelay);
+    connect(&m_freedMemoryRelease, &QTimer::timeout, this, &releaseFreedMemory);
+}
 
 SimilarityIndexController::~SimilarityIndexController() = default;
 
@@ -316,6 +320,7 @@ QFuture<MemorizeOutcome> SimilarityIndexController::memorize(const QString& text
                                                              const QString& source, Progress progress)
 {
     const int wipes = m_wipes;
+    m_freedMemoryRelease.stop();
     return add(text, url, source, std::move(progress))
         .then(this,
               [this, wipes](const AddResult& added) -> QFuture<MemorizeOutcome> {
@@ -335,9 +340,10 @@ QFuture<MemorizeOutcome> SimilarityIndexController::memorize(const QString& text
                       });
               })
         .unwrap()
-        .then(this, [](const MemorizeOutcome& outcome) {
-            // What the split, the embedding and the save took is free now: the process gives it back.
-            releaseFreedMemory();
+        .then(this, [this](const MemorizeOutcome& outcome) {
+            // What the split, the embedding and the save took is free now: the process gives it back once no other
+            // memorize follows.
+            m_freedMemoryRelease.start();
             return outcome;
         });
 }

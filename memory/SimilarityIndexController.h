@@ -9,7 +9,9 @@
 #include <QObject>
 #include <QQueue>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,8 +58,8 @@ public:
     // waits for the load. Adds run one after the other, in call order. Does not save.
     QFuture<AddResult> add(const QString& text, const QString& url, const QString& source, Progress progress = {});
     // Adds a text and saves the memory file: the outcome says whether the text is on file, or what kept it out (a
-    // wipe asked for before the save ended included). Once it has ended, the memory its work took goes back to the
-    // system.
+    // wipe asked for before the save ended included). Once no memorize has run for `freedMemoryReleaseDelay`, the
+    // memory their work took goes back to the system.
     QFuture<MemorizeOutcome> memorize(const QString& text, const QString& url, const QString& source,
                                       Progress progress = {});
     // Writes the published index to the memory file on a worker thread; fails with the store's error.
@@ -69,6 +71,10 @@ public:
     // write fails. What runs when it is asked for stops: adds asked for before it store nothing more and report that
     // the memory was wiped, and a delete whose save fails puts nothing back.
     QFuture<void> emptyIndex();
+
+    // Giving memory back waits for this pause after a memorize: memorizes that follow one another (a folder, a
+    // page and its text) keep their working memory instead of giving it back and faulting it in again each time.
+    static constexpr std::chrono::milliseconds freedMemoryReleaseDelay{2000};
 
 Q_SIGNALS:
     // The published index, or what it holds, changed.
@@ -102,6 +108,7 @@ private:
     QQueue<Job> m_addQueue;
     bool m_adding = false;
     int m_wipes = 0;
+    QTimer m_freedMemoryRelease;
 };
 
 } // namespace quillwork

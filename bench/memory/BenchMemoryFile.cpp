@@ -4,11 +4,21 @@
 #include "vectorvault/index/SimilarityIndex.h"
 #include "vectorvault/stores/BinaryStore.h"
 
+#include <QEventLoop>
 #include <QStringList>
+#include <QTimer>
 
 #include <cmath>
 
 namespace quillwork::bench {
+
+void pauseUntilMemoryIsGivenBack()
+{
+    QEventLoop pause;
+    QTimer::singleShot(SimilarityIndexController::freedMemoryReleaseDelay + std::chrono::milliseconds(200), &pause,
+                       &QEventLoop::quit);
+    pause.exec();
+}
 
 namespace {
 

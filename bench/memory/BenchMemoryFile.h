@@ -16,6 +16,9 @@ template <typename T> T await(QFuture<T> future)
     return future.result();
 }
 
+// Runs the event loop through the pause without memorizes after which the memory controller gives their memory back.
+void pauseUntilMemoryIsGivenBack();
+
 // English-like sentences of everyday words, with a paragraph break now and then, up to about `characters`.
 QString textOfSize(QRandomGenerator& random, qsizetype characters);
 

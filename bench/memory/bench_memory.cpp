@@ -1,7 +1,8 @@
 // The memory controller's speed on the user's roads, with the on-device sentence model and the program's allocator
 // settings: from creating the controller (as at launch) to the memory being published, for memories of 1,000 and
-// 20,000 chunks; memorizing a text of 100 KB as the windows do (stored, saved, its memory given back); and the search
-// behind a recall (the question embedded, every chunk scored, the top ten) at 20,000 chunks.
+// 20,000 chunks; memorizing a text of 100 KB as the windows do (stored, saved), right after another memorize and after
+// the pause in which the controller gave the memory back; and the search behind a recall (the question embedded,
+// every chunk scored, the top ten) at 20,000 chunks.
 #include "BenchMemoryFile.h"
 #include "LoadAverage.h"
 
@@ -22,6 +23,7 @@
 
 using namespace quillwork;
 using quillwork::bench::await;
+using quillwork::bench::pauseUntilMemoryIsGivenBack;
 using quillwork::bench::textOfSize;
 using quillwork::bench::writeMemory;
 using vectorvault::SimilarityIndex;
@@ -91,26 +93,35 @@ int main(int argc, char** argv)
 
     QRandomGenerator random(5);
     const QString text = textOfSize(random, 100 * 1024);
+    const QString nextText = textOfSize(random, 100 * 1024);
     QList<double> memorizes;
+    QList<double> memorizesAfterAPause;
     int stored = 0;
     for (int run = 0; run < 5; ++run) {
         QTemporaryDir folder;
         SimilarityIndexController memory(QString::fromLatin1(memoryStoreName), nativeModel(), folder.path());
         await(memory.index());
-        QElapsedTimer timer;
-        timer.start();
-        const MemorizeOutcome outcome = await(memory.memorize(text, QString(), QStringLiteral("user")));
-        memorizes.append(milliseconds(timer));
-        if (!outcome.isRemembered()) {
-            std::fprintf(stderr, "memorize %d was not remembered\n", run);
-            return 1;
+        for (const bool afterAPause : {false, true}) {
+            if (afterAPause) {
+                pauseUntilMemoryIsGivenBack();
+            }
+            QElapsedTimer timer;
+            timer.start();
+            const MemorizeOutcome outcome =
+                await(memory.memorize(afterAPause ? nextText : text, QString(), QStringLiteral("user")));
+            (afterAPause ? memorizesAfterAPause : memorizes).append(milliseconds(timer));
+            if (!outcome.isRemembered()) {
+                std::fprintf(stderr, "memorize %d was not remembered\n", run);
+                return 1;
+            }
+            stored = outcome.added.stored;
         }
-        stored = outcome.added.stored;
     }
-    std::printf(
-        "memorize 100 KB with the on-device model (%d chunks, split, embedded, stored, saved, memory given back): "
-        "%.0f ms (median of 5)\n",
-        stored, median(memorizes));
+    std::printf("memorize 100 KB with the on-device model (%d chunks, split, embedded, stored, saved): %.0f ms (median "
+                "of 5)\n",
+                stored, median(memorizes));
+    std::printf("the same after a pause in which the memory was given back: %.0f ms (median of 5)\n",
+                median(memorizesAfterAPause));
     std::printf("load average %s\n", loadAverage().constData());
     return 0;
 }

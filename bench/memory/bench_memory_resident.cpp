@@ -1,7 +1,7 @@
 // Whether a memorize gives its memory back, in the default configuration (the on-device sentence model, the
 // program's allocator settings): 50 memorizes of a new 10 KB text each, as the windows make them (stored, then
-// saved), and the process's resident memory after the first of them and after every tenth, beside what the memory
-// itself holds by then.
+// saved), and the process's resident memory after the first of them and after every tenth, once the memory was given
+// back (a pause without memorizes), beside what the memory itself holds by then.
 #include "BenchMemoryFile.h"
 #include "LoadAverage.h"
 
@@ -20,6 +20,7 @@
 
 using namespace quillwork;
 using quillwork::bench::await;
+using quillwork::bench::pauseUntilMemoryIsGivenBack;
 using quillwork::bench::textOfSize;
 
 namespace {
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
             return 1;
         }
         if (run == 1 || run % 10 == 0) {
+            pauseUntilMemoryIsGivenBack();
             const qint64 resident = residentKiB();
             if (run == 1) {
                 afterFirst = resident;
