@@ -22,54 +22,14 @@ QString withoutMnemonic(const QString& title)
 } // namespace
 
 PageTabAccessible::PageTabAccessible(QTabBar* tabBar, int index)
-    : m_tabBar(tabBar)
+    : DrawnItemAccessible(tabBar)
+    , m_tabBar(tabBar)
     , m_index(index)
 {}
-
-void* PageTabAccessible::interface_cast(QAccessible::InterfaceType type)
-{
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-}
 
 bool PageTabAccessible::isValid() const
 {
     return m_tabBar && m_index < m_tabBar->count();
-}
-
-QObject* PageTabAccessible::object() const
-{
-    return nullptr;
-}
-
-QWindow* PageTabAccessible::window() const
-{
-    const QAccessibleInterface* bar = parent();
-    return bar ? bar->window() : nullptr;
-}
-
-QAccessibleInterface* PageTabAccessible::parent() const
-{
-    return QAccessible::queryAccessibleInterface(m_tabBar.data());
-}
-
-QAccessibleInterface* PageTabAccessible::child(int) const
-{
-    return nullptr;
-}
-
-int PageTabAccessible::childCount() const
-{
-    return 0;
-}
-
-int PageTabAccessible::indexOfChild(const QAccessibleInterface*) const
-{
-    return -1;
-}
-
-QAccessibleInterface* PageTabAccessible::childAt(int, int) const
-{
-    return nullptr;
 }
 
 QString PageTabAccessible::text(QAccessible::Text type) const
@@ -89,9 +49,6 @@ QString PageTabAccessible::text(QAccessible::Text type) const
         return {};
     }
 }
-
-void PageTabAccessible::setText(QAccessible::Text, const QString&)
-{}
 
 QRect PageTabAccessible::rect() const
 {

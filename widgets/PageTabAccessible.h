@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QAccessibleActionInterface>
-#include <QAccessibleInterface>
+#include "widgets/DrawnItemAccessible.h"
+
 #include <QPointer>
 
 class QTabBar;
@@ -10,23 +10,14 @@ namespace quillwork {
 
 // One tab of a tab bar as a screen reader meets it: a page tab named by its title, selectable, selected while it is
 // the current tab, and chosen by its press action.
-class PageTabAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class PageTabAccessible final : public DrawnItemAccessible {
 public:
     PageTabAccessible(QTabBar* tabBar, int index);
 
     int index() const { return m_index; }
 
-    void* interface_cast(QAccessible::InterfaceType type) override;
     bool isValid() const override;
-    QObject* object() const override;
-    QWindow* window() const override;
-    QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
     QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text type, const QString& text) override;
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;

@@ -13,54 +13,14 @@
 namespace quillwork {
 
 CardAccessible::CardAccessible(QListView* view, const QModelIndex& index)
-    : m_view(view)
+    : DrawnItemAccessible(view)
+    , m_view(view)
     , m_index(index)
 {}
-
-void* CardAccessible::interface_cast(QAccessible::InterfaceType type)
-{
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-}
 
 bool CardAccessible::isValid() const
 {
     return m_view && m_index.isValid();
-}
-
-QObject* CardAccessible::object() const
-{
-    return nullptr;
-}
-
-QWindow* CardAccessible::window() const
-{
-    const QAccessibleInterface* list = parent();
-    return list ? list->window() : nullptr;
-}
-
-QAccessibleInterface* CardAccessible::parent() const
-{
-    return QAccessible::queryAccessibleInterface(m_view.data());
-}
-
-QAccessibleInterface* CardAccessible::child(int) const
-{
-    return nullptr;
-}
-
-int CardAccessible::childCount() const
-{
-    return 0;
-}
-
-int CardAccessible::indexOfChild(const QAccessibleInterface*) const
-{
-    return -1;
-}
-
-QAccessibleInterface* CardAccessible::childAt(int, int) const
-{
-    return nullptr;
 }
 
 QString CardAccessible::text(QAccessible::Text type) const
@@ -79,9 +39,6 @@ QString CardAccessible::text(QAccessible::Text type) const
         return {};
     }
 }
-
-void CardAccessible::setText(QAccessible::Text, const QString&)
-{}
 
 QRect CardAccessible::rect() const
 {
