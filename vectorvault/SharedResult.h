@@ -1,10 +1,10 @@
 #pragma once
 
+#include "vectorvault/Continuation.h"
+
 #include <QFuture>
 #include <QPromise>
 
-#include <exception>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,25 +30,12 @@ public:
     template <typename Source, typename Convert> void settle(QFuture<Source> finished, Convert convert)
     {
         std::vector<QPromise<T>> followers = std::exchange(m_followers, {});
-        std::optional<T> value;
-        std::exception_ptr error;
-        try {
-            // Throws the future's exception, if it has one.
-            finished.waitForFinished();
-            if (!finished.isCanceled())
-                value.emplace(convert(finished.result()));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        for (QPromise<T>& follower : followers) {
-            if (value)
-                follower.addResult(*value);
-            else if (error)
-                follower.setException(error);
-            else
-                follower.future().cancel();
-            follower.finish();
-        }
+        // Converted once, then handed to every follower.
+        QPromise<T> outcome;
+        outcome.start();
+        vectorvault::settle(outcome, finished, std::move(convert));
+        for (QPromise<T>& follower : followers)
+            vectorvault::settle(follower, outcome.future());
     }
 
 private:
