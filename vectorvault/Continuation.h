@@ -164,18 +164,19 @@ public:
         promise->start();
         QFuture<Value> next = promise->future();
         QObject* context = m_context;
-        whenFinished(m_future, context, [promise, context, handler = std::move(handler)](const QFuture<T>& finished) mutable {
-            if constexpr (takesFuture) {
-                fulfil<Result>(promise, context, [&] { return handler(finished); });
-            } else {
-                if (std::exception_ptr error = failureOf(finished))
-                    fail(*promise, error);
-                else if (finished.isCanceled())
-                    cancel(*promise);
-                else
-                    fulfil<Result>(promise, context, [&] { return callWithResult<T>(handler, finished); });
-            }
-        });
+        whenFinished(m_future, context,
+                     [promise, context, handler = std::move(handler)](const QFuture<T>& finished) mutable {
+                         if constexpr (takesFuture) {
+                             fulfil<Result>(promise, context, [&] { return handler(finished); });
+                         } else {
+                             if (std::exception_ptr error = failureOf(finished))
+                                 fail(*promise, error);
+                             else if (finished.isCanceled())
+                                 cancel(*promise);
+                             else
+                                 fulfil<Result>(promise, context, [&] { return callWithResult<T>(handler, finished); });
+                         }
+                     });
         return Continuation<Value>(context, next);
     }
 

@@ -86,8 +86,7 @@ private Q_SLOTS:
         QTest::newRow("a failure of another type passes on")
             << failed(std::make_exception_ptr(std::runtime_error("disk"))) << QStringLiteral("disk");
         QTest::newRow("a cancellation is handled") << cancelled() << QStringLiteral("-1");
-        QTest::newRow("a result from a pool thread")
-            << QtConcurrent::run([] { return 40; }) << QStringLiteral("41");
+        QTest::newRow("a result from a pool thread") << QtConcurrent::run([] { return 40; }) << QStringLiteral("41");
         QTest::newRow("a failure from a pool thread")
             << QtConcurrent::run([]() -> int { throw VectorvaultError(QStringLiteral("late")); })
             << QStringLiteral("handled late");
