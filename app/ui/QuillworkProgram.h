@@ -6,6 +6,7 @@
 #include "app/ui/TrayIcon.h"
 #include "app/ui/WindowRegistry.h"
 #include "services/UserNotificationSender.h"
+#include "widgets/FieldFocusOrder.h"
 
 #include <QObject>
 
@@ -36,6 +37,7 @@ public:
     TrayIcon& tray();
 
 private:
+    FieldFocusOrder m_fieldFocusOrder;
     UserNotificationSender m_notifications;
     QuillworkApp m_app;
     WindowRegistry m_windows;
