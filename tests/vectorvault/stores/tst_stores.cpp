@@ -1,5 +1,5 @@
+#include "tests/support/FullFileSystem.h"
 #include "tests/vectorvault/index/IndexTestSupport.h"
-#include "tests/vectorvault/stores/FullFileSystem.h"
 
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/stores/BinaryStore.h"

@@ -1,4 +1,4 @@
-#include "tests/vectorvault/stores/FullFileSystem.h"
+#include "tests/support/FullFileSystem.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
