@@ -24,7 +24,7 @@ for ((i = 1; i <= kills; i++)); do
         exit 1
     fi
     leftovers=$((leftovers + removed))
-    if compgen -G "$folder/Quillwork.dat.??????" >/dev/null; then
+    if compgen -G "$folder/.Quillwork.dat.*.partial" >/dev/null; then
         echo "kill $i: a temporary file survived the load"
         exit 1
     fi

@@ -504,22 +504,33 @@ private Q_SLOTS:
         QVERIFY(model.expired());
     }
 
-    void temporaryFileOfAKilledSaveIsRemovedAtTheNextLoad()
+    // A start removes what a killed save left and nothing else: the copies people make beside the memory file,
+    // named as older builds named their temporary files or not, stay byte for byte.
+    void aStartRemovesWhatAKilledSaveLeftAndNothingElse()
     {
-        const QStringList left{QStringLiteral("Quillwork.dat.aB3xYz")};
-        const QStringList kept{QStringLiteral("Quillwork.dat.unreadable-20260101-000000"),
-                               QStringLiteral("Other.dat.aB3xYz"), QStringLiteral("Quillwork.dat.notes")};
-        for (const QString& name : left + kept) {
+        const QString leftover = QStringLiteral(".Quillwork.dat.k3Xq9ZbW.partial");
+        const QStringList copies{QStringLiteral("Quillwork.dat.backup"), QStringLiteral("Quillwork.dat.bak001"),
+                                 QStringLiteral("Quillwork.dat.202612"), QStringLiteral("Quillwork.dat.before"),
+                                 QStringLiteral("Quillwork.dat.copy01"), QStringLiteral(".Other.dat.k3Xq9ZbW.partial")};
+        for (const QString& name : copies + QStringList{leftover}) {
             QFile file(m_folder->filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("partial");
+            file.write("the user's copy " + name.toUtf8());
         }
+        QStringList removals;
+        vectorvault::setLogSink([&removals](const QString& line) {
+            if (line.startsWith(QLatin1String("Removed ")))
+                removals.append(line);
+        });
         auto memory = controller();
         await(memory->index());
-        for (const QString& name : left)
-            QVERIFY2(!QFile::exists(m_folder->filePath(name)), qPrintable(name));
-        for (const QString& name : kept)
-            QVERIFY2(QFile::exists(m_folder->filePath(name)), qPrintable(name));
+        QVERIFY(!QFileInfo::exists(m_folder->filePath(leftover)));
+        for (const QString& name : copies) {
+            QFile file(m_folder->filePath(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+            QCOMPARE(file.readAll(), "the user's copy " + name.toUtf8());
+        }
+        QCOMPARE(removals, QStringList{QStringLiteral("Removed %1, left by an interrupted save").arg(leftover)});
     }
 
     // A FIFO in place of the memory file neither hangs the load nor is read: it is moved aside like any file that

@@ -36,27 +36,51 @@ void syncFolder(const QString& folder)
 }
 
 // The file a write replaces: where a chain of symbolic links ends, so that a link to the file stays a link.
-QString replacedFile(const QString& path)
+QFileInfo replacedFile(const QString& path)
 {
     QFileInfo file(path);
     for (int depth = 0; depth < 40 && file.isSymLink(); ++depth)
         file.setFile(file.symLinkTarget());
-    return file.filePath();
+    return file;
 }
+
+// A write's temporary file is hidden and named after its target, with random letters or digits and a suffix of our
+// own (".Quillwork.dat.k3Xq9ZbW.partial"): no one names a copy so, so the clean-up after a killed write never takes a
+// user's copy ("Quillwork.dat.backup", "Quillwork.dat.bak001") for one of ours. The name is made and recognised here
+// alone.
+namespace temporaryName {
+constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int randomLength = 8;
+const QString prefix = QStringLiteral(".");
+const QString suffix = QStringLiteral(".partial");
+
+QString make(const QString& targetName)
+{
+    QString name = prefix + targetName + QLatin1Char('.');
+    for (int i = 0; i < randomLength; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return name + suffix;
+}
+
+QRegularExpression pattern(const QString& targetName)
+{
+    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix + targetName + QLatin1Char('.')) +
+                              QStringLiteral("[A-Za-z0-9]{%1}").arg(randomLength) + QRegularExpression::escape(suffix) +
+                              QLatin1Char('$'));
+}
+} // namespace temporaryName
 
 struct Temporary {
     QByteArray name;
     int descriptor = -1;
 };
 
-// A new file "<target>." and six letters or digits beside the target, open for writing.
-Temporary createBeside(const QByteArray& target, mode_t mode, const QString& path)
+// A new temporary file beside the target, open for writing.
+Temporary createBeside(const QFileInfo& target, mode_t mode, const QString& path)
 {
-    static constexpr char characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = target + '.';
-        for (int i = 0; i < 6; ++i)
-            name += characters[QRandomGenerator::global()->bounded(int(sizeof characters) - 1)];
+        const QByteArray name =
+            QFile::encodeName(QDir(target.absolutePath()).filePath(temporaryName::make(target.fileName())));
         const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0)
             return {name, descriptor};
@@ -70,7 +94,8 @@ Temporary createBeside(const QByteArray& target, mode_t mode, const QString& pat
 
 void AtomicFile::write(const QString& path, const QByteArray& contents)
 {
-    const QByteArray target = QFile::encodeName(replacedFile(path));
+    const QFileInfo targetFile = replacedFile(path);
+    const QByteArray target = QFile::encodeName(targetFile.filePath());
     struct stat replaced {};
     const bool replaces = ::stat(target.constData(), &replaced) == 0;
     // A file its owner made read-only is not replaced.
@@ -78,7 +103,7 @@ void AtomicFile::write(const QString& path, const QByteArray& contents)
         throw writeFailure(path, errno);
     // The new contents stay readable by their owner only until they take the old file's mode; a new file gets the
     // usual mode less the umask.
-    Temporary temporary = createBeside(target, replaces ? 0600 : 0666, path);
+    Temporary temporary = createBeside(targetFile, replaces ? 0600 : 0666, path);
     const auto abandon = [&](int error) {
         if (temporary.descriptor >= 0)
             ::close(temporary.descriptor);
@@ -105,21 +130,18 @@ void AtomicFile::write(const QString& path, const QByteArray& contents)
         throw abandon(errno);
     if (::rename(temporary.name.constData(), target.constData()) != 0)
         throw abandon(errno);
-    syncFolder(QFileInfo(QFile::decodeName(target)).absolutePath());
+    syncFolder(targetFile.absolutePath());
 }
 
 int AtomicFile::removeLeftovers(const QString& path)
 {
-    const QFileInfo target(path);
+    const QFileInfo target = replacedFile(path);
     const QDir folder = target.absoluteDir();
-    // The temporary file's name is the target's with a dot and six random letters or digits.
-    const QRegularExpression temporaryName(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
+    const QRegularExpression leftover = temporaryName::pattern(target.fileName());
     int removed = 0;
-    const QStringList candidates =
-        folder.entryList({target.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList candidates = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : candidates) {
-        if (!temporaryName.match(name).hasMatch())
+        if (!leftover.match(name).hasMatch())
             continue;
         if (QFile::remove(folder.filePath(name))) {
             log(QStringLiteral("Removed %1, left by an interrupted save").arg(name));

@@ -12,8 +12,8 @@ class AtomicFile final {
 public:
     // Throws VectorvaultError, in the system's words for the step that failed ("No space left on device").
     static void write(const QString& path, const QByteArray& contents);
-    // Removes the temporary files that writes of the path killed before their rename left beside it ("<file>."
-    // and six letters or digits). Call it only while no write of the path is under way; gives how many it removed.
+    // Removes the temporary files that writes of the path killed before their rename left beside it, and nothing
+    // else. Call it only while no write of the path is under way; gives how many it removed.
     static int removeLeftovers(const QString& path);
 };
 
