@@ -2,6 +2,7 @@
 
 #include "memory/ChunkRecord.h"
 #include "memory/SimilarityIndexController.h"
+#include "tests/support/FilePermissionsHonoured.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/index/SimilarityIndex.h"
 
@@ -531,6 +532,29 @@ private Q_SLOTS:
             QCOMPARE(file.readAll(), "the user's copy " + name.toUtf8());
         }
         QCOMPARE(removals, QStringList{QStringLiteral("Removed %1, left by an interrupted save").arg(leftover)});
+    }
+
+    // In a folder the user may write but not list, a delete's save renames its file into place and then cannot sync
+    // the folder: the delete has happened and stays, so the memory keeps showing what its file holds.
+    void aDeleteInAFolderThatCannotBeListedStaysDeleted()
+    {
+        auto memory = controller();
+        await(memory->add(longText(3), QString(), QStringLiteral("user")));
+        awaitVoid(memory->save());
+        const QList<vectorvault::SimilarityIndex::IndexItem> stored = memory->similarityIndex()->indexItems();
+        QVERIFY(stored.size() >= 2);
+        QVERIFY(QFile::setPermissions(m_folder->path(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QFuture<void> deleted;
+        {
+            const FilePermissionsHonoured honoured;
+            deleted = memory->deleteChunk(stored.first().id);
+            QTRY_VERIFY_WITH_TIMEOUT(deleted.isFinished(), 30000);
+        }
+        QVERIFY(QFile::setPermissions(m_folder->path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY_THROWS_NO_EXCEPTION(deleted.waitForFinished());
+        QCOMPARE(memory->similarityIndex()->indexItems(), stored.mid(1));
+        QCOMPARE(await(controller()->index())->indexItems(), stored.mid(1));
     }
 
     // A FIFO in place of the memory file neither hangs the load nor is read: it is moved aside like any file that

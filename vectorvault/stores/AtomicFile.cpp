@@ -24,15 +24,15 @@ VectorvaultError writeFailure(const QString& path, int error)
     return VectorvaultError(QStringLiteral("Failed to write %1: %2").arg(path, systemErrorText(error)));
 }
 
-void syncFolder(const QString& folder)
+// Syncs the folder so that the rename inside it survives a power loss; gives the error number when it cannot.
+int syncFolder(const QString& folder)
 {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
     const int error = errno;
     if (descriptor >= 0)
         ::close(descriptor);
-    if (!synced)
-        throw VectorvaultError(QStringLiteral("Failed to sync the folder %1: %2").arg(folder, systemErrorText(error)));
+    return synced ? 0 : error;
 }
 
 // The file a write replaces: where a chain of symbolic links ends, so that a link to the file stays a link.
@@ -130,7 +130,12 @@ void AtomicFile::write(const QString& path, const QByteArray& contents)
         throw abandon(errno);
     if (::rename(temporary.name.constData(), target.constData()) != 0)
         throw abandon(errno);
-    syncFolder(targetFile.absolutePath());
+    // From here readers see the new file: the save has happened. A folder that may be written but not listed, or
+    // some network file systems, refuse the sync that makes the rename survive a power loss.
+    const QString folder = targetFile.absolutePath();
+    if (const int error = syncFolder(folder); error != 0)
+        log(QStringLiteral("Saved %1, but the folder %2 could not be synced: %3")
+                .arg(path, folder, systemErrorText(error)));
 }
 
 int AtomicFile::removeLeftovers(const QString& path)

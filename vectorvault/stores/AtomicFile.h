@@ -10,7 +10,8 @@ namespace vectorvault {
 // or the new one, never a mixture, and a failed write leaves the old file as it was.
 class AtomicFile final {
 public:
-    // Throws VectorvaultError, in the system's words for the step that failed ("No space left on device").
+    // Throws VectorvaultError, in the system's words for the step that failed ("No space left on device"). The
+    // write is done once the new file has its name: a folder that then refuses to be synced is logged only.
     static void write(const QString& path, const QByteArray& contents);
     // Removes the temporary files that writes of the path killed before their rename left beside it, and nothing
     // else. Call it only while no write of the path is under way; gives how many it removed.

@@ -1,3 +1,4 @@
+#include "tests/support/FilePermissionsHonoured.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/vectorvault/index/IndexTestSupport.h"
 
@@ -198,6 +199,38 @@ private Q_SLOTS:
         QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
         QCOMPARE(left, (QStringList{fileName, "link"}));
+    }
+
+    // In a folder its user may write but not list, the folder refuses its sync once the new file has its name: the
+    // save has happened all the same, and only the log says what could not be done.
+    void aFolderThatRefusesItsSyncAfterTheRenameStillSaves_data() { roundTrip_data(); }
+
+    void aFolderThatRefusesItsSyncAfterTheRenameStillSaves()
+    {
+        QFETCH(QString, store);
+        QFETCH(QString, fileName);
+        QTemporaryDir folder;
+        const auto chosen = storeNamed(store);
+        const QString path = chosen->write(twoRecords, folder.path(), QStringLiteral("Quillwork"));
+        QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        LogCapture log;
+        QString failure;
+        {
+            const FilePermissionsHonoured honoured;
+            try {
+                chosen->write(twoRecords.first(1), folder.path(), QStringLiteral("Quillwork"));
+            } catch (const VectorvaultError& error) {
+                failure = error.message();
+            }
+        }
+        QVERIFY(QFile::setPermissions(folder.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(failure, QString());
+        QCOMPARE(chosen->read(path), twoRecords.first(1));
+        QCOMPARE(log.lines(),
+                 QStringList{QStringLiteral("Saved %1, but the folder %2 could not be synced: %3")
+                                 .arg(path, folder.path(), QString::fromLocal8Bit(std::strerror(EACCES)))});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
     }
 
     // A save onto a full disk says so in the system's own words, keeps the old file and leaves no temporary file:
