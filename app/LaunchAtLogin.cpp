@@ -1,9 +1,11 @@
 #include "app/LaunchAtLogin.h"
 
+#include "vectorvault/VectorvaultError.h"
+#include "vectorvault/stores/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <utility>
@@ -82,12 +84,14 @@ bool LaunchAtLogin::setEnabled(bool enabled, QString* error) const
             *error = QStringLiteral("cannot create %1").arg(QFileInfo(path).absolutePath());
         return false;
     }
-    QSaveFile entry(path);
-    if (entry.open(QIODevice::WriteOnly) && entry.write(entryText().toUtf8()) >= 0 && entry.commit())
+    try {
+        vectorvault::AtomicFile::write(path, entryText().toUtf8());
         return true;
-    if (error)
-        *error = entry.errorString();
-    return false;
+    } catch (const vectorvault::VectorvaultError& failure) {
+        if (error)
+            *error = failure.message();
+        return false;
+    }
 }
 
 QString LaunchAtLogin::entryText() const

@@ -4,6 +4,8 @@
 #include "base/BuildSettings.h"
 #include "base/Log.h"
 #include "base/SettingsLocation.h"
+#include "vectorvault/VectorvaultError.h"
+#include "vectorvault/stores/AtomicFile.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -13,13 +15,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace quillwork {
 
@@ -89,6 +88,7 @@ void TokenStore::load(Keyring keyring)
         const QMutexLocker locker(&m_mutex);
         m_tokens.clear();
     }
+    setFileError(QString());
     readFallbackFile();
     m_usesKeyring = keyringMayHoldTokens(keyring) || !m_fileTokens.isEmpty();
     // Keyring jobs left at exit would be destroyed after the application object, whose D-Bus connection they use.
@@ -279,7 +279,10 @@ void TokenStore::readFallbackFile()
 void TokenStore::writeFallbackFile()
 {
     if (m_fileTokens.isEmpty()) {
-        QFile::remove(m_filePath);
+        QFile file(m_filePath);
+        setFileError(!file.exists() || file.remove()
+                         ? QString()
+                         : QStringLiteral("Failed to remove %1: %2").arg(m_filePath, file.errorString()));
         return;
     }
     QJsonObject stored;
@@ -287,12 +290,29 @@ void TokenStore::writeFallbackFile()
         stored.insert(it.key(), it.value());
     }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    // The mode is set on the new file before a byte of the secret is written into it.
-    if (!file.open(QIODevice::WriteOnly) || ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0 ||
-        file.write(QJsonDocument(stored).toJson(QJsonDocument::Compact)) < 0 || !file.commit()) {
-        logLine(QStringLiteral("Error(TokenStore,writing): %1").arg(file.errorString()));
+    try {
+        vectorvault::AtomicFile::write(m_filePath, QJsonDocument(stored).toJson(QJsonDocument::Compact),
+                                       vectorvault::AtomicFile::Mode::OwnerOnly);
+        setFileError(QString());
+    } catch (const vectorvault::VectorvaultError& error) {
+        setFileError(error.message());
     }
+}
+
+void TokenStore::setFileError(const QString& error)
+{
+    if (!error.isEmpty()) {
+        logLine(QStringLiteral("Error(TokenStore,writing): %1").arg(error));
+    }
+    if (m_fileError != error) {
+        m_fileError = error;
+        Q_EMIT fileErrorChanged(error);
+    }
+}
+
+QString TokenStore::fileError() const
+{
+    return m_fileError;
 }
 
 void TokenStore::keepInFile(const QString& key, const QString& value)

@@ -59,9 +59,13 @@ public:
     // never asked until one is entered.
     bool usesKeyring() const;
     QString fallbackFilePath() const;
+    // Why the last change of the file failed, in the system's words ("No space left on device"); empty once one
+    // has worked. The tokens stay in use meanwhile, but only until the program ends.
+    QString fileError() const;
 
 Q_SIGNALS:
     void placeChanged(quillwork::TokenStore::Place place);
+    void fileErrorChanged(const QString& error);
     // Every token the keyring holds has been read into the store.
     void keyringRead();
 
@@ -78,6 +82,7 @@ private:
     void readFallbackFile();
     void writeFallbackFile();
     void keepInFile(const QString& key, const QString& value);
+    void setFileError(const QString& error);
     void askKeyring(qsizetype keyIndex);
     void storeInKeyring(const QString& key, const QString& value);
     void onKeyringRead(QKeychain::Job* job, qsizetype keyIndex, int generation);
@@ -98,6 +103,7 @@ private:
     QList<QPointer<QKeychain::Job>> m_jobs;               // under way
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_waiting; // for whenSettled
     QString m_filePath;
+    QString m_fileError;
 };
 
 } // namespace quillwork

@@ -34,6 +34,10 @@ TokensSettingsView::TokensSettingsView(AppSettings& appSettings, QWidget* parent
     m_storage = SettingsStyle::grayLabel(QString(), this);
     m_storage->setWordWrap(true);
     notes->addWidget(m_storage);
+    m_fileError = SettingsStyle::boldLabel(QString(), this);
+    m_fileError->setWordWrap(true);
+    SettingsStyle::setTextColour(m_fileError, SettingsStyle::pink());
+    notes->addWidget(m_fileError);
     m_warning = SettingsStyle::boldLabel(
         tr("No chat back-end is usable yet. Please add an API key here, or set up an Ollama server and model on the "
            "Ollama tab, for Quillwork to function."),
@@ -63,6 +67,7 @@ TokensSettingsView::TokensSettingsView(AppSettings& appSettings, QWidget* parent
 
     refresh();
     showStoragePlace();
+    showFileError(TokenStore::instance().fileError());
     connect(m_openAIField, &QLineEdit::textEdited, this, [this](const QString& token) {
         m_appSettings.setOpenAIToken(token);
         refresh();
@@ -75,6 +80,7 @@ TokensSettingsView::TokensSettingsView(AppSettings& appSettings, QWidget* parent
         showStoragePlace();
         refresh();
     });
+    connect(&TokenStore::instance(), &TokenStore::fileErrorChanged, this, &TokensSettingsView::showFileError);
     // The keyring is opened when the tokens are first read, here or elsewhere: what it holds arrives later.
     connect(&TokenStore::instance(), &TokenStore::keyringRead, this, &TokensSettingsView::refresh);
 }
@@ -150,6 +156,15 @@ void TokensSettingsView::showStoragePlace()
     }
 }
 
+void TokensSettingsView::showFileError(const QString& error)
+{
+    m_fileError->setText(error.isEmpty() ? QString()
+                                         : tr("The tokens could not be saved: %1. They work until Quillwork quits; "
+                                              "once that is mended, enter them again to save them.")
+                                               .arg(error));
+    m_fileError->setVisible(!error.isEmpty());
+}
+
 bool TokensSettingsView::warningShown() const
 {
     return !m_warning->isHidden();
@@ -168,6 +183,11 @@ bool TokensSettingsView::geminiEnabledShown() const
 QString TokensSettingsView::storageText() const
 {
     return m_storage->text();
+}
+
+QString TokensSettingsView::fileErrorText() const
+{
+    return m_fileError->isHidden() ? QString() : m_fileError->text();
 }
 
 } // namespace quillwork

@@ -27,6 +27,8 @@ public:
     QLineEdit* openAIField() const { return m_openAIField; }
     QLineEdit* geminiField() const { return m_geminiField; }
     QString storageText() const;
+    // Why the tokens could not be saved, as shown; empty when nothing is shown.
+    QString fileErrorText() const;
 
 private:
     struct ProviderRows {
@@ -36,10 +38,12 @@ private:
     ProviderRows addProvider(QWidget* panel, const QString& title, int spaceAbove, const QString& example,
                              const QString& linkText, const QString& linkUrl, const QString& note);
     void showStoragePlace();
+    void showFileError(const QString& error);
 
     AppSettings& m_appSettings;
     QLabel* m_warning;
     QLabel* m_storage;
+    QLabel* m_fileError;
     QLabel* m_openAIEnabled;
     QLineEdit* m_openAIField;
     QLabel* m_geminiEnabled;

@@ -3,12 +3,19 @@
 #include "base/SettingsLocation.h"
 #include "settings/SecretField.h"
 #include "settings/TokensSettingsView.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/TemporarySettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace quillwork;
 
@@ -22,6 +29,12 @@ struct Settings {
     // Whether the settings file holds the key, written by anyone.
     bool stored(const QString& key) const { return QSettings(settingsFilePath(), QSettings::IniFormat).contains(key); }
 };
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -123,6 +136,42 @@ private Q_SLOTS:
         QCOMPARE(TokenStore::instance().place(), TokenStore::Place::File);
         QVERIFY(view.storageText().contains(TokenStore::instance().fallbackFilePath()));
         QVERIFY(view.storageText().contains(QStringLiteral("readable only by you")));
+    }
+
+    // Where no keyring answers, a token typed onto a full disk leaves the token file as it was, and the tab says
+    // why the token was not saved in the system's words.
+    void aTokenThatCannotBeSavedSaysWhy()
+    {
+        Settings fixture;
+        QTemporaryDir mountPoint;
+        const FullFileSystem disk(mountPoint.path(), 64);
+        if (!disk.unavailable().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("No small file system to fill: ") + disk.unavailable()));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.folder());
+        TokenStore::instance().load(TokenStore::Keyring::Skip);
+        const QString tokenFile = TokenStore::instance().fallbackFilePath();
+        QVERIFY(tokenFile.startsWith(disk.folder()));
+        TokensSettingsView view(fixture.appSettings);
+        view.show();
+        QTest::keyClicks(view.openAIField(), QStringLiteral("sk-kept"));
+        const QByteArray before = readFile(tokenFile);
+        QVERIFY(before.contains("sk-kept"));
+        QCOMPARE(view.fileErrorText(), QString());
+
+        QVERIFY(disk.fill(0));
+        // Each key typed is a save of its own.
+        for (const QChar key : QStringLiteral("AIza")) {
+            QTest::keyClick(view.geminiField(), key.toLatin1());
+            QCOMPARE(readFile(tokenFile), before);
+        }
+        QVERIFY2(
+            view.fileErrorText().contains(
+                QStringLiteral("Failed to write %1: %2").arg(tokenFile, QString::fromLocal8Bit(std::strerror(ENOSPC)))),
+            qPrintable(view.fileErrorText()));
+        QCOMPARE(QDir(QFileInfo(tokenFile).absolutePath())
+                     .entryList(QDir::Files | QDir::Hidden)
+                     .filter(QStringLiteral("tokens.json")),
+                 QStringList{QStringLiteral("tokens.json")});
     }
 };
 

@@ -92,24 +92,31 @@ Temporary createBeside(const QFileInfo& target, mode_t mode, const QString& path
 
 } // namespace
 
-void AtomicFile::write(const QString& path, const QByteArray& contents)
+void AtomicFile::write(const QString& path, const QByteArray& contents, Mode mode)
 {
     const QFileInfo targetFile = replacedFile(path);
     const QByteArray target = QFile::encodeName(targetFile.filePath());
     struct stat replaced {};
     const bool replaces = ::stat(target.constData(), &replaced) == 0;
+    // A device or a FIFO where the file should be is the user's, not a file of ours to replace.
+    if (replaces && !S_ISREG(replaced.st_mode))
+        throw VectorvaultError(QStringLiteral("Failed to write %1: it is not a regular file").arg(path));
     // A file its owner made read-only is not replaced.
     if (replaces && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         throw writeFailure(path, errno);
-    // The new contents stay readable by their owner only until they take the old file's mode; a new file gets the
-    // usual mode less the umask.
-    Temporary temporary = createBeside(targetFile, replaces ? 0600 : 0666, path);
+    // The new file is its owner's alone until it takes its final mode, a secret's 0600 or the mode of the file it
+    // replaces, before a byte is written; any other new file gets the usual mode less the umask.
+    const bool usualNewFile = mode == Mode::Kept && !replaces;
+    Temporary temporary = createBeside(targetFile, usualNewFile ? 0666 : 0600, path);
     const auto abandon = [&](int error) {
         if (temporary.descriptor >= 0)
             ::close(temporary.descriptor);
         ::unlink(temporary.name.constData());
         return writeFailure(path, error);
     };
+    const mode_t finalMode = mode == Mode::OwnerOnly ? S_IRUSR | S_IWUSR : replaced.st_mode & 0777;
+    if (!usualNewFile && ::fchmod(temporary.descriptor, finalMode) != 0)
+        throw abandon(errno);
     for (qsizetype done = 0; done < contents.size();) {
         const ssize_t written =
             ::write(temporary.descriptor, contents.constData() + done, size_t(contents.size() - done));
@@ -119,8 +126,6 @@ void AtomicFile::write(const QString& path, const QByteArray& contents)
             throw abandon(errno);
         done += written;
     }
-    if (replaces && ::fchmod(temporary.descriptor, replaced.st_mode & 0777) != 0)
-        throw abandon(errno);
     // A full disk or a lost file server may show only when the data goes to the disk: at the sync or the close.
     if (::fsync(temporary.descriptor) != 0)
         throw abandon(errno);

@@ -3,6 +3,7 @@
 #include "tests/vectorvault/index/IndexTestSupport.h"
 
 #include "vectorvault/VectorvaultError.h"
+#include "vectorvault/stores/AtomicFile.h"
 #include "vectorvault/stores/BinaryStore.h"
 #include "vectorvault/stores/JsonStore.h"
 
@@ -17,10 +18,13 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vectorvault;
 using Item = SimilarityIndex::IndexItem;
+
+Q_DECLARE_METATYPE(vectorvault::AtomicFile::Mode)
 
 namespace {
 
@@ -199,6 +203,81 @@ private Q_SLOTS:
         QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
         QCOMPARE(left, (QStringList{fileName, "link"}));
+    }
+
+    // A secret's file is its owner's alone, whatever the umask and the mode of the file it replaces; any other file
+    // keeps the mode of the file it replaces, or gets the usual mode less the umask.
+    void aWrittenFileTakesItsMode_data()
+    {
+        QTest::addColumn<AtomicFile::Mode>("mode");
+        QTest::addColumn<int>("before"); // no file before when negative
+        QTest::addColumn<int>("after");
+        QTest::newRow("new file") << AtomicFile::Mode::Kept << -1 << 0666;
+        QTest::newRow("replaced file") << AtomicFile::Mode::Kept << 0640 << 0640;
+        QTest::newRow("new secret") << AtomicFile::Mode::OwnerOnly << -1 << 0600;
+        QTest::newRow("secret over a widened file") << AtomicFile::Mode::OwnerOnly << 0644 << 0600;
+    }
+
+    void aWrittenFileTakesItsMode()
+    {
+        QFETCH(AtomicFile::Mode, mode);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("file"));
+        if (before >= 0) {
+            touch(path);
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(before)), 0);
+        }
+        const mode_t umask = ::umask(0);
+        AtomicFile::write(path, "contents", mode);
+        ::umask(umask);
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), after);
+        QCOMPARE(readFile(path), QByteArray("contents"));
+    }
+
+    // A symbolic link stays a link and the file it leads to is replaced; a FIFO in the file's place, reached through
+    // a link or not, is not a file of ours to replace.
+    void onlyARegularFileIsReplaced_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("file through a link") << false << true;
+        QTest::newRow("FIFO") << true << false;
+        QTest::newRow("FIFO through a link") << true << true;
+    }
+
+    void onlyARegularFileIsReplaced()
+    {
+        QFETCH(bool, fifo);
+        QFETCH(bool, link);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("target"));
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        else
+            touch(target);
+        const QString path = link ? folder.filePath(QStringLiteral("link")) : target;
+        if (link)
+            QCOMPARE(::symlink("target", QFile::encodeName(path).constData()), 0);
+        QString failure;
+        try {
+            AtomicFile::write(path, "new contents");
+        } catch (const VectorvaultError& error) {
+            failure = error.message();
+        }
+        QCOMPARE(QFileInfo(path).isSymLink(), link);
+        struct stat status {};
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &status), 0);
+        QCOMPARE(S_ISFIFO(status.st_mode), fifo);
+        if (fifo) {
+            QCOMPARE(failure, QStringLiteral("Failed to write %1: it is not a regular file").arg(path));
+        } else {
+            QCOMPARE(failure, QString());
+            QCOMPARE(readFile(target), QByteArray("new contents"));
+        }
     }
 
     // In a folder its user may write but not list, the folder refuses its sync once the new file has its name: the
