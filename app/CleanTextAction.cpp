@@ -9,6 +9,7 @@
 #include "services/SystemTextService.h"
 #include "services/UserNotificationSender.h"
 #include "services/chat/ChatService.h"
+#include "vectorvault/Continuation.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -76,19 +77,20 @@ QFuture<QString> CleanTextAction::readPrompt(Model model)
 {
     m_busy.setLoading(true);
     m_textService = std::make_unique<SystemTextService>(m_selectedText);
-    return m_textService->getSelectedText().then(this, [this, model](const std::optional<QString>& selectedText) {
-        // An empty selection has nothing to clean: the instruction alone would go to the model.
-        if (!selectedText || selectedText->isEmpty()) {
-            logLine(QStringLiteral("SHORTCUT> cannot get selected text"));
-            // Told whatever "showNotifications" says: the shortcut gave no other sign that it failed.
-            m_notifications.sendUserNotification(errorTitle, noSelectionMessage, m_settings.playSounds());
-            beepWhenWanted();
-            return QString();
-        }
-        logLine(QStringLiteral("SHORTCUT INPUT> \\\\ ") + contentSize(*selectedText));
-        logLine(QStringLiteral("=> cleanText,Querying... ") + rawValue(model));
-        return cleanTextPrompt(*selectedText);
-    });
+    return vectorvault::continueOn(this, m_textService->getSelectedText())
+        .then([this, model](const std::optional<QString>& selectedText) {
+            // An empty selection has nothing to clean: the instruction alone would go to the model.
+            if (!selectedText || selectedText->isEmpty()) {
+                logLine(QStringLiteral("SHORTCUT> cannot get selected text"));
+                // Told whatever "showNotifications" says: the shortcut gave no other sign that it failed.
+                m_notifications.sendUserNotification(errorTitle, noSelectionMessage, m_settings.playSounds());
+                beepWhenWanted();
+                return QString();
+            }
+            logLine(QStringLiteral("SHORTCUT INPUT> \\\\ ") + contentSize(*selectedText));
+            logLine(QStringLiteral("=> cleanText,Querying... ") + rawValue(model));
+            return cleanTextPrompt(*selectedText);
+        });
 }
 
 void CleanTextAction::endWithoutAnswer(ChatTask::Outcome outcome)
@@ -117,8 +119,8 @@ void CleanTextAction::applySelectionResult(const std::optional<QString>& answer,
     m_busy.setLoading(false);
     if (answer) {
         const QString text = *answer;
-        m_textService->replaceSelectedText(text).then(
-            this, [this, text](SelectedTextBackend::WriteResult result) { reportWriteBack(result, text); });
+        vectorvault::continueOn(this, m_textService->replaceSelectedText(text))
+            .then([this, text](SelectedTextBackend::WriteResult result) { reportWriteBack(result, text); });
         return;
     }
     if (error) {

@@ -1,5 +1,7 @@
 #include "services/SystemTextService.h"
 
+#include "vectorvault/Continuation.h"
+
 namespace quillwork {
 
 SystemTextService::SystemTextService(SelectedTextBackend& backend, QObject* parent)
@@ -9,13 +11,14 @@ SystemTextService::SystemTextService(SelectedTextBackend& backend, QObject* pare
 
 QFuture<std::optional<QString>> SystemTextService::getSelectedText()
 {
-    return m_backend.readSelection().then(this, [this](const std::optional<TextSelection>& selection) {
-        if (!selection) {
-            return std::optional<QString>();
-        }
-        m_selection = selection;
-        return std::optional<QString>(selection->text);
-    });
+    return vectorvault::continueOn(this, m_backend.readSelection())
+        .then([this](const std::optional<TextSelection>& selection) {
+            if (!selection) {
+                return std::optional<QString>();
+            }
+            m_selection = selection;
+            return std::optional<QString>(selection->text);
+        });
 }
 
 QFuture<SelectedTextBackend::WriteResult> SystemTextService::replaceSelectedText(const QString& text)

@@ -508,6 +508,19 @@ SelectedTextBackend::WriteResult replaceSelectionNow(const TextSelection& select
                                                                                            : WriteResult::failed;
 }
 
+// Looks the focus up on the AT-SPI thread and hands on what `take` makes of it there: the back-end is no object with
+// a thread of its own to continue on. Its destructor waits for every job: the set of applications outlives them.
+template <typename Take>
+auto lookUpFocus(const std::shared_ptr<QThreadPool>& thread, std::unordered_set<std::string>& askedApplications,
+                 quint32 process, Take take)
+{
+    const QDeadlineTimer bound(AtspiSelectedTextBackend::lookUpBoundMs);
+    return QtConcurrent::run(
+        thread.get(), [&askedApplications, process, bound, weakThread = std::weak_ptr(thread), take = std::move(take)] {
+            return runAtspiJob([&] { return take(readFocusNow(process, bound, weakThread, askedApplications)); });
+        });
+}
+
 } // namespace
 
 AtspiSelectedTextBackend::AtspiSelectedTextBackend()
@@ -526,16 +539,12 @@ AtspiSelectedTextBackend::~AtspiSelectedTextBackend()
 
 QFuture<AtspiFocus> AtspiSelectedTextBackend::readFocus(quint32 process)
 {
-    const QDeadlineTimer bound(lookUpBoundMs);
-    // The destructor waits for every job: the set outlives them.
-    return QtConcurrent::run(m_thread.get(), [this, process, bound, thread = std::weak_ptr(m_thread)] {
-        return runAtspiJob([&] { return readFocusNow(process, bound, thread, m_askedApplications); });
-    });
+    return lookUpFocus(m_thread, m_askedApplications, process, [](AtspiFocus focus) { return focus; });
 }
 
 QFuture<std::optional<TextSelection>> AtspiSelectedTextBackend::readSelection()
 {
-    return readFocus().then([](const AtspiFocus& focus) { return focus.selection; });
+    return lookUpFocus(m_thread, m_askedApplications, 0, [](AtspiFocus focus) { return std::move(focus.selection); });
 }
 
 QFuture<SelectedTextBackend::WriteResult> AtspiSelectedTextBackend::replaceSelection(const TextSelection& selection,

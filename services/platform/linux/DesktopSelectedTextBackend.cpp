@@ -2,6 +2,7 @@
 
 #include "services/platform/linux/WindowSelectionElement.h"
 #include "services/platform/linux/X11SelectionPaste.h"
+#include "vectorvault/Continuation.h"
 
 #include <QPromise>
 #include <QTimer>
@@ -41,23 +42,21 @@ QFuture<std::optional<TextSelection>> DesktopSelectedTextBackend::readSelection(
     read->window = m_paste->activeWindow();
     QFuture<std::optional<TextSelection>> result = read->promise.future();
     read->promise.start();
-    m_accessibility.readFocus(m_paste->processOf(read->window))
-        .then(this,
-              [this, read](const AtspiFocus& focus) {
-                  read->focus = focus;
-                  settleWhenKnown(read);
-              })
-        .onCanceled(this, [this, read] {
+    vectorvault::continueOn(this, m_accessibility.readFocus(m_paste->processOf(read->window)))
+        .then([this, read](const AtspiFocus& focus) {
+            read->focus = focus;
+            settleWhenKnown(read);
+        })
+        .onCanceled([this, read] {
             read->focus = AtspiFocus{};
             settleWhenKnown(read);
         });
-    m_paste->primarySelectionOf(read->window)
-        .then(this,
-              [this, read](const PrimarySelection& primary) {
-                  read->primary = primary;
-                  settleWhenKnown(read);
-              })
-        .onCanceled(this, [this, read] {
+    vectorvault::continueOn(this, m_paste->primarySelectionOf(read->window))
+        .then([this, read](const PrimarySelection& primary) {
+            read->primary = primary;
+            settleWhenKnown(read);
+        })
+        .onCanceled([this, read] {
             read->primary = PrimarySelection{};
             settleWhenKnown(read);
         });
@@ -150,18 +149,20 @@ QFuture<bool> DesktopSelectedTextBackend::stillSelected(const std::shared_ptr<co
     const PrimarySelectionState atRead = element->primaryAtRead();
     if (atRead.watching) {
         // Nothing pressed and PRIMARY untouched since the read: the selection stands as it was.
-        return m_paste->primaryState().then(
-            [atRead](const PrimarySelectionState& now) { return now.unchangedSince(atRead); });
+        return vectorvault::continueOn(this, m_paste->primaryState()).then([atRead](const PrimarySelectionState& now) {
+            return now.unchangedSince(atRead);
+        });
     }
     // Without a witness of the user's presses, the accessibility bus must still show the same selection.
     if (!element->accessibleSelection()) {
         return QtFuture::makeReadyFuture(false);
     }
     const TextSelection expected = *element->accessibleSelection();
-    return m_accessibility.readFocus(m_paste->processOf(element->window())).then([expected](const AtspiFocus& focus) {
-        return focus.selection && focus.selection->start == expected.start && focus.selection->end == expected.end &&
-               focus.selection->text == expected.text;
-    });
+    return vectorvault::continueOn(this, m_accessibility.readFocus(m_paste->processOf(element->window())))
+        .then([expected](const AtspiFocus& focus) {
+            return focus.selection && focus.selection->start == expected.start &&
+                   focus.selection->end == expected.end && focus.selection->text == expected.text;
+        });
 }
 
 } // namespace quillwork

@@ -3,6 +3,7 @@
 #include "services/platform/linux/ClipboardSnapshot.h"
 #include "services/platform/linux/WatchedTextMimeData.h"
 #include "services/platform/linux/X11SelectionWorker.h"
+#include "vectorvault/Continuation.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -167,23 +168,21 @@ QFuture<SelectedTextBackend::WriteResult> X11SelectionPaste::paste(quint32 windo
     run->window = window;
     QFuture<SelectedTextBackend::WriteResult> result = run->promise.future();
     run->promise.start();
-    stillSelected()
-        .then(this,
-              [this, run, answer](bool selected) {
-                  // The user moved on meanwhile: the paste would land elsewhere, or over something else.
-                  if (!selected || activeWindow() != run->window) {
-                      finish(run, SelectedTextBackend::WriteResult::selectionChanged);
-                      return;
-                  }
-                  m_selections->clipboardSnapshot()
-                      .then(this,
-                            [this, run, answer](const ClipboardSnapshot& usersClipboard) {
-                                run->usersClipboard = usersClipboard;
-                                putAnswerOnClipboard(run, answer);
-                            })
-                      .onCanceled(this, [this, run] { finish(run, SelectedTextBackend::WriteResult::failed); });
-              })
-        .onCanceled(this, [this, run] { finish(run, SelectedTextBackend::WriteResult::selectionChanged); });
+    vectorvault::continueOn(this, stillSelected())
+        .then([this, run, answer](bool selected) {
+            // The user moved on meanwhile: the paste would land elsewhere, or over something else.
+            if (!selected || activeWindow() != run->window) {
+                finish(run, SelectedTextBackend::WriteResult::selectionChanged);
+                return;
+            }
+            vectorvault::continueOn(this, m_selections->clipboardSnapshot())
+                .then([this, run, answer](const ClipboardSnapshot& usersClipboard) {
+                    run->usersClipboard = usersClipboard;
+                    putAnswerOnClipboard(run, answer);
+                })
+                .onCanceled([this, run] { finish(run, SelectedTextBackend::WriteResult::failed); });
+        })
+        .onCanceled([this, run] { finish(run, SelectedTextBackend::WriteResult::selectionChanged); });
     return result;
 }
 

@@ -2,6 +2,7 @@
 // separate processes on the test desktop, each with a focused field holding a selection.
 #include "services/platform/linux/AtspiSelectedTextBackend.h"
 #include "tests/support/TargetProgram.h"
+#include "vectorvault/Continuation.h"
 
 #include <QEventLoop>
 #include <QProcess>
@@ -21,7 +22,7 @@ namespace {
 template <typename T> T await(QFuture<T> future)
 {
     QEventLoop loop;
-    future.then(&loop, [&loop](const T&) { loop.quit(); });
+    vectorvault::whenFinished(future, &loop, [&loop](const QFuture<T>&) { loop.quit(); });
     QTimer::singleShot(30000, &loop, [] { qFatal("the accessibility call did not finish"); });
     if (!future.isFinished()) {
         loop.exec();
