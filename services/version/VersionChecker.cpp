@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "services/web/UrlContents.h"
+#include "vectorvault/Continuation.h"
 
 namespace quillwork {
 
@@ -31,11 +32,12 @@ QFuture<void> VersionChecker::checkVersion()
     QUrl current = m_productSite;
     current.setPath(current.path().chopped(current.path().endsWith(QLatin1Char('/')) ? 1 : 0) +
                     QStringLiteral("/downloads/current"));
-    return getUrlContents(m_network, current).then(this, [this](const std::optional<QString>& text) {
-        if (text) {
-            setLatestVersion(text->trimmed());
-        }
-    });
+    return vectorvault::continueOn(this, getUrlContents(m_network, current))
+        .then([this](const std::optional<QString>& text) {
+            if (text) {
+                setLatestVersion(text->trimmed());
+            }
+        });
 }
 
 void VersionChecker::setLatestVersion(const QString& version)

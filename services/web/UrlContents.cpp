@@ -6,6 +6,7 @@
 #include "services/web/AddressReach.h"
 #include "services/web/MainText.h"
 #include "services/web/WebLinks.h"
+#include "vectorvault/Continuation.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -76,6 +77,23 @@ QString failureBelowHttp(QNetworkReply::NetworkError error)
         return because;
     return because + QLatin1Char(' ') +
            tr("If the server serves only plain http, give its address with http:// in front.");
+}
+
+// The page's main text, or why there is none; CPU work for a large page.
+FetchedPage mainTextOf(const QString& page)
+{
+    if (nestsTooDeeply(page)) {
+        logLine(QStringLiteral("Error(getUrlContents,parsing): markup nested deeper than %1 levels")
+                    .arg(maximumMarkupDepth));
+        return {
+            std::nullopt,
+            tr("The page nests its markup more than %1 levels deep, so it cannot be read.").arg(maximumMarkupDepth)};
+    }
+    if (std::optional<QString> text = extractMainText(page)) {
+        return {std::move(text), {}};
+    }
+    logLine(QStringLiteral("Error(getUrlContents,parsing): the page has no body"));
+    return {std::nullopt, tr("The page has no text to read.")};
 }
 
 // Far more than a page's address needs: past it the server redirects in a loop.
@@ -212,19 +230,9 @@ void readReply(QNetworkReply& reply, const SharedFetch& fetch)
         return;
     }
     // Parsing a large page is CPU work: keep it off the event loop.
-    QtConcurrent::run([page = std::move(page)]() -> FetchedPage {
-        if (nestsTooDeeply(page)) {
-            logLine(QStringLiteral("Error(getUrlContents,parsing): markup nested deeper than %1 levels")
-                        .arg(maximumMarkupDepth));
-            return {std::nullopt, tr("The page nests its markup more than %1 levels deep, so it cannot be read.")
-                                      .arg(maximumMarkupDepth)};
-        }
-        if (std::optional<QString> text = extractMainText(page)) {
-            return {std::move(text), {}};
-        }
-        logLine(QStringLiteral("Error(getUrlContents,parsing): the page has no body"));
-        return {std::nullopt, tr("The page has no text to read.")};
-    }).then([fetch](FetchedPage fetched) { finishWith(fetch->promise, std::move(fetched)); });
+    vectorvault::whenFinished(
+        QtConcurrent::run(mainTextOf, std::move(page)), &fetch->network,
+        [fetch](const QFuture<FetchedPage>& parsed) { vectorvault::settle(fetch->promise, parsed); });
 }
 
 void get(const SharedFetch& fetch, const QUrl& url)
@@ -285,7 +293,9 @@ QFuture<FetchedPage> fetchPage(QNetworkAccessManager& network, const QUrl& url, 
 
 QFuture<std::optional<QString>> getUrlContents(QNetworkAccessManager& network, const QUrl& url, UrlFetchLimits limits)
 {
-    return fetchPage(network, url, limits).then([](const FetchedPage& page) { return page.text; });
+    return vectorvault::continueOn(&network, fetchPage(network, url, limits)).then([](const FetchedPage& page) {
+        return page.text;
+    });
 }
 
 } // namespace quillwork
