@@ -6,6 +6,7 @@
 #include "services/clients/OpenAIClient.h"
 #include "services/network/ServiceFailure.h"
 #include "services/network/ShownAddress.h"
+#include "vectorvault/Continuation.h"
 
 namespace quillwork {
 
@@ -44,17 +45,16 @@ QPointer<ChatTask> ChatService::send(Model model, bool stream, QObject* receiver
             task->endSoon(ChatTask::Outcome::noBackEnd);
             return;
         }
-        prepare()
-            .then(task,
-                  [this, task, model, stream](const QString& prompt) {
-                      if (task->isFinished())
-                          return;
-                      if (prompt.isEmpty())
-                          task->endSoon(ChatTask::Outcome::notAsked);
-                      else
-                          query(task, model, prompt, stream);
-                  })
-            .onCanceled(task, [task] { task->endSoon(ChatTask::Outcome::notAsked); });
+        vectorvault::continueOn(task, prepare())
+            .then([this, task, model, stream](const QString& prompt) {
+                if (task->isFinished())
+                    return;
+                if (prompt.isEmpty())
+                    task->endSoon(ChatTask::Outcome::notAsked);
+                else
+                    query(task, model, prompt, stream);
+            })
+            .onCanceled([task] { task->endSoon(ChatTask::Outcome::notAsked); });
     };
     // Tokens kept in the keyring are known once it has answered; the other back-ends need none.
     if (carriesToken(info(model).provider))
