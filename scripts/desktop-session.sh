@@ -3,7 +3,8 @@
 #
 #   scripts/desktop-session.sh [start]   start the services (reused when they still answer), write $STATE/env.sh
 #   scripts/desktop-session.sh status    show what is running
-#   scripts/desktop-session.sh stop      stop what this script started (by pid files only)
+#   scripts/desktop-session.sh stop      stop what this script started (by pid files only, each believed only while
+#                                        its process is still the service it names)
 #   then in the test shell:              source "$STATE/env.sh"
 #   scripts/desktop-session.sh run COMMAND [ARGUMENT...]
 #                                        start, run COMMAND inside the session, then stop what this call started,
@@ -28,17 +29,70 @@ pid_alive() { # a zombie counts as dead: PID 1 does not always reap orphans here
     local st
     st=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $st != Z* ]]
 }
-alive() { [ -f "$1" ] && pid_alive "$(cat "$1")"; }
-wait_for() { # wait_for SECONDS WHAT COMMAND...
-    local secs=$1 what=$2
-    shift 2
+pid_gone() { ! pid_alive "$1"; }
+wait_until() { # wait_until SECONDS COMMAND...: whether COMMAND succeeded within SECONDS
+    local secs=$1 i
+    shift
     for ((i = 0; i < secs * 10; i++)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    log "FAILED: $what did not come up in ${secs}s"
     return 1
 }
-spawn() { # spawn NAME COMMAND... : detached, logs to $STATE/NAME.log, pid in $STATE/NAME.pid
-    local name=$1
-    shift
+wait_for() { # wait_for SECONDS WHAT COMMAND...
+    wait_until "$1" "${@:3}" && return 0
+    log "FAILED: $2 did not come up in $1s"
+    return 1
+}
+
+# The command line each service runs with: the one it is started with, and the one its pid file is checked against.
+service_command() { # service_command NAME: sets the array `cmdline`
+    case $1 in
+    xvfb) cmdline=(Xvfb ":$N" -screen 0 1920x1080x24 -nolisten tcp -noreset) ;;
+    dbus) cmdline=(dbus-daemon --config-file="$STATE/session.conf" --nofork --nosyslog) ;;
+    atspi) cmdline=("$(dpkg -L at-spi2-core | grep -m1 '/at-spi-bus-launcher$')" --launch-immediately) ;;
+    openbox) cmdline=(openbox --sm-disable) ;;
+    trayer) cmdline=(trayer --edge top --align right --widthtype request --height 24 --SetDockType true
+        --transparent false) ;;
+    # as root PulseAudio warns that it is not meant to run as root, and runs anyway (per-user mode)
+    pulse) cmdline=(pulseaudio --daemonize=no -n -F "$STATE/ci.pa" --exit-idle-time=-1 --log-target=stderr) ;;
+    feeder) cmdline=(pacat -p -d vmic_sink --latency-msec=20 --rate=44100 --channels=1 --format=s16le /dev/zero) ;;
+    esac
+}
+
+# Whether the process PID was started no later than FILE was written: a pid is reused only once its process has
+# ended, so a younger process holding it is another one. The two clocks are read a moment apart and the
+# boot-time one counts in hundredths of a second; a second of slack covers both.
+started_before() { # started_before PID FILE
+    local line fields uptime written process_age file_age
+    line=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    read -ra fields <<<"${line##*) }" # after the command name, which may hold spaces and parentheses
+    read -r uptime _ </proc/uptime
+    written=$(stat -c %.6Y "$2") || return 1
+    # in hundredths of a second; the process's start is field 22, in clock ticks since boot
+    process_age=$((10#${uptime/./} - fields[19] * 100 / $(getconf CLK_TCK)))
+    file_age=$(((${EPOCHREALTIME/./} - ${written/./}) / 10000))
+    ((process_age + 100 >= file_age))
+}
+
+# Whether NAME's pid file names the service this script started from it: the command line it was given, started
+# before the file was written. A pid outlives its process in the file (a crash, a reboot) and may come back as
+# anything, a process of someone else's included.
+runs_as_started() { # runs_as_started NAME
+    local file=$STATE/$1.pid pid running cmdline
+    pid=$(cat "$file" 2>/dev/null) && [[ $pid =~ ^[0-9]+$ ]] || return 1
+    mapfile -d '' -t running 2>/dev/null <"/proc/$pid/cmdline" || return 1 # empty for a zombie
+    service_command "$1"
+    [[ ${running[*]@Q} == "${cmdline[*]@Q}" ]] && started_before "$pid" "$file"
+}
+
+# The one check before a pid file is believed; one that names anything else is stale and removed.
+ours() { # ours NAME
+    runs_as_started "$1" && return 0
+    rm -f "$STATE/$1.pid"
+    return 1
+}
+
+spawn() { # spawn NAME : its command detached, logs to $STATE/NAME.log, pid in $STATE/NAME.pid
+    local name=$1 cmdline
+    service_command "$name"
     (
         # The daemon outlives this script: it keeps none of the caller's descriptors, or a lock the caller holds
         # (a landing's, say) would stay held for as long as the daemon runs.
@@ -46,9 +100,24 @@ spawn() { # spawn NAME COMMAND... : detached, logs to $STATE/NAME.log, pid in $S
             fd=${fd##*/}
             if ((fd > 2)); then eval "exec $fd>&-" 2>/dev/null || true; fi
         done
-        exec setsid "$@" >"$STATE/$name.log" 2>&1 </dev/null
+        exec setsid "${cmdline[@]}" >"$STATE/$name.log" 2>&1 </dev/null
     ) &
     echo $! >"$STATE/$name.pid"
+    # Until the child has become the service it is a copy of this script, which the check would take for a stranger.
+    wait_for 10 "$name" runs_as_started "$name"
+}
+
+stop_service() { # stop_service NAME: only what its pid file names and the check confirms
+    local pid
+    ours "$1" || return 0
+    pid=$(cat "$STATE/$1.pid")
+    kill "$pid" 2>/dev/null || true
+    if wait_until 10 pid_gone "$pid"; then
+        rm -f "$STATE/$1.pid"
+        log "stopped $1"
+    else
+        log "FAILED: $1 (pid $pid) did not end in 10s; its pid file stays for the next stop"
+    fi
 }
 
 write_env() {
@@ -68,14 +137,14 @@ start_xvfb() {
     if xdpyinfo -display ":$N" >/dev/null 2>&1; then log "Xvfb :$N already up"; return; fi
     local lock=/tmp/.X$N-lock
     if [ -f "$lock" ] && ! pid_alive "$(tr -d ' ' <"$lock")"; then rm -f "$lock" "/tmp/.X11-unix/X$N"; fi
-    spawn xvfb Xvfb ":$N" -screen 0 1920x1080x24 -nolisten tcp -noreset
+    spawn xvfb
     wait_for 10 "Xvfb :$N" xdpyinfo -display ":$N"
     log "Xvfb :$N started"
 }
 
 start_wm() {
-    if alive "$STATE/openbox.pid"; then log "window manager already up"; return; fi
-    spawn openbox openbox --sm-disable
+    if ours openbox; then log "window manager already up"; return; fi
+    spawn openbox
     wait_for 10 "window manager" xprop -root _NET_SUPPORTING_WM_CHECK
     log "window manager started"
 }
@@ -115,7 +184,7 @@ start_dbus() {
     if [ -S "$BUS" ] && bus_answers >/dev/null 2>&1; then log "session bus already up"; return; fi
     rm -f "$BUS"
     write_bus_config
-    spawn dbus dbus-daemon --config-file="$STATE/session.conf" --nofork --nosyslog
+    spawn dbus
     wait_for 10 "session bus" bus_answers
     log "session bus started"
 }
@@ -136,8 +205,8 @@ start_atspi() {
     if atspi_ok; then
         log "AT-SPI bus already up"
     else
-        if alive "$STATE/atspi.pid"; then kill "$(cat "$STATE/atspi.pid")"; sleep 0.3; fi
-        spawn atspi "$(dpkg -L at-spi2-core | grep -m1 '/at-spi-bus-launcher$')" --launch-immediately
+        stop_service atspi
+        spawn atspi
         wait_for 10 "AT-SPI bus" atspi_ok
         log "AT-SPI bus started"
     fi
@@ -147,8 +216,8 @@ start_atspi() {
 }
 
 start_tray() {
-    if alive "$STATE/trayer.pid"; then log "tray host already up"; return; fi
-    spawn trayer trayer --edge top --align right --widthtype request --height 24 --SetDockType true --transparent false
+    if ours trayer; then log "tray host already up"; return; fi
+    spawn trayer
     wait_for 10 "tray host" xdotool search --class trayer
     log "tray host started"
 }
@@ -166,17 +235,16 @@ load-module module-virtual-source source_name=vmic master=vmic_sink.monitor sour
 set-default-sink speaker
 set-default-source vmic
 PA
-        # as root PulseAudio warns that it is not meant to run as root, and runs anyway (per-user mode)
-        spawn pulse pulseaudio --daemonize=no -n -F "$STATE/ci.pa" --exit-idle-time=-1 --log-target=stderr
+        spawn pulse
         wait_for 10 "PulseAudio" pactl info
         log "PulseAudio started"
     fi
     # A low-latency stream of silence into the microphone's sink: without it the monitor delivers its first
     # samples only after about 2 s and short recordings come out short.
-    if alive "$STATE/feeder.pid"; then
+    if ours feeder; then
         log "microphone feeder already up"
     else
-        spawn feeder pacat -p -d vmic_sink --latency-msec=20 --rate=44100 --channels=1 --format=s16le /dev/zero
+        spawn feeder
         log "microphone feeder started"
     fi
     if [ ! -s "$STATE/speech44k.wav" ]; then
@@ -189,10 +257,7 @@ PA
 services=(feeder pulse trayer openbox atspi dbus xvfb)
 
 stop_services() {
-    for s in "$@"; do
-        if alive "$STATE/$s.pid"; then kill "$(cat "$STATE/$s.pid")" && log "stopped $s"; fi
-        rm -f "$STATE/$s.pid"
-    done
+    for s in "$@"; do stop_service "$s"; done
 }
 
 start_all() {
@@ -218,7 +283,7 @@ end_run() { # end_run STATUS
 }
 run_inside() {
     local s outcome=0
-    for s in "${services[@]}"; do alive "$STATE/$s.pid" || run_started+=("$s"); done
+    for s in "${services[@]}"; do ours "$s" || run_started+=("$s"); done
     if [[ ${QUILLWORK_KEEP_DESKTOP:-0} == 1 ]]; then run_started=(); fi
     trap 'stop_services "${run_started[@]}"' EXIT
     # bash runs a trap only once the command it waits for has ended, but it leaves `wait` at once: the command runs
@@ -236,7 +301,7 @@ run_inside() {
 
 status() {
     for s in xvfb openbox dbus atspi trayer pulse feeder; do
-        printf '%-8s %s\n' "$s" "$(alive "$STATE/$s.pid" && echo "running (pid $(cat "$STATE/$s.pid"))" || echo "not running from this script")"
+        printf '%-8s %s\n' "$s" "$(ours "$s" && echo "running (pid $(cat "$STATE/$s.pid"))" || echo "not running from this script")"
     done
 }
 

@@ -1,5 +1,6 @@
 // The test desktop's `run`: the command runs inside the session, and what the call started is gone when it
 // returns, whatever the command's outcome, while a session that was already up, or one asked to be kept, stays.
+// A pid file left behind that names some other process is not believed, and that process is never signalled.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void cleanup();
     void runLeavesOnlyWhatWasThereBefore_data();
     void runLeavesOnlyWhatWasThereBefore();
+    void stopLeavesAProcessAStalePidFileNames();
     void aSignalEndsTheCommandAndTheSession();
 
 private:
@@ -55,6 +57,9 @@ private:
     QList<qint64> pidsSeenInside() const;
     QProcess* script(const QStringList& arguments, bool keep = false);
     QString marker() const { return m_state->filePath(QStringLiteral("inside")); }
+    // A process of the test's own that the session has nothing to do with.
+    QProcess* unrelatedProcess();
+    void writePidFile(const QString& service, qint64 pid) const;
 
     std::unique_ptr<QTemporaryDir> m_state;
     int m_display = -1;
@@ -95,6 +100,21 @@ QProcess* DesktopSessionTest::script(const QStringList& arguments, bool keep)
     return m_processes.back().get();
 }
 
+QProcess* DesktopSessionTest::unrelatedProcess()
+{
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    m_processes.push_back(std::move(process));
+    return m_processes.back().get();
+}
+
+void DesktopSessionTest::writePidFile(const QString& service, qint64 pid) const
+{
+    QFile file(m_state->filePath(service + QStringLiteral(".pid")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::number(pid) + '\n');
+}
+
 QList<qint64> DesktopSessionTest::pidsSeenInside() const
 {
     QList<qint64> pids;
@@ -114,9 +134,12 @@ void DesktopSessionTest::runLeavesOnlyWhatWasThereBefore_data()
     QTest::addColumn<bool>("upBefore");
     QTest::addColumn<bool>("keep");
     QTest::addColumn<bool>("upAfter");
-    QTest::newRow("started by the run: stopped") << false << false << false;
-    QTest::newRow("already up: kept") << true << false << true;
-    QTest::newRow("asked to keep: kept") << false << true << true;
+    QTest::addColumn<QString>("stalePidFile"); // names an unrelated process before the run
+    QTest::newRow("started by the run: stopped") << false << false << false << QString();
+    QTest::newRow("already up: kept") << true << false << true << QString();
+    QTest::newRow("asked to keep: kept") << false << true << true << QString();
+    QTest::newRow("stale window manager pid: started, stopped") << false << false << false << QStringLiteral("openbox");
+    QTest::newRow("stale X server pid: started, stopped") << false << false << false << QStringLiteral("xvfb");
 }
 
 void DesktopSessionTest::runLeavesOnlyWhatWasThereBefore()
@@ -124,16 +147,25 @@ void DesktopSessionTest::runLeavesOnlyWhatWasThereBefore()
     QFETCH(bool, upBefore);
     QFETCH(bool, keep);
     QFETCH(bool, upAfter);
+    QFETCH(QString, stalePidFile);
+    QProcess* unrelated = nullptr;
+    if (!stalePidFile.isEmpty()) {
+        unrelated = unrelatedProcess();
+        QVERIFY(unrelated->waitForStarted());
+        writePidFile(stalePidFile, unrelated->processId());
+    }
     if (upBefore) {
         QProcess* start = script({QStringLiteral("start")});
         QVERIFY(start->waitForFinished(60000));
         QCOMPARE(start->exitCode(), 0);
     }
 
-    // The command reaches the session's display and bus, records what runs, and fails: its status comes back.
-    const QString command = QStringLiteral("xdpyinfo >/dev/null && dbus-send --session --dest=org.freedesktop.DBus "
-                                           "/org/freedesktop/DBus org.freedesktop.DBus.GetId && cat \"$0\"/*.pid > "
-                                           "\"$1\" && exit 3");
+    // The command reaches the session's display, window manager and bus, records what runs, and fails: its status
+    // comes back.
+    const QString command = QStringLiteral(
+        "xdpyinfo >/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && dbus-send --session "
+        "--dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetId && cat \"$0\"/*.pid > \"$1\" && "
+        "exit 3");
     QProcess* run = script(
         {QStringLiteral("run"), QStringLiteral("sh"), QStringLiteral("-c"), command, m_state->path(), marker()}, keep);
     QVERIFY(run->waitForFinished(60000));
@@ -149,6 +181,25 @@ void DesktopSessionTest::runLeavesOnlyWhatWasThereBefore()
             QTRY_VERIFY2(!processLives(pid), qPrintable(QString::number(pid)));
         }
     }
+    if (unrelated) {
+        QVERIFY(processLives(unrelated->processId()));
+    }
+}
+
+void DesktopSessionTest::stopLeavesAProcessAStalePidFileNames()
+{
+    QProcess* unrelated = unrelatedProcess();
+    QVERIFY(unrelated->waitForStarted());
+    for (const QString& service : services) {
+        writePidFile(service, unrelated->processId());
+    }
+
+    QProcess* stop = script({QStringLiteral("stop")});
+    QVERIFY(stop->waitForFinished(30000));
+    QCOMPARE(stop->exitCode(), 0);
+
+    QVERIFY(processLives(unrelated->processId()));
+    QCOMPARE(QDir(m_state->path()).entryList({QStringLiteral("*.pid")}), QStringList()); // removed as stale
 }
 
 void DesktopSessionTest::aSignalEndsTheCommandAndTheSession()
