@@ -8,9 +8,10 @@
 #   then in the test shell:              source "$STATE/env.sh"
 #   scripts/desktop-session.sh run COMMAND [ARGUMENT...]
 #                                        start, run COMMAND inside the session, then stop what this call started,
-#                                        whatever COMMAND's outcome; exits with COMMAND's status. Services that
-#                                        were already up stay up; QUILLWORK_KEEP_DESKTOP=1 keeps everything (to
-#                                        look at a failure afterwards).
+#                                        whatever COMMAND's outcome; exits with COMMAND's status. SIGTERM, SIGINT
+#                                        or SIGHUP ends COMMAND with what it started (its process group) first.
+#                                        Services that were already up stay up; QUILLWORK_KEEP_DESKTOP=1 keeps
+#                                        everything (to look at a failure afterwards).
 #
 # Services: Xvfb with one 1920x1080 screen (the size most users' screens have, and the one the screen-capture tests
 # read small text at), the openbox window manager, a private D-Bus session bus, the AT-SPI bus with accessibility
@@ -24,12 +25,15 @@ N=${QUILLWORK_DISPLAY_NUM:-99}
 RUNTIME=$STATE/runtime   # XDG_RUNTIME_DIR (mode 0700, as Qt and PulseAudio want)
 BUS=$STATE/bus           # session bus socket at a fixed path, so a second run finds it
 
-log() { printf '[desktop-session %s] %s\n' "$(date +%T.%3N)" "$*"; }
+log() { printf '[desktop-session %s] %s\n' "$(date +%T.%3N)" "$*" || true; } # whoever reads it may be gone
 pid_alive() { # a zombie counts as dead: PID 1 does not always reap orphans here
     local st
     st=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $st != Z* ]]
 }
 pid_gone() { ! pid_alive "$1"; }
+group_gone() { # no live process is left in the process group
+    ps -e -o pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { found = 1 } END { exit found }'
+}
 wait_until() { # wait_until SECONDS COMMAND...: whether COMMAND succeeded within SECONDS
     local secs=$1 i
     shift
@@ -273,10 +277,13 @@ start_all() {
 # Runs a command inside the session and leaves the machine as it found it: a test run must not leave an X server,
 # a bus and a sound server behind on a user's machine, while a session a developer started by hand stays theirs.
 run_started=() # the services this call started, which it stops
-run_child=     # the command under way
+run_child=     # the command under way, leader of a process group of its own
 end_run() { # end_run STATUS
     if [ -n "$run_child" ]; then
-        kill -TERM "$run_child" 2>/dev/null || true
+        # The whole group: ctest's tests are its children, and would go on without a display. Until it is reaped the
+        # command's pid, and with it the group's number, stays taken.
+        kill -TERM -- "-$run_child" 2>/dev/null || true
+        if ! wait_until 10 group_gone "$run_child"; then kill -KILL -- "-$run_child" 2>/dev/null || true; fi
         wait "$run_child" || true
     fi
     exit "$1"
@@ -285,14 +292,18 @@ run_inside() {
     local s outcome=0
     for s in "${services[@]}"; do ours "$s" || run_started+=("$s"); done
     if [[ ${QUILLWORK_KEEP_DESKTOP:-0} == 1 ]]; then run_started=(); fi
-    trap 'stop_services "${run_started[@]}"' EXIT
+    # A signal to a whole process group ends this script's reader too: a write to it must not end the script before
+    # it has stopped what it started.
+    trap 'trap "" PIPE; stop_services "${run_started[@]}"' EXIT
     # bash runs a trap only once the command it waits for has ended, but it leaves `wait` at once: the command runs
     # in the background (keeping this script's input), so a signal ends both and the EXIT trap still stops the rest.
+    # setsid makes the command the leader of a group that holds what it starts; it keeps the terminal as its input
+    # and output, and a Ctrl+C there reaches it through this script.
     trap 'end_run 129' HUP
     trap 'end_run 130' INT
     trap 'end_run 143' TERM
     start_all
-    "$@" <&0 &
+    setsid "$@" <&0 &
     run_child=$!
     wait "$run_child" || outcome=$?
     run_child=

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include <signal.h>
 
 namespace {
 
@@ -50,6 +50,7 @@ private Q_SLOTS:
     void runLeavesOnlyWhatWasThereBefore_data();
     void runLeavesOnlyWhatWasThereBefore();
     void stopLeavesAProcessAStalePidFileNames();
+    void aSignalEndsTheCommandAndTheSession_data();
     void aSignalEndsTheCommandAndTheSession();
 
 private:
@@ -202,19 +203,29 @@ void DesktopSessionTest::stopLeavesAProcessAStalePidFileNames()
     QCOMPARE(QDir(m_state->path()).entryList({QStringLiteral("*.pid")}), QStringList()); // removed as stale
 }
 
+void DesktopSessionTest::aSignalEndsTheCommandAndTheSession_data()
+{
+    QTest::addColumn<int>("sent");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
 void DesktopSessionTest::aSignalEndsTheCommandAndTheSession()
 {
-    const QString command = QStringLiteral("cat \"$0\"/*.pid > \"$1.tmp\" && echo $$ >> \"$1.tmp\" && "
-                                           "mv \"$1.tmp\" \"$1\" && exec sleep 600");
+    QFETCH(int, sent);
+    // The command starts a child and waits for it, as ctest waits for a test.
+    const QString command = QStringLiteral("sleep 600 & cat \"$0\"/*.pid > \"$1.tmp\" && printf '%s\\n' $$ $! >> "
+                                           "\"$1.tmp\" && mv \"$1.tmp\" \"$1\" && wait");
     QProcess* run =
         script({QStringLiteral("run"), QStringLiteral("sh"), QStringLiteral("-c"), command, m_state->path(), marker()});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker()), 60000);
-    run->terminate();
+    QCOMPARE(::kill(pid_t(run->processId()), sent), 0);
     QVERIFY(run->waitForFinished(30000));
-    QCOMPARE(run->exitCode(), 128 + SIGTERM);
+    QCOMPARE(run->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run->exitCode(), 128 + sent);
 
     const QList<qint64> pids = pidsSeenInside();
-    QCOMPARE(pids.size(), services.size() + 1); // the services and the command
+    QCOMPARE(pids.size(), services.size() + 2); // the services, the command and its child
     for (qint64 pid : pids) {
         QTRY_VERIFY2(!processLives(pid), qPrintable(QString::number(pid)));
     }
