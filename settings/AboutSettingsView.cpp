@@ -2,6 +2,7 @@
 
 #include "services/version/VersionChecker.h"
 #include "settings/SettingsStyle.h"
+#include "vectorvault/Continuation.h"
 #include "widgets/IconButtonName.h"
 #include "widgets/LoadingView.h"
 #include "widgets/symbols/SettingsIcons.h"
@@ -109,32 +110,35 @@ AboutSettingsView::~AboutSettingsView()
 
 QWidget* AboutSettingsView::versionBlock()
 {
-    auto* block = new LoadingView<bool>([this] { return m_versionChecker.checkVersion().then([] { return true; }); },
-                                        [this](bool) {
-                                            auto* lines = new QWidget;
-                                            auto* layout = new QVBoxLayout(lines);
-                                            layout->setContentsMargins(0, 0, 0, 0);
-                                            layout->setSpacing(0);
-                                            auto* notice = captionLabel(lines);
-                                            SettingsStyle::setTextColour(notice, QColor(0x1a, 0x73, 0xe8));
-                                            auto* version = captionLabel(lines);
-                                            SettingsStyle::makeGray(version);
-                                            version->setText(tr("Version %1").arg(VersionChecker::currentVersion()));
-                                            layout->addWidget(notice);
-                                            layout->addWidget(version);
-                                            // The notice follows the checker, also for a check made elsewhere.
-                                            const auto showNotice = [this, notice] {
-                                                const auto latest = m_versionChecker.latestVersion();
-                                                const bool shown = latest && m_versionChecker.isUpdateAvailable();
-                                                notice->setText(shown ? tr("Newest version available: %1").arg(*latest)
-                                                                      : QString());
-                                                notice->setVisible(shown);
-                                            };
-                                            showNotice();
-                                            connect(&m_versionChecker, &VersionChecker::changed, notice, showNotice);
-                                            return lines;
-                                        },
-                                        this);
+    const auto checkVersion = [this]() -> QFuture<bool> {
+        return vectorvault::continueOn(this, m_versionChecker.checkVersion()).then([] { return true; });
+    };
+    auto* block = new LoadingView<bool>(
+        checkVersion,
+        [this](bool) {
+            auto* lines = new QWidget;
+            auto* layout = new QVBoxLayout(lines);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
+            auto* notice = captionLabel(lines);
+            SettingsStyle::setTextColour(notice, QColor(0x1a, 0x73, 0xe8));
+            auto* version = captionLabel(lines);
+            SettingsStyle::makeGray(version);
+            version->setText(tr("Version %1").arg(VersionChecker::currentVersion()));
+            layout->addWidget(notice);
+            layout->addWidget(version);
+            // The notice follows the checker, also for a check made elsewhere.
+            const auto showNotice = [this, notice] {
+                const auto latest = m_versionChecker.latestVersion();
+                const bool shown = latest && m_versionChecker.isUpdateAvailable();
+                notice->setText(shown ? tr("Newest version available: %1").arg(*latest) : QString());
+                notice->setVisible(shown);
+            };
+            showNotice();
+            connect(&m_versionChecker, &VersionChecker::changed, notice, showNotice);
+            return lines;
+        },
+        this);
     return block;
 }
 

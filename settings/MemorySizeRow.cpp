@@ -4,6 +4,7 @@
 #include "memory/ui/WipeQuestion.h"
 #include "services/text/Units.h"
 #include "settings/SettingsStyle.h"
+#include "vectorvault/Continuation.h"
 #include "vectorvault/index/SimilarityIndex.h"
 
 #include <QHBoxLayout>
@@ -70,9 +71,9 @@ void MemorySizeRow::showSize()
 void MemorySizeRow::wipe()
 {
     m_failure->hide();
-    m_controller.emptyIndex()
-        .then(this, [this] { Q_EMIT wiped(); })
-        .onFailed(this, [this](const std::exception& error) {
+    vectorvault::continueOn(this, m_controller.emptyIndex())
+        .then([this] { Q_EMIT wiped(); })
+        .onFailed([this](const std::exception& error) {
             const QString reason = QString::fromUtf8(error.what());
             m_failure->setText(tr("The memory was emptied, but saving it failed: %1").arg(reason));
             m_failure->show();

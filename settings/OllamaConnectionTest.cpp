@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "services/clients/OllamaClient.h"
 #include "services/network/ShownAddress.h"
+#include "vectorvault/Continuation.h"
 
 #include <QTimer>
 
@@ -78,8 +79,8 @@ void OllamaConnectionTest::start(bool chat)
         continueWhenReachable(run, chat, address, addressProblem(address));
         return;
     }
-    m_backend.unreachableBecause(OllamaClient::baseUrlFrom(address))
-        .then(this, [this, run, chat, address](const std::optional<QString>& problem) {
+    vectorvault::continueOn(this, m_backend.unreachableBecause(OllamaClient::baseUrlFrom(address)))
+        .then([this, run, chat, address](const std::optional<QString>& problem) {
             continueWhenReachable(run, chat, address, problem);
         });
 }
@@ -103,9 +104,10 @@ void OllamaConnectionTest::continueWhenReachable(int run, bool chat, const QStri
         return;
     }
     Q_EMIT changed();
-    m_backend.fetchModels().then(this, [this, run, chat, address](const std::optional<QStringList>& models) {
-        continueWithModels(run, chat, address, models);
-    });
+    vectorvault::continueOn(this, m_backend.fetchModels())
+        .then([this, run, chat, address](const std::optional<QStringList>& models) {
+            continueWithModels(run, chat, address, models);
+        });
 }
 
 void OllamaConnectionTest::continueWithModels(int run, bool withChat, const QString& address,

@@ -283,8 +283,8 @@ private Q_SLOTS:
         OllamaConnectionTest test(settings, ollama.backend(), 1h);
         QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
         test.testConnection();
-        // testConnection has returned with the run in its pause, and the window keeps handling events meanwhile.
-        QVERIFY(test.ollamaModels());
+        // The run reaches its pause, and the window keeps handling events meanwhile.
+        QTRY_VERIFY(test.ollamaModels());
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
@@ -326,10 +326,10 @@ private Q_SLOTS:
         testing::TemporarySettings temporary;
         AppSettings settings;
         ScriptedOllama ollama;
-        OllamaConnectionTest test(settings, ollama.backend(), 200ms);
+        OllamaConnectionTest test(settings, ollama.backend(), 500ms);
         QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
         test.testConnection();
-        QVERIFY(test.ollamaModels()); // the first run is in its pause
+        QTRY_VERIFY(test.ollamaModels()); // the first run is in its pause
         test.testConnection();
         QTRY_COMPARE(ended.size(), 2);
         QCOMPARE(ollama.prompts.size(), 1);
@@ -340,10 +340,10 @@ private Q_SLOTS:
         testing::TemporarySettings temporary;
         AppSettings settings;
         ScriptedOllama ollama;
-        OllamaConnectionTest test(settings, ollama.backend(), 100ms);
+        OllamaConnectionTest test(settings, ollama.backend(), 500ms);
         QSignalSpy ended(&test, &OllamaConnectionTest::runEnded);
         test.testConnection();
-        QVERIFY(test.ollamaModels()); // the run is in its pause
+        QTRY_VERIFY(test.ollamaModels()); // the run is in its pause
         test.stopPendingRuns();
         QTRY_COMPARE(ended.size(), 1);
         QVERIFY(ollama.prompts.isEmpty());

@@ -242,10 +242,10 @@ private Q_SLOTS:
         tab.server.up = true;
         tab.server.models = QStringList();
         tab.view.show();
-        QTRY_COMPARE(tab.view.testLight()->text(), QStringLiteral("Not tested."));
-        QCOMPARE(tab.view.transcript()->toPlainText(),
-                 QStringLiteral("No model is installed on the Ollama server at http://localhost:11434. Install one "
-                                "(for example with \"ollama pull llama2\"), then press Test chat."));
+        QTRY_COMPARE(tab.view.transcript()->toPlainText(),
+                     QStringLiteral("No model is installed on the Ollama server at http://localhost:11434. Install one "
+                                    "(for example with \"ollama pull llama2\"), then press Test chat."));
+        QCOMPARE(tab.view.testLight()->text(), QStringLiteral("Not tested."));
         QCOMPARE(tab.server.chats, 0);
 
         tab.server.models = QStringList{QStringLiteral("llama2:latest")};
