@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vectorvault/Continuation.h"
 #include "widgets/LoadingViewBase.h"
 
 #include <QFuture>
@@ -26,15 +27,15 @@ public:
 private:
     void startOperation(const std::shared_ptr<Appearance>& appearance) override
     {
-        m_operation()
-            .then(this, [this, appearance](
-                            const T& value) { deliver(appearance, [this, value] { showLoaded(m_content(value)); }); })
-            .onFailed(this,
-                      [this, appearance](const std::exception& error) {
-                          const QString description = QString::fromUtf8(error.what());
-                          deliver(appearance, [this, description] { showFailed(description); });
-                      })
-            .onCanceled(this, [this, appearance] {
+        vectorvault::continueOn(this, m_operation())
+            .then([this, appearance](const T& value) {
+                deliver(appearance, [this, value] { showLoaded(m_content(value)); });
+            })
+            .onFailed([this, appearance](const std::exception& error) {
+                const QString description = QString::fromUtf8(error.what());
+                deliver(appearance, [this, description] { showFailed(description); });
+            })
+            .onCanceled([this, appearance] {
                 deliver(appearance, [this] { showFailed(tr("The operation was cancelled.")); });
             });
     }

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "services/network/ShownAddress.h"
+#include "vectorvault/Continuation.h"
 
 namespace quillwork {
 
@@ -22,7 +23,7 @@ OllamaPickerView::OllamaPickerView(AppSettings& settings, FetchModels fetchModel
 void OllamaPickerView::showEvent(QShowEvent* event)
 {
     PickerView::showEvent(event);
-    m_fetchModels().then(this, [this](const std::optional<QStringList>& models) {
+    vectorvault::continueOn(this, m_fetchModels()).then([this](const std::optional<QStringList>& models) {
         m_ollamaModels = models;
         m_asked = true;
         refresh();
