@@ -8,6 +8,7 @@
 #include "menu/ClipboardPromptText.h"
 #include "services/chat/ChatService.h"
 #include "services/platform/ClipboardTextReader.h"
+#include "vectorvault/Continuation.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -102,10 +103,11 @@ void ClipboardTransforms::performTransform(const QString& prompt, bool useAppMod
     const Model model = useAppModel ? settings.model() : settings.menuPromptModel();
     m_queryTask = m_chat.send(
         model, false, this,
-        [this, prompt, model] {
-            return m_clipboard.readText().then(this, [this, prompt, model](const ClipboardText& clipboard) {
-                return clipboardQuery(prompt, model, clipboard);
-            });
+        [this, prompt, model]() -> QFuture<QString> {
+            return vectorvault::continueOn(this, m_clipboard.readText())
+                .then([this, prompt, model](const ClipboardText& clipboard) {
+                    return clipboardQuery(prompt, model, clipboard);
+                });
         },
         [this](const std::optional<QString>& text, const std::optional<NetworkError>& error) {
             handleTransformResult(text, error);

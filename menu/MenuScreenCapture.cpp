@@ -6,6 +6,7 @@
 #include "menu/RecognisedText.h"
 #include "services/chat/ChatService.h"
 #include "services/platform/TextRecognizer.h"
+#include "vectorvault/Continuation.h"
 
 namespace quillwork {
 
@@ -43,7 +44,9 @@ void MenuScreenCapture::performScreenshot()
 void MenuScreenCapture::recognizeScreenshotText(const QImage& screen)
 {
     logLine(QStringLiteral("apple vision..."));
-    m_recognizer.recognizeText(screen).then(this, [this](const std::optional<QString>& text) { memorize(text); });
+    vectorvault::continueOn(this, m_recognizer.recognizeText(screen)).then([this](const std::optional<QString>& text) {
+        memorize(text);
+    });
 }
 
 void MenuScreenCapture::memorize(const std::optional<QString>& text)
@@ -54,14 +57,15 @@ void MenuScreenCapture::memorize(const std::optional<QString>& text)
         return;
     }
     logLine(QStringLiteral("screenshot text ") + contentSize(*text));
-    m_memory.memorize(*text, QString(), QStringLiteral("image")).then(this, [this](const MemorizeOutcome& outcome) {
-        if (const std::optional<QString> error = outcome.errorMessage()) {
-            fail(*error);
-            return;
-        }
-        m_app.setShowSuccessAlert(successMessage);
-        finish();
-    });
+    vectorvault::continueOn(this, m_memory.memorize(*text, QString(), QStringLiteral("image")))
+        .then([this](const MemorizeOutcome& outcome) {
+            if (const std::optional<QString> error = outcome.errorMessage()) {
+                fail(*error);
+                return;
+            }
+            m_app.setShowSuccessAlert(successMessage);
+            finish();
+        });
 }
 
 void MenuScreenCapture::fail(const QString& message)

@@ -3,6 +3,7 @@
 #include "app/SoundCue.h"
 #include "base/Log.h"
 #include "services/ScreenshotService.h"
+#include "vectorvault/Continuation.h"
 
 #include <utility>
 
@@ -19,13 +20,12 @@ ScreenCaptureRun::ScreenCaptureRun(AppSettings& settings, ScreenshotService& scr
 void ScreenCaptureRun::begin(int maxWidth, double compressionFactor, QObject* context, Captured captured, Failed failed)
 {
     start();
-    m_screenshots.captureScreens(maxWidth, compressionFactor)
-        .then(context,
-              [captured = std::move(captured), failed = std::move(failed)](const ScreenshotService::Capture& capture) {
-                  if (!failedAsAWhole(capture.error, failed)) {
-                      captured(capture.jpegs);
-                  }
-              });
+    vectorvault::continueOn(context, m_screenshots.captureScreens(maxWidth, compressionFactor))
+        .then([captured = std::move(captured), failed = std::move(failed)](const ScreenshotService::Capture& capture) {
+            if (!failedAsAWhole(capture.error, failed)) {
+                captured(capture.jpegs);
+            }
+        });
 }
 
 void ScreenCaptureRun::beginAtFullSize(Grabbed grabbed, Failed failed)

@@ -10,6 +10,7 @@
 #include "services/clients/OpenAIClient.h"
 #include "services/network/ServiceFailure.h"
 #include "services/platform/ScreenshotError.h"
+#include "vectorvault/Continuation.h"
 
 namespace quillwork {
 
@@ -106,14 +107,15 @@ void ScreenshotAction::memorize(const std::optional<QString>& answer)
         return;
     }
     logLine(QStringLiteral("=> Screen description ") + contentSize(*answer));
-    m_memory.memorize(*answer, QString(), QStringLiteral("image")).then(this, [this](const MemorizeOutcome& outcome) {
-        if (const std::optional<QString> error = outcome.errorMessage()) {
-            fail(chatLogPrefix + *error, *error);
-            return;
-        }
-        logLine(QStringLiteral("=> Screenshot description memorized."));
-        finish();
-    });
+    vectorvault::continueOn(this, m_memory.memorize(*answer, QString(), QStringLiteral("image")))
+        .then([this](const MemorizeOutcome& outcome) {
+            if (const std::optional<QString> error = outcome.errorMessage()) {
+                fail(chatLogPrefix + *error, *error);
+                return;
+            }
+            logLine(QStringLiteral("=> Screenshot description memorized."));
+            finish();
+        });
 }
 
 void ScreenshotAction::fail(const QString& logText, const QString& message)

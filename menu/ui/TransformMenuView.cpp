@@ -14,6 +14,7 @@
 #include "services/text/Units.h"
 #include "services/version/VersionChecker.h"
 #include "services/web/WebLinks.h"
+#include "vectorvault/Continuation.h"
 #include "vectorvault/index/SimilarityIndex.h"
 #include "widgets/symbols/SymbolImage.h"
 
@@ -212,10 +213,9 @@ void TransformMenuView::loadMemorySize()
         return;
     }
     m_memorySize->setText(tr("Loading the memory…"));
-    m_memory.index()
-        .then(this, [this](const SimilarityIndexController::IndexPointer&) { refreshMemoryItems(); })
-        .onFailed(this,
-                  [this](const std::exception& error) { m_memorySize->setText(QString::fromUtf8(error.what())); });
+    vectorvault::continueOn(this, m_memory.index())
+        .then([this](const SimilarityIndexController::IndexPointer&) { refreshMemoryItems(); })
+        .onFailed([this](const std::exception& error) { m_memorySize->setText(QString::fromUtf8(error.what())); });
 }
 
 void TransformMenuView::openUpdatePage()
