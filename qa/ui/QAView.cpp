@@ -11,6 +11,7 @@
 #include "qa/ui/RecentMenu.h"
 #include "services/AnalyticsClient.h"
 #include "services/platform/ClipboardTextReader.h"
+#include "vectorvault/Continuation.h"
 #include "widgets/CataloguePickerView.h"
 #include "widgets/CustomTextEditor.h"
 #include "widgets/IconButtonName.h"
@@ -201,17 +202,18 @@ void QAView::pasteFromClipboard()
 {
     const quint64 read = ++m_clipboardReads;
     const QString questionBefore = inputText();
-    m_clipboard.readText().then(this, [this, read, questionBefore](const ClipboardText& clipboard) {
-        if (read != m_clipboardReads || inputText() != questionBefore) {
-            return;
-        }
-        m_clipboardFailure = clipboard.readFailure();
-        if (clipboard.text) {
-            logLine(QStringLiteral("=> Pasteboard: ") + contentSize(*clipboard.text));
-            m_editor->setText(clipboardQuestion(*clipboard.text));
-        }
-        refresh();
-    });
+    vectorvault::continueOn(this, m_clipboard.readText())
+        .then([this, read, questionBefore](const ClipboardText& clipboard) {
+            if (read != m_clipboardReads || inputText() != questionBefore) {
+                return;
+            }
+            m_clipboardFailure = clipboard.readFailure();
+            if (clipboard.text) {
+                logLine(QStringLiteral("=> Pasteboard: ") + contentSize(*clipboard.text));
+                m_editor->setText(clipboardQuestion(*clipboard.text));
+            }
+            refresh();
+        });
 }
 
 void QAView::restoreLastPrompt()
