@@ -8,6 +8,7 @@
 #include "memory/SimilarityIndexController.h"
 #include "services/UserNotificationSender.h"
 #include "services/text/TextUtilities.h"
+#include "vectorvault/Continuation.h"
 
 namespace quillwork {
 namespace {
@@ -140,14 +141,13 @@ void DictationSession::rememberAndMaybeClose()
     logLine(QStringLiteral("=> Sending %1").arg(contentSize(*m_textFromAudio)));
     const QString text = trimTrailingWhitespace(*m_textFromAudio);
     Q_EMIT changed();
-    m_environment.memory
-        .memorize(text, QString(), sourceLabel,
-                  [this](int done, int total) {
-                      m_progress = done;
-                      m_total = total;
-                      Q_EMIT changed();
-                  })
-        .then(this, [this](const MemorizeOutcome& outcome) {
+    vectorvault::continueOn(this, m_environment.memory.memorize(text, QString(), sourceLabel,
+                                                                [this](int done, int total) {
+                                                                    m_progress = done;
+                                                                    m_total = total;
+                                                                    Q_EMIT changed();
+                                                                }))
+        .then([this](const MemorizeOutcome& outcome) {
             if (const std::optional<QString> error = outcome.errorMessage()) {
                 failRemembering(*error);
                 return;

@@ -4,6 +4,7 @@
 #include "services/clients/OpenAIClient.h"
 #include "services/network/HttpExchange.h"
 #include "services/network/ServiceFailure.h"
+#include "vectorvault/Continuation.h"
 
 #include <QFile>
 #include <QtConcurrent>
@@ -44,13 +45,14 @@ WhisperTranscription::WhisperTranscription(QString filePath, QString token, QNet
 void WhisperTranscription::start()
 {
     logLine(QStringLiteral("=> speechToText..."));
-    QtConcurrent::run(readRecording, m_filePath).then(this, [this](const Recording& recording) {
-        if (recording.error.isEmpty()) {
-            upload(recording.audio);
-        } else {
-            fail(recording.error);
-        }
-    });
+    vectorvault::continueOn(this, QtConcurrent::run(readRecording, m_filePath))
+        .then([this](const Recording& recording) {
+            if (recording.error.isEmpty()) {
+                upload(recording.audio);
+            } else {
+                fail(recording.error);
+            }
+        });
 }
 
 void WhisperTranscription::upload(const QByteArray& audio)
