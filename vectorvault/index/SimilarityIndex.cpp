@@ -1,5 +1,6 @@
 #include "vectorvault/index/SimilarityIndex.h"
 
+#include "vectorvault/Continuation.h"
 #include "vectorvault/DistanceMetricProtocol.h"
 #include "vectorvault/EmbeddingsProtocol.h"
 #include "vectorvault/SharedResult.h"
@@ -87,7 +88,9 @@ SimilarityIndex::SimilarityIndex(const QString& name, std::shared_ptr<Embeddings
     , m_model(std::move(model))
     , m_metric(std::move(metric))
     , m_store(std::move(store))
-{}
+{
+    m_writer.setMaxThreadCount(1);
+}
 
 SimilarityIndex::~SimilarityIndex() = default;
 
@@ -103,8 +106,8 @@ QFuture<std::shared_ptr<SimilarityIndex>> SimilarityIndex::create(const QString&
                             metric ? std::move(metric) : std::make_shared<CosineSimilarity>(),
                             store ? std::move(store) : std::make_shared<JsonStore>()));
     SimilarityIndex* owner = index.get();
-    return owner->m_model->encode(QStringLiteral("Test sentence"))
-        .then(owner, [index](const std::optional<Embedding>& vector) {
+    return continueOn(owner, owner->m_model->encode(QStringLiteral("Test sentence")))
+        .then([index](const std::optional<Embedding>& vector) {
             if (vector && allFinite(*vector))
                 index->m_dimension = vector->size();
             else
@@ -133,7 +136,7 @@ QFuture<Embedding> SimilarityIndex::embeddingFor(const QString& text, const std:
 {
     if (given && given->size() == m_dimension && allFinite(*given))
         return QtFuture::makeReadyFuture<Embedding>(Embedding(*given));
-    return m_model->encode(text).then(this, [this, text](const std::optional<Embedding>& vector) {
+    return continueOn(this, m_model->encode(text)).then([this, text](const std::optional<Embedding>& vector) {
         if (vector && allFinite(*vector))
             return *vector;
         log(QStringLiteral("Failed to encode text. ") + contentSize(text));
@@ -144,11 +147,12 @@ QFuture<Embedding> SimilarityIndex::embeddingFor(const QString& text, const std:
 QFuture<void> SimilarityIndex::insert(const QString& id, const QString& text, const Metadata& metadata,
                                       const std::optional<Embedding>& embedding, const Progress& progress)
 {
-    return embeddingFor(text, embedding).then(this, [this, id, text, metadata, progress](const Embedding& vector) {
-        append({id, text, vector, metadata});
-        if (progress)
-            progress(id);
-    });
+    return continueOn(this, embeddingFor(text, embedding))
+        .then([this, id, text, metadata, progress](const Embedding& vector) {
+            append({id, text, vector, metadata});
+            if (progress)
+                progress(id);
+        });
 }
 
 QFuture<void> SimilarityIndex::insertBatch(const QStringList& ids, const QStringList& texts,
@@ -171,7 +175,7 @@ QFuture<void> SimilarityIndex::insertBatch(const QStringList& ids, const QString
             embeddings && i < embeddings->size() ? std::optional(embeddings->at(i)) : std::nullopt;
         insertions.append(insert(ids.at(i), texts.at(i), metadata.at(i), given, progress));
     }
-    return QtFuture::whenAll(insertions.begin(), insertions.end()).then([](const QList<QFuture<void>>&) {});
+    return whenAllFinished(this, insertions);
 }
 
 std::optional<SimilarityIndex::IndexItem> SimilarityIndex::item(const QString& id) const
@@ -235,34 +239,32 @@ qint64 SimilarityIndex::approximateByteSize() const
 QFuture<QList<SimilarityIndex::SearchResult>> SimilarityIndex::query(const QString& text, std::optional<qint64> top,
                                                                      std::shared_ptr<DistanceMetricProtocol> metric)
 {
-    return m_model->encode(text)
-        .then(this,
-              [this, text, top, metric](const std::optional<Embedding>& vector) {
-                  if (!vector || !allFinite(*vector)) {
-                      log(QStringLiteral("Failed to generate query embedding for '") + contentSize(text) +
-                          QStringLiteral("'."));
-                      return QtFuture::makeReadyFuture<QList<SearchResult>>(QList<SearchResult>());
-                  }
-                  if (metric)
-                      m_metric = metric;
-                  // The worker scores a snapshot and builds the results from that same snapshot, so a record
-                  // removed meanwhile cannot leave a hit without its record.
-                  return QtConcurrent::run(
-                      [items = m_items, table = m_table, ranking = m_metric, count = top.value_or(5), query = *vector] {
-                          QList<SearchResult> results;
-                          for (const ScoredPosition& hit : ranking->nearestInTable(query, table, count)) {
-                              const QString& id = items.at(hit.position).id;
-                              // The first record with the id speaks for all records that share it.
-                              qsizetype first = 0;
-                              while (!sameItemId(items.at(first).id, id))
-                                  ++first;
-                              const IndexItem& record = items.at(first);
-                              results.append({record.id, hit.value, record.text, record.metadata});
-                          }
-                          return results;
-                      });
-              })
-        .unwrap();
+    return continueOn(this, m_model->encode(text))
+        .then([this, text, top, metric](const std::optional<Embedding>& vector) {
+            if (!vector || !allFinite(*vector)) {
+                log(QStringLiteral("Failed to generate query embedding for '") + contentSize(text) +
+                    QStringLiteral("'."));
+                return QtFuture::makeReadyFuture<QList<SearchResult>>(QList<SearchResult>());
+            }
+            if (metric)
+                m_metric = metric;
+            // The worker scores a snapshot and builds the results from that same snapshot, so a record
+            // removed meanwhile cannot leave a hit without its record.
+            return QtConcurrent::run(
+                [items = m_items, table = m_table, ranking = m_metric, count = top.value_or(5), query = *vector] {
+                    QList<SearchResult> results;
+                    for (const ScoredPosition& hit : ranking->nearestInTable(query, table, count)) {
+                        const QString& id = items.at(hit.position).id;
+                        // The first record with the id speaks for all records that share it.
+                        qsizetype first = 0;
+                        while (!sameItemId(items.at(first).id, id))
+                            ++first;
+                        const IndexItem& record = items.at(first);
+                        results.append({record.id, hit.value, record.text, record.metadata});
+                    }
+                    return results;
+                });
+        });
 }
 
 QString SimilarityIndex::storageDirectory()
@@ -287,11 +289,8 @@ QFuture<QString> SimilarityIndex::persist(const QString& directory, const QStrin
     if (m_pendingRestores.isEmpty())
         return writeSnapshot(directory, name);
     // A restore that fails leaves its error to this save too, so an unreadable file is never saved over.
-    return m_pendingRestores.constLast()
-        ->restored.follow()
-        .then(this,
-              [this, directory, name](const std::optional<QList<IndexItem>>&) { return persist(directory, name); })
-        .unwrap();
+    return continueOn(this, m_pendingRestores.constLast()->restored.follow())
+        .then([this, directory, name](const std::optional<QList<IndexItem>>&) { return persist(directory, name); });
 }
 
 QFuture<QString> SimilarityIndex::writeSnapshot(const QString& directory, const QString& name)
@@ -303,13 +302,12 @@ QFuture<QString> SimilarityIndex::writeSnapshot(const QString& directory, const 
     } catch (...) {
         return failedFuture<QString>();
     }
-    // One write at a time, in the order asked for: an older snapshot (the memory before a wipe) can never land
-    // after a newer one. A future takes one continuation only, so the caller's result comes through a promise of
-    // its own, and the chain of writes never fails.
+    // One write at a time, in the order asked for (the writer's pool has one thread): an older snapshot (the
+    // memory before a wipe) can never land after a newer one. The promise carries any exception as it was thrown.
     auto written = std::make_shared<QPromise<QString>>();
     written->start();
-    m_lastWrite = m_lastWrite.then(QtFuture::Launch::Async, [store = m_store, items = m_items, folder,
-                                                             fileName = name.isEmpty() ? m_indexName : name, written] {
+    QFuture<QString> path = written->future();
+    m_writer.start([store = m_store, items = m_items, folder, fileName = name.isEmpty() ? m_indexName : name, written] {
         try {
             written->addResult(store->write(items, folder, fileName));
         } catch (...) {
@@ -317,9 +315,9 @@ QFuture<QString> SimilarityIndex::writeSnapshot(const QString& directory, const 
         }
         written->finish();
     });
-    return written->future().then(this, [this, count = m_items.size()](const QString& path) {
-        log(QStringLiteral("Saved %1 index items to %2").arg(count).arg(urlText(path)));
-        return path;
+    return continueOn(this, path).then([this, count = m_items.size()](const QString& file) {
+        log(QStringLiteral("Saved %1 index items to %2").arg(count).arg(urlText(file)));
+        return file;
     });
 }
 
@@ -357,20 +355,17 @@ QFuture<std::optional<QList<SimilarityIndex::IndexItem>>> SimilarityIndex::resto
     }
     if (!file)
         return QtFuture::makeReadyFuture<Restored>(Restored());
-    // The read may have ended when its continuation is attached, which then runs at once: whatever it settles and
-    // removes must be in place first.
     auto pending = std::make_shared<PendingRestore>();
     QFuture<Restored> restored = pending->restored.follow();
     m_pendingRestores.append(pending);
-    QtConcurrent::run([store = m_store, path = *file] {
-        return store->read(path);
-    }).then(this, [this, pending, path = *file](const QFuture<QList<IndexItem>>& read) {
-        m_pendingRestores.removeOne(pending);
-        pending->restored.settle(read, [this, &pending, &path](const QList<IndexItem>& items) {
-            appendRestored(items, *pending, path);
-            return Restored(items);
-        });
-    });
+    whenFinished(QtConcurrent::run([store = m_store, path = *file] { return store->read(path); }), this,
+                 [this, pending, path = *file](const QFuture<QList<IndexItem>>& read) {
+                     m_pendingRestores.removeOne(pending);
+                     pending->restored.settle(read, [this, &pending, &path](const QList<IndexItem>& items) {
+                         appendRestored(items, *pending, path);
+                         return Restored(items);
+                     });
+                 });
     return restored;
 }
 
@@ -403,7 +398,7 @@ QFuture<void> SimilarityIndex::insertLoaded(const QList<IndexItem>& items, const
     done->start();
     QFuture<void> finished = done->future();
     if (completion)
-        finished = finished.then(this, [completion] { completion(); });
+        finished = continueOn(this, finished).then([completion] { completion(); });
     reembed(otherDimension, done);
     return finished;
 }
@@ -415,23 +410,24 @@ void SimilarityIndex::reembed(QList<IndexItem> waiting, const std::shared_ptr<QP
         return;
     }
     const IndexItem next = waiting.takeFirst();
-    m_model->encode(next.text).then(this, [this, next, waiting, done](const std::optional<Embedding>& vector) {
-        if (vector && allFinite(*vector)) {
-            // Only the record that still holds the vector it was loaded with gets the new one: one removed or
-            // changed meanwhile is left alone.
-            for (qsizetype position = 0; position < m_items.size(); ++position) {
-                const IndexItem& held = m_items.at(position);
-                if (held.id == next.id && held.embedding.isSharedWith(next.embedding)) {
-                    replaceEmbedding(position, *vector);
-                    break;
+    continueOn(this, m_model->encode(next.text))
+        .then([this, next, waiting, done](const std::optional<Embedding>& vector) {
+            if (vector && allFinite(*vector)) {
+                // Only the record that still holds the vector it was loaded with gets the new one: one removed or
+                // changed meanwhile is left alone.
+                for (qsizetype position = 0; position < m_items.size(); ++position) {
+                    const IndexItem& held = m_items.at(position);
+                    if (held.id == next.id && held.embedding.isSharedWith(next.embedding)) {
+                        replaceEmbedding(position, *vector);
+                        break;
+                    }
                 }
+            } else {
+                // The stored vector stays; the next launch tries again.
+                log(QStringLiteral("Failed to encode text. ") + contentSize(next.text));
             }
-        } else {
-            // The stored vector stays; the next launch tries again.
-            log(QStringLiteral("Failed to encode text. ") + contentSize(next.text));
-        }
-        reembed(waiting, done);
-    });
+            reembed(waiting, done);
+        });
 }
 
 void SimilarityIndex::append(const IndexItem& item)

@@ -10,6 +10,7 @@
 #include <QPromise>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -157,7 +158,8 @@ private:
     std::shared_ptr<DistanceMetricProtocol> m_metric;
     std::shared_ptr<VectorStoreProtocol> m_store;
     QList<std::shared_ptr<PendingRestore>> m_pendingRestores;
-    QFuture<void> m_lastWrite = QtFuture::makeReadyFuture();
+    // Runs the store's writes, one at a time in the order they were asked for.
+    QThreadPool m_writer;
 };
 
 } // namespace vectorvault

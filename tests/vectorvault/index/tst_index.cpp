@@ -6,6 +6,7 @@
 #include "vectorvault/metrics/CosineSimilarity.h"
 #include "vectorvault/metrics/EuclideanDistance.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,12 +21,43 @@ namespace {
 
 constexpr qsizetype dimension = 8;
 
-std::shared_ptr<SimilarityIndex> createIndex(const std::shared_ptr<FakeEmbeddings>& provider,
+std::shared_ptr<SimilarityIndex> createIndex(const std::shared_ptr<EmbeddingsProtocol>& provider,
                                              std::shared_ptr<DistanceMetricProtocol> metric = {})
 {
     auto created = SimilarityIndex::create(QStringLiteral("Test"), provider, std::move(metric));
     return finishes(created) ? created.result() : nullptr;
 }
+
+// Answers on a pool thread, and hands the future over only once that thread has begun, a moment before it
+// finishes: the index attaches its continuation just as the answer ends, the moment Qt's own continuations mishandle.
+class PoolEmbeddings final : public EmbeddingsProtocol {
+public:
+    explicit PoolEmbeddings(qsizetype vectorLength)
+        : m_dimension(vectorLength)
+    {}
+
+    std::shared_ptr<const TokenizerProtocol> tokenizer() const override { return {}; }
+    std::any model() const override { return {}; }
+    QFuture<std::optional<Embedding>> encode(const QString& text) override
+    {
+        auto begun = std::make_shared<std::atomic<bool>>(false);
+        QFuture<std::optional<Embedding>> answer =
+            QtConcurrent::run([begun, dimension = m_dimension, seed = qHash(text)] {
+                begun->store(true);
+                QRandomGenerator random(seed);
+                const QDeadlineTimer spell(std::chrono::nanoseconds(random.bounded(300)));
+                while (!spell.hasExpired()) {
+                }
+                return std::optional(Embedding(dimension, float(random.generateDouble())));
+            });
+        while (!begun->load()) {
+        }
+        return answer;
+    }
+
+private:
+    qsizetype m_dimension;
+};
 
 QStringList idsOf(const QList<Item>& items)
 {
@@ -237,6 +269,31 @@ private Q_SLOTS:
         QVERIFY(finishes(refused));
         QVERIFY_THROWS_EXCEPTION(VectorvaultError, refused.waitForFinished());
         QCOMPARE(index->indexItems().size(), 200);
+    }
+
+    // Batches whose vectors arrive from pool threads while the next insertions are still being attached: every
+    // vector is stored once, and none is lost or applied twice.
+    void batchesFromPoolThreadsStoreEachRecordOnce()
+    {
+        auto provider = std::make_shared<PoolEmbeddings>(dimension);
+        const auto index = createIndex(provider);
+        constexpr int batches = 500;
+        constexpr int batchSize = 200;
+        const QList<SimilarityIndex::Metadata> metadata(batchSize);
+        int progressed = 0;
+        for (int batch = 0; batch < batches; ++batch) {
+            QStringList ids, texts;
+            for (int i = 0; i < batchSize; ++i) {
+                ids.append(QStringLiteral("%1-%2").arg(batch).arg(i));
+                texts.append(ids.constLast());
+            }
+            QVERIFY(finishes(index->insertBatch(ids, texts, metadata, {}, [&](const QString&) { ++progressed; })));
+        }
+        QCOMPARE(progressed, batches * batchSize);
+        QStringList stored = idsOf(index->indexItems());
+        QCOMPARE(stored.size(), batches * batchSize);
+        stored.removeDuplicates();
+        QCOMPARE(stored.size(), batches * batchSize);
     }
 
     // Records read back from a store land at once, in order and with their stored vectors; only those of another

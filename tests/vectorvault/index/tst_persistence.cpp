@@ -1,6 +1,7 @@
 #include "FakeEmbeddings.h"
 #include "IndexTestSupport.h"
 
+#include "vectorvault/Continuation.h"
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/index/SimilarityIndex.h"
 #include "vectorvault/metrics/CosineSimilarity.h"
@@ -236,9 +237,10 @@ private Q_SLOTS:
 
         auto gated = std::make_shared<GatedStore>();
         const auto index = createIndex(std::make_shared<FakeEmbeddings>(4), gated);
-        QFuture<qsizetype> restored = index->restore(folder.path()).then([](const RestoredItems& items) {
-            return items ? items->size() : qsizetype(-1);
-        });
+        QFuture<qsizetype> restored =
+            continueOn(index.get(), index->restore(folder.path())).then([](const RestoredItems& items) {
+                return items ? items->size() : qsizetype(-1);
+            });
         QVERIFY(finishes(index->insert(QStringLiteral("new"), QStringLiteral("new text"), {})));
         auto saved = index->persist(folder.path());
         QTRY_COMPARE(gated->readersAtTheGate(), 1); // the restore is held
@@ -290,7 +292,8 @@ private Q_SLOTS:
         damaged.close();
         auto gated = std::make_shared<GatedStore>();
         const auto index = createIndex(std::make_shared<FakeEmbeddings>(4), gated);
-        QFuture<void> restored = index->restore(folder.path()).then([](const RestoredItems&) {});
+        QFuture<void> restored =
+            continueOn(index.get(), index->restore(folder.path())).then([](const RestoredItems&) {});
         auto saved = index->persist(folder.path());
         gated->open();
         QVERIFY(finishes(restored));
