@@ -91,10 +91,15 @@ template <typename U> struct ValueOf<QFuture<U>> {
 
 // Calls `handle(finished)` once `future` has finished, whether with a result, an exception or cancelled, on
 // `context`'s thread and exactly once; never once `context` is gone. Called on `context`'s thread, which runs an
-// event loop.
+// event loop. A future that has already finished is handled at once, before this returns, as Qt's own
+// continuations handle one on their context's thread: a chain over results at hand completes in one go.
 template <typename T, typename Handle> void whenFinished(const QFuture<T>& future, QObject* context, Handle handle)
 {
     Q_ASSERT(context && context->thread() == QThread::currentThread());
+    if (future.isFinished()) {
+        handle(future);
+        return;
+    }
     auto* watcher = new QFutureWatcher<T>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handle = std::move(handle)]() mutable {
         Handle deliver = std::move(handle);

@@ -129,6 +129,23 @@ private Q_SLOTS:
         QVERIFY(!untyped.isCanceled());
     }
 
+    // As with Qt's own continuations, so that a change made from results at hand is in place before the caller goes
+    // on.
+    void aChainOverFinishedFuturesCompletesAtOnce()
+    {
+        QObject context;
+        int handled = 0;
+        const QFuture<int> chain = continueOn(&context, QtFuture::makeReadyFuture(1))
+                                       .then([&](int value) {
+                                           ++handled;
+                                           return value + 1;
+                                       })
+                                       .onFailed([] { return 0; });
+        QCOMPARE(handled, 1);
+        QVERIFY(chain.isFinished());
+        QCOMPARE(chain.result(), 2);
+    }
+
     void aContextGoneBeforeTheFutureEndsGetsNothing()
     {
         auto context = std::make_unique<QObject>();
