@@ -21,6 +21,8 @@ public:
     // The paths of this store's files in a directory, in listing order. A directory that cannot be listed gives
     // none and a log line.
     virtual QStringList storedIndexFiles(const QString& directory) const = 0;
+    // The path `write` gives the file of the index named `name` in a directory.
+    virtual QString filePath(const QString& directory, const QString& name) const = 0;
 };
 
 } // namespace vectorvault

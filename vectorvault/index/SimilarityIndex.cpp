@@ -324,7 +324,13 @@ QFuture<QString> SimilarityIndex::writeSnapshot(const QString& directory, const 
 std::optional<QString> SimilarityIndex::storedIndexURL(const QString& directory, const QString& name) const
 {
     const QString folder = directory.isEmpty() ? storageDirectory() : directory;
-    return bestFileMatch(m_store->storedIndexFiles(folder), name.isEmpty() ? m_indexName : name);
+    const QString indexName = name.isEmpty() ? m_indexName : name;
+    // The index's own file is found without a listing, so a folder that cannot be listed (writable, not readable)
+    // still has its records read rather than saved over by the next write.
+    const QString ownFile = m_store->filePath(folder, indexName);
+    if (QFileInfo::exists(ownFile))
+        return ownFile;
+    return bestFileMatch(m_store->storedIndexFiles(folder), indexName);
 }
 
 std::optional<QString> SimilarityIndex::bestFileMatch(const QStringList& candidates, const QString& name)

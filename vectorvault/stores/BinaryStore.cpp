@@ -19,7 +19,7 @@ BinaryStore::BinaryStore()
 QString BinaryStore::write(const QList<SimilarityIndex::IndexItem>& items, const QString& directory,
                            const QString& name) const
 {
-    const QString path = StoredFile::path(directory, name, extension);
+    const QString path = filePath(directory, name);
     AtomicFile::write(path, MemoryFile::encode(items));
     return path;
 }
@@ -39,6 +39,11 @@ void BinaryStore::removeInterruptedWrites(const QString& directory, const QStrin
 QStringList BinaryStore::storedIndexFiles(const QString& directory) const
 {
     return IndexFileListing::entriesWithExtension(directory, extension);
+}
+
+QString BinaryStore::filePath(const QString& directory, const QString& name) const
+{
+    return StoredFile::path(directory, name, extension);
 }
 
 } // namespace vectorvault

@@ -14,6 +14,7 @@ public:
                   const QString& name) const override;
     QList<SimilarityIndex::IndexItem> read(const QString& file) const override;
     QStringList storedIndexFiles(const QString& directory) const override;
+    QString filePath(const QString& directory, const QString& name) const override;
     // Removes what saves of "<name>.dat" killed before their end left in the directory.
     static void removeInterruptedWrites(const QString& directory, const QString& name);
 };

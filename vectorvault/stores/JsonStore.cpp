@@ -13,7 +13,7 @@ const QString extension = QStringLiteral("json");
 QString JsonStore::write(const QList<SimilarityIndex::IndexItem>& items, const QString& directory,
                          const QString& name) const
 {
-    const QString path = StoredFile::path(directory, name, extension);
+    const QString path = filePath(directory, name);
     QByteArray json("[");
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i > 0)
@@ -35,6 +35,11 @@ QList<SimilarityIndex::IndexItem> JsonStore::read(const QString& file) const
 QStringList JsonStore::storedIndexFiles(const QString& directory) const
 {
     return IndexFileListing::entriesWithExtension(directory, extension);
+}
+
+QString JsonStore::filePath(const QString& directory, const QString& name) const
+{
+    return StoredFile::path(directory, name, extension);
 }
 
 } // namespace vectorvault

@@ -11,6 +11,7 @@ public:
                   const QString& name) const override;
     QList<SimilarityIndex::IndexItem> read(const QString& file) const override;
     QStringList storedIndexFiles(const QString& directory) const override;
+    QString filePath(const QString& directory, const QString& name) const override;
 };
 
 } // namespace vectorvault

@@ -1,6 +1,7 @@
 #include "FakeEmbeddings.h"
 #include "IndexTestSupport.h"
 
+#include "tests/support/FilePermissionsHonoured.h"
 #include "vectorvault/Continuation.h"
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/index/SimilarityIndex.h"
@@ -38,6 +39,10 @@ public:
     QStringList storedIndexFiles(const QString& directory) const override
     {
         return m_store.storedIndexFiles(directory);
+    }
+    QString filePath(const QString& directory, const QString& name) const override
+    {
+        return m_store.filePath(directory, name);
     }
     void open() const { m_gate.release(1000); }
     // Reads that have come to the gate, let through or not.
@@ -222,6 +227,30 @@ private Q_SLOTS:
         auto restored = index->restore(folder.path());
         QVERIFY(finishes(restored));
         QCOMPARE(idsOf(index->indexItems()), (QStringList{"old0", "old1"}));
+    }
+
+    // A folder the user may write but not list (mode 0300) still has its memory file read, so the next save
+    // keeps its records instead of replacing them.
+    void aFolderThatCannotBeListedKeepsItsFile()
+    {
+        QTemporaryDir folder;
+        BinaryStore().write(records(3, 4), folder.path(), QStringLiteral("Quillwork"));
+        QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QString saved;
+        {
+            const FilePermissionsHonoured honoured;
+            QVERIFY(BinaryStore().storedIndexFiles(folder.path()).isEmpty());
+            const auto index = createIndex(std::make_shared<FakeEmbeddings>(4));
+            QVERIFY(finishes(index->restore(folder.path())));
+            QCOMPARE(idsOf(index->indexItems()), (QStringList{"old0", "old1", "old2"}));
+            QVERIFY(finishes(index->insert(QStringLiteral("new"), QStringLiteral("new text"), {})));
+            auto written = index->persist(folder.path());
+            QVERIFY(finishes(written));
+            saved = written.result();
+        }
+        QVERIFY(QFile::setPermissions(folder.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(idsOf(BinaryStore().read(saved)), (QStringList{"old0", "old1", "old2", "new"}));
     }
 
     // A save asked for while the memory file is still being read waits for its records: it never writes a file
