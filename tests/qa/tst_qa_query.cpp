@@ -260,13 +260,37 @@ private Q_SLOTS:
     // address as given, and neither the log nor the error shows them.
     void theOllamaPasswordIsNeverShown_data()
     {
+        QTest::addColumn<QString>("address"); // %1 stands for the port
         QTest::addColumn<bool>("serverRuns");
-        QTest::newRow("server down") << false;
-        QTest::newRow("server answers an error") << true;
+        QTest::addColumn<QString>("errorStart");
+        QTest::addColumn<int>("chatRequests");
+        const QString notAnswering = QStringLiteral("Ollama at http://127.0.0.1:%1 ");
+        const QString user = QStringLiteral("http://quill:hunter2@127.0.0.1:%1");
+        QTest::newRow("server down") << user << false << notAnswering << 0;
+        QTest::newRow("server answers an error") << user << true << notAnswering << 1;
+        // Forms that are no valid address: the message quotes what was typed, less the password.
+        const auto invalid = [](const char* shown) {
+            return QStringLiteral("The Ollama address \"%1\" ").arg(QLatin1String(shown));
+        };
+        QTest::newRow("slash in the password")
+            << QStringLiteral("http://quill:hun/ter2@127.0.0.1:%1") << true << invalid("http://127.0.0.1:%1") << 0;
+        QTest::newRow("question mark in the password")
+            << QStringLiteral("http://quill:hun?ter2@127.0.0.1:%1") << true << invalid("http://127.0.0.1:%1") << 0;
+        QTest::newRow("hash in the password")
+            << QStringLiteral("http://quill:hun#ter2@127.0.0.1:%1") << true << invalid("http://127.0.0.1:%1") << 0;
+        QTest::newRow("one slash after the scheme")
+            << QStringLiteral("http:/quill:hunter2@127.0.0.1:%1") << true << invalid("http:/127.0.0.1:%1") << 0;
+        QTest::newRow("three slashes after the scheme")
+            << QStringLiteral("http:///quill:hunter2@127.0.0.1:%1") << true << invalid("http:///127.0.0.1:%1") << 0;
+        QTest::newRow("key in the query, no scheme")
+            << QStringLiteral("localhost:%1?key=quill-hunter2") << true << invalid("localhost:%1") << 0;
     }
     void theOllamaPasswordIsNeverShown()
     {
+        QFETCH(QString, address);
         QFETCH(bool, serverRuns);
+        QFETCH(QString, errorStart);
+        QFETCH(int, chatRequests);
         quint16 port = m_server.port();
         if (!serverRuns) {
             testing::FakeBackendServer gone;
@@ -276,18 +300,18 @@ private Q_SLOTS:
         m_server.failWith("/api/chat", 500);
         Fixture fixture(*this);
         fixture.settings.setOllamaEnabled(true);
-        fixture.settings.setOllamaURL(QStringLiteral("http://quill:hunter2@127.0.0.1:%1").arg(port));
+        fixture.settings.setOllamaURL(address.arg(port));
         fixture.settings.setOllamaModel(QStringLiteral("llama2:latest"));
         fixture.settings.setModel(Model::ollama);
         fixture.query.performTransform(QStringLiteral("Who answers?"), QString());
         QTRY_VERIFY(!fixture.query.errorMessage().value_or(QString()).isEmpty());
         const QString error = *fixture.query.errorMessage();
-        QVERIFY2(error.startsWith(QStringLiteral("Ollama at http://127.0.0.1:%1 ").arg(port)), qPrintable(error));
+        QVERIFY2(error.startsWith(errorStart.arg(port)), qPrintable(error));
         QVERIFY(!m_log.isEmpty());
         for (const QString& shown : m_log + QStringList{error})
             QVERIFY2(!shown.contains(QStringLiteral("hunter2")) && !shown.contains(QStringLiteral("quill")),
                      qPrintable(shown));
-        QCOMPARE(m_server.requestsTo("/api/chat").size(), serverRuns ? 1 : 0);
+        QCOMPARE(m_server.requestsTo("/api/chat").size(), chatRequests);
     }
 
     // The question, the prompt and the answer are the user's: the log never holds them.
