@@ -59,15 +59,16 @@ int main(int argc, char* argv[])
     }
     const QuitOnSignals quitOnSignals;
 
+    // One settings object, so every window that shows a setting hears every change of it. Made first: it keeps the
+    // settings file to its user before anything writes there.
+    AppSettings settings;
     TokenStore::instance().load();
     LinuxPlatform platform;
     QNetworkAccessManager network;
     const ServiceEndpoints endpoints = ServiceEndpoints::publicServices();
     const auto screenEvent = [](const QString& title) { analytics().screen(title); };
     const auto beep = [] { QApplication::beep(); };
-    // One settings object, so every window that shows a setting hears every change of it; one busy flag, which the
-    // shortcut actions set and the tray shows.
-    AppSettings settings;
+    // One busy flag, which the shortcut actions set and the tray shows.
     BusyFlag shortcutBusy;
     ChatService chat(network, settings, endpoints);
     VersionChecker versionChecker(network);

@@ -99,7 +99,9 @@ template <typename T> QVariant encode(const T& value)
 AppSettings::AppSettings(QObject* parent)
     : QObject(parent)
     , m_filePath(settingsFilePath())
-{}
+{
+    keepSettingsFilePrivate();
+}
 
 // Each access opens its own QSettings: QSettings is reentrant (not thread-safe), and Qt shares one cache per file
 // among them, so every instance, on any thread, sees every write at once.

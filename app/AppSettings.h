@@ -27,6 +27,7 @@ class AppSettings final : public QObject, public ChatSettings {
     Q_DISABLE_COPY_MOVE(AppSettings)
 
 public:
+    // Keeps the settings file to its user (keepSettingsFilePrivate).
     explicit AppSettings(QObject* parent = nullptr);
 
     bool playSounds() const;

@@ -8,6 +8,12 @@ namespace quillwork {
 // test can move it with QSettings::setPath()).
 QString settingsFilePath();
 
+// Makes the settings file readable and writable by its user alone, as the token file is: the Ollama address in it
+// may hold a password. A missing file is made empty so (QSettings keeps the mode of the file it replaces, so every
+// later write stays so); one that others may read is narrowed, also through a symbolic link, as long as it is a
+// regular file of the user's. Failures go to the log.
+void keepSettingsFilePrivate();
+
 // The folder of the settings file, where the API tokens fall back to when no keyring answers.
 QString settingsFolder();
 

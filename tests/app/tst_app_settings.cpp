@@ -2,11 +2,14 @@
 #include "app/SettingsTable.h"
 #include "tests/support/TemporarySettings.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace quillwork;
 using quillwork::testing::TemporarySettings;
@@ -25,6 +28,13 @@ QStringList questions(int count)
         list.append(QStringLiteral("question %1").arg(i));
     }
     return list;
+}
+
+// The permission bits of what a path leads to.
+mode_t modeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 } // namespace
@@ -58,6 +68,9 @@ private Q_SLOTS:
     void qaRecentIgnoresAKnownQuestion();
     void qaRecentRecoversFromBrokenJson_data();
     void qaRecentRecoversFromBrokenJson();
+    void theFileIsReadableByItsUserAlone_data();
+    void theFileIsReadableByItsUserAlone();
+    void aLinkToAnythingButAFileIsLeftAsItIs();
 
 private:
     std::unique_ptr<TemporarySettings> m_store;
@@ -503,6 +516,59 @@ void AppSettingsTest::qaRecentRecoversFromBrokenJson()
     settings.addQARecent(QStringLiteral("first"));
     QCOMPARE(QSettings(m_store->iniFilePath(), QSettings::IniFormat).value("qaRecent").toString(),
              QStringLiteral("[\"first\"]"));
+}
+
+void AppSettingsTest::theFileIsReadableByItsUserAlone_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("no file yet") << false << false;
+    QTest::newRow("a file readable by all") << true << false;
+    // Kept with the user's other configuration files: QSettings writes through the link.
+    QTest::newRow("a link to a file readable by all") << true << true;
+}
+
+void AppSettingsTest::theFileIsReadableByItsUserAlone()
+{
+    QFETCH(bool, existing);
+    QFETCH(bool, linked);
+    const QString path = m_store->iniFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QTemporaryDir elsewhere;
+    const QString file = linked ? elsewhere.filePath(QStringLiteral("quillwork.ini")) : path;
+    if (existing) {
+        QFile older(file);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("[General]\nplaySounds=false\n");
+        older.close();
+        QVERIFY(older.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::ReadOther));
+    }
+    if (linked)
+        QVERIFY(QFile::link(file, path));
+
+    AppSettings settings;
+    QCOMPARE(modeOf(file), mode_t(0600));
+    settings.setOllamaURL(QStringLiteral("http://quill:hunter2@127.0.0.1:11434"));
+    QCOMPARE(modeOf(file), mode_t(0600));
+    QCOMPARE(QFileInfo(path).isSymLink(), linked);
+    QCOMPARE(settings.playSounds(), !existing);
+    QCOMPARE(AppSettings().ollamaURL(), QStringLiteral("http://quill:hunter2@127.0.0.1:11434"));
+}
+
+// Only a regular file is narrowed: run as root, a link to a device would otherwise change the whole system's. A
+// folder stands in for the device here.
+void AppSettingsTest::aLinkToAnythingButAFileIsLeftAsItIs()
+{
+    const QString path = m_store->iniFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QTemporaryDir elsewhere;
+    QVERIFY(QFile::setPermissions(elsewhere.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                        QFileDevice::ExeOther));
+    QVERIFY(QFile::link(elsewhere.path(), path));
+    const AppSettings settings;
+    QCOMPARE(modeOf(elsewhere.path()), mode_t(0705));
 }
 
 QTEST_GUILESS_MAIN(AppSettingsTest)
