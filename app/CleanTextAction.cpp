@@ -22,6 +22,9 @@ namespace {
 const QString errorTitle = QStringLiteral("Quillwork error");
 const QString noSelectionMessage =
     QStringLiteral("Cannot get selected text for cleaning. Try copy, clean, paste instead.");
+const QString unreadableSelectionMessage =
+    QStringLiteral("The selected text cannot be read here: the page or document shows it to Quillwork only as "
+                   "objects. Copy it with Ctrl+C, then choose Clean text in Quillwork's menu.");
 const QString onClipboardTitle = QStringLiteral("Quillwork");
 const QString selectionChangedMessage =
     QStringLiteral("The text changed before the answer came, so it was left as it is. The cleaned text is on the "
@@ -82,8 +85,10 @@ QFuture<QString> CleanTextAction::readPrompt(Model model)
             // An empty selection has nothing to clean: the instruction alone would go to the model.
             if (!selectedText || selectedText->isEmpty()) {
                 logLine(QStringLiteral("SHORTCUT> cannot get selected text"));
+                const QString message =
+                    m_textService->selectedTextUnreadable() ? unreadableSelectionMessage : noSelectionMessage;
                 // Told whatever "showNotifications" says: the shortcut gave no other sign that it failed.
-                m_notifications.sendUserNotification(errorTitle, noSelectionMessage, m_settings.playSounds());
+                m_notifications.sendUserNotification(errorTitle, message, m_settings.playSounds());
                 beepWhenWanted();
                 return QString();
             }

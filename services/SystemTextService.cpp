@@ -11,14 +11,14 @@ SystemTextService::SystemTextService(SelectedTextBackend& backend, QObject* pare
 
 QFuture<std::optional<QString>> SystemTextService::getSelectedText()
 {
-    return vectorvault::continueOn(this, m_backend.readSelection())
-        .then([this](const std::optional<TextSelection>& selection) {
-            if (!selection) {
-                return std::optional<QString>();
-            }
-            m_selection = selection;
-            return std::optional<QString>(selection->text);
-        });
+    return vectorvault::continueOn(this, m_backend.readSelection()).then([this](const SelectionRead& read) {
+        m_textUnreadable = read.textUnreadable;
+        if (!read.selection) {
+            return std::optional<QString>();
+        }
+        m_selection = read.selection;
+        return std::optional<QString>(read.selection->text);
+    });
 }
 
 QFuture<SelectedTextBackend::WriteResult> SystemTextService::replaceSelectedText(const QString& text)

@@ -20,6 +20,8 @@ public:
 
     // The selected text, or none; on success the selection is remembered (replacing the one before).
     QFuture<std::optional<QString>> getSelectedText();
+    // The last read found a selection, but its text cannot be read there.
+    bool selectedTextUnreadable() const { return m_textUnreadable; }
     // The remembered selection, when a read succeeded.
     const std::optional<TextSelection>& selectedTextElement() const { return m_selection; }
     // Puts the text in place of the remembered selection, unless the user changed that text meanwhile.
@@ -28,6 +30,7 @@ public:
 private:
     SelectedTextBackend& m_backend;
     std::optional<TextSelection> m_selection;
+    bool m_textUnreadable = false;
 };
 
 } // namespace quillwork

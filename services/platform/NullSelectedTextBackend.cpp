@@ -2,9 +2,9 @@
 
 namespace quillwork {
 
-QFuture<std::optional<TextSelection>> NullSelectedTextBackend::readSelection()
+QFuture<SelectionRead> NullSelectedTextBackend::readSelection()
 {
-    return QtFuture::makeReadyFuture(std::optional<TextSelection>());
+    return QtFuture::makeReadyFuture(SelectionRead{});
 }
 
 QFuture<SelectedTextBackend::WriteResult> NullSelectedTextBackend::replaceSelection(const TextSelection&,

@@ -7,7 +7,7 @@ namespace quillwork {
 // Where no accessibility service is available: no selection can be read or written.
 class NullSelectedTextBackend final : public SelectedTextBackend {
 public:
-    QFuture<std::optional<TextSelection>> readSelection() override;
+    QFuture<SelectionRead> readSelection() override;
     QFuture<WriteResult> replaceSelection(const TextSelection& selection, const QString& replacement) override;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/platform/SelectionRead.h"
 #include "services/platform/TextSelection.h"
 
 #include <QFuture>
@@ -25,7 +26,7 @@ public:
 
     // The focused element of the active window of another application and its selection; none when there is no
     // such element or it has no selection. An empty selection is none: there is nothing to send.
-    virtual QFuture<std::optional<TextSelection>> readSelection() = 0;
+    virtual QFuture<SelectionRead> readSelection() = 0;
     // Puts the replacement in place of the selection that was read, when that range still holds the same text.
     virtual QFuture<WriteResult> replaceSelection(const TextSelection& selection, const QString& replacement) = 0;
 };

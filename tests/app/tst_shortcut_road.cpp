@@ -40,6 +40,9 @@ void pressKeys(const QString& keys)
 
 const QString noSelectionMessage =
     QStringLiteral("Cannot get selected text for cleaning. Try copy, clean, paste instead.");
+const QString unreadableMessage =
+    QStringLiteral("The selected text cannot be read here: the page or document shows it to Quillwork only as "
+                   "objects. Copy it with Ctrl+C, then choose Clean text in Quillwork's menu.");
 
 } // namespace
 
@@ -65,6 +68,10 @@ private Q_SLOTS:
     void selectionOwnerThatNeverAnswersIsRefusedInTime();
     void withoutTypingTheAnswerIsLeftOnTheClipboard_data();
     void withoutTypingTheAnswerIsLeftOnTheClipboard();
+    void pageObjectsAreReadAsTheirText_data();
+    void pageObjectsAreReadAsTheirText();
+    void objectCharactersOfPrimaryAreLeftOut_data();
+    void objectCharactersOfPrimaryAreLeftOut();
     void markerInTheSelectionTakesTheInstruction();
     void secondPressWhileWaitingDoesNothing();
     void ollamaAnswerIsWrittenOnceWhole();
@@ -474,6 +481,95 @@ void TestShortcutRoad::withoutTypingTheAnswerIsLeftOnTheClipboard()
     QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("cannot be typed over")));
     QTest::qWait(200);
     QCOMPARE(target.texts(), QStringList());
+}
+
+void TestShortcutRoad::pageObjectsAreReadAsTheirText_data()
+{
+    QTest::addColumn<QString>("page"); // "{words}": an object showing them; "{}": none to be found
+    QTest::addColumn<QString>("sent"); // empty: nothing
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("notice");
+    // A page takes no typing: the answer goes on the clipboard.
+    QTest::addRow("objects with text") << "see {a link} and {another one} end"
+                                       << "see a link and another one end"
+                                       << "Cleaned."
+                                       << "cannot be typed over";
+    QTest::addRow("an object that cannot be found")
+        << "see {} end" << QString() << "the user's own text" << unreadableMessage;
+    QTest::addRow("objects showing no words") << "{ }{ }" << QString() << "the user's own text" << unreadableMessage;
+}
+
+void TestShortcutRoad::pageObjectsAreReadAsTheirText()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, sent);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, notice);
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("Cleaned.")});
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
+    // The whole page is selected, as with Ctrl+A in a browser.
+    TargetProgram target(TargetProgram::qtProgram(), {"--objects", page, "0", "1000"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
+    const QString body = road.notificationDaemon.notifications().constFirst().body;
+    QVERIFY2(body.contains(notice), qPrintable(body));
+    if (sent.isEmpty()) {
+        QVERIFY(chatRequests().isEmpty());
+    } else {
+        QCOMPARE(chatRequests().size(), 1);
+        QCOMPARE(
+            chatRequests().constFirst().jsonBody()[QStringLiteral("messages")][0][QStringLiteral("content")].toString(),
+            CleanTextAction::instruction + sent);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+}
+
+void TestShortcutRoad::objectCharactersOfPrimaryAreLeftOut_data()
+{
+    QTest::addColumn<QString>("fieldText");
+    QTest::addColumn<QString>("sent"); // empty: nothing
+    QTest::addRow("words around an object") << QStringLiteral("see \uFFFC here") << "see  here";
+    QTest::addRow("an object alone") << QStringLiteral("\uFFFC") << QString();
+}
+
+void TestShortcutRoad::objectCharactersOfPrimaryAreLeftOut()
+{
+    if (TargetProgram::gtkProgram().isEmpty()) {
+        QSKIP("built without GTK 3");
+    }
+    QFETCH(QString, fieldText);
+    QFETCH(QString, sent);
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("See here.")});
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
+    // As Chromium shows a page: its selection in PRIMARY alone, with an object character wherever it gives no text
+    // (a form field, an image).
+    TargetProgram target(TargetProgram::gtkProgram(),
+                         {"--stale-primary", fieldText, "0", QString::number(fieldText.size())}, {"NO_AT_BRIDGE=1"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    if (sent.isEmpty()) {
+        QVERIFY(chatRequests().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
+        QCOMPARE(road.notificationDaemon.notifications().constFirst().body, unreadableMessage);
+        QCOMPARE(target.texts(), QStringList());
+    } else {
+        QCOMPARE(chatRequests().size(), 1);
+        QCOMPARE(
+            chatRequests().constFirst().jsonBody()[QStringLiteral("messages")][0][QStringLiteral("content")].toString(),
+            CleanTextAction::instruction + sent);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own text"));
 }
 
 void TestShortcutRoad::markerInTheSelectionTakesTheInstruction()

@@ -2,14 +2,17 @@
 // a selection. It prints "ready" once the field has the focus, and "text: <text>" on every change.
 //
 //   qt_text_target [--multiline] [--read-only] [--in-tabs] [--focus-button] [--own-clipboard]
-//                  [--late-selection <ms>] <text> <selection start> <selection end>
+//                  [--late-selection <ms>] [--objects] <text> <selection start> <selection end>
 //
 // --in-tabs puts the field on the page of a tab widget, whose page tab is FOCUSED beside the field;
 // --own-clipboard puts a text, an HTML text and a format of its own on the clipboard and keeps serving them, and
 // reads every clipboard that comes after it; --late-selection makes the line edit's accessible object tell its
-// selection only <ms> after it was first asked for it, as Firefox does just after it started.
+// selection only <ms> after it was first asked for it, as Firefox does just after it started; --objects shows a
+// read-only page whose text holds object characters, as browsers show a page (see ObjectTextPage).
 #include "tests/support/LateSelectionAccessible.h"
 #include "tests/support/LateSelectionLineEdit.h"
+#include "tests/support/ObjectTextPage.h"
+#include "tests/support/ObjectTextPageAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -35,6 +38,7 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("read-only"), QStringLiteral("The field cannot be typed into.")});
     parser.addOption({QStringLiteral("in-tabs"), QStringLiteral("The field sits on a tab page.")});
     parser.addOption({QStringLiteral("own-clipboard"), QStringLiteral("Own the clipboard with three formats.")});
+    parser.addOption({QStringLiteral("objects"), QStringLiteral("A page with objects in its text: {words}, {}.")});
     const QCommandLineOption lateSelection(QStringLiteral("late-selection"),
                                            QStringLiteral("Tell the selection this long after the first ask."),
                                            QStringLiteral("ms"));
@@ -57,7 +61,10 @@ int main(int argc, char* argv[])
     auto* layout = new QVBoxLayout(&window);
     auto* button = new QPushButton(QStringLiteral("A button"), &window);
     QWidget* field = nullptr;
-    if (parser.isSet(QStringLiteral("multiline"))) {
+    if (parser.isSet(QStringLiteral("objects"))) {
+        QAccessible::installFactory(&quillwork::testing::ObjectTextPageAccessible::create);
+        field = new quillwork::testing::ObjectTextPage(text, start, end, &window);
+    } else if (parser.isSet(QStringLiteral("multiline"))) {
         auto* editor = new QPlainTextEdit(text, &window);
         editor->setReadOnly(parser.isSet(QStringLiteral("read-only")));
         QTextCursor cursor = editor->textCursor();

@@ -12,6 +12,8 @@ struct AtspiFocus {
     std::optional<TextSelection> selection;
     // A focused text was found and, trustworthily, holds no selection (a caret): nothing is selected there.
     bool textWithoutSelection = false;
+    // A selection is there, but it holds objects whose text cannot be read: nothing to send.
+    bool selectionUnreadable = false;
     // The focused text takes no typing: a terminal or a read-only field.
     bool readOnly = false;
     // False where the application's selection range can be off: another witness of the selection wins then.

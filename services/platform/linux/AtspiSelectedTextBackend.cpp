@@ -1,13 +1,12 @@
 #include "services/platform/linux/AtspiSelectedTextBackend.h"
 
+#include "services/platform/linux/AtspiCalls.h"
+#include "services/platform/linux/AtspiObjectText.h"
 #include "services/platform/linux/AtspiTextUnits.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QtConcurrent>
-
-// libatspi's headers pull in GLib, whose headers use "signals" as a name: Qt's keyword macros are off here.
-#include <atspi/atspi.h>
 
 #include <unistd.h>
 
@@ -37,34 +36,6 @@ constexpr guint maxFocusedMatches = 32;
 constexpr int askAgainMs = 50;
 // Past this many applications asked, all are forgotten: each then gets one more first look-up.
 constexpr std::size_t maxAskedApplications = 256;
-
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-struct GFree {
-    void operator()(gpointer memory) const { g_free(memory); }
-};
-
-// Collects a GError from a call and frees it: the callers treat every error as "no answer".
-class CallError final {
-public:
-    CallError() = default;
-    ~CallError() { g_clear_error(&m_error); }
-    CallError(const CallError&) = delete;
-    CallError& operator=(const CallError&) = delete;
-
-    GError** out()
-    {
-        g_clear_error(&m_error);
-        return &m_error;
-    }
-    bool failed() const { return m_error != nullptr; }
-
-private:
-    GError* m_error = nullptr;
-};
 
 class AtspiElement final : public AccessibleElement {
 public:
@@ -351,16 +322,6 @@ FocusedTextSearch findFocusedText(guint wantedProcess)
     return {};
 }
 
-std::optional<QString> textBetween(AtspiText* text, int start, int end)
-{
-    CallError error;
-    const std::unique_ptr<gchar, GFree> utf8(atspi_text_get_text(text, start, end, error.out()));
-    if (error.failed() || !utf8) {
-        return std::nullopt;
-    }
-    return QString::fromUtf8(utf8.get());
-}
-
 // A terminal or a read-only field shows text that the user cannot type over.
 bool takesNoTyping(AtspiAccessible* accessible)
 {
@@ -377,7 +338,7 @@ bool takesNoTyping(AtspiAccessible* accessible)
 }
 
 // What the focused text holds, and whether a selection in it can be cleaned.
-AtspiFocus focusOf(std::optional<FocusedText> focused, const std::weak_ptr<QThreadPool>& thread)
+AtspiFocus focusOf(std::optional<FocusedText> focused, QDeadlineTimer bound, const std::weak_ptr<QThreadPool>& thread)
 {
     AtspiFocus focus;
     if (!focused) {
@@ -414,6 +375,12 @@ AtspiFocus focusOf(std::optional<FocusedText> focused, const std::weak_ptr<QThre
     if (selected.isEmpty() || focused->units.offsetLength(selected) != end - start) {
         return focus;
     }
+    const std::optional<QString> readable =
+        readEmbeddedObjects(focused->accessible.get(), start, selected, focused->units, bound);
+    if (!readable) {
+        focus.selectionUnreadable = true;
+        return focus;
+    }
     const GObjectPtr<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(focused->accessible.get()));
     TextSelection::Road road = TextSelection::Road::inPlace;
     if (focus.readOnly) {
@@ -422,7 +389,7 @@ AtspiFocus focusOf(std::optional<FocusedText> focused, const std::weak_ptr<QThre
         road = TextSelection::Road::paste;
     }
     auto element = std::make_shared<AtspiElement>(focused->accessible.get(), focused->units, thread);
-    focus.selection = TextSelection{std::move(element), start, end, selected, road};
+    focus.selection = TextSelection{std::move(element), start, end, *readable, road};
     return focus;
 }
 
@@ -433,13 +400,13 @@ AtspiFocus readFocusNow(guint process, QDeadlineTimer bound, const std::weak_ptr
 {
     FocusedTextSearch search = findFocusedText(process);
     const std::string application = search.application;
-    AtspiFocus focus = focusOf(std::move(search.text), thread);
+    AtspiFocus focus = focusOf(std::move(search.text), bound, thread);
     if (application.empty() || askedApplications.contains(application)) {
         return focus;
     }
-    while (!focus.selection && bound.remainingTime() > askAgainMs) {
+    while (!focus.selection && !focus.selectionUnreadable && bound.remainingTime() > askAgainMs) {
         QThread::msleep(askAgainMs);
-        focus = focusOf(findFocusedText(process).text, thread);
+        focus = focusOf(findFocusedText(process).text, bound, thread);
     }
     if (askedApplications.size() >= maxAskedApplications) {
         askedApplications.clear();
@@ -482,7 +449,10 @@ SelectedTextBackend::WriteResult replaceSelectionNow(const TextSelection& select
         return WriteResult::selectionChanged;
     }
     const GObjectPtr<AtspiText> text(atspi_accessible_get_text_iface(accessible));
-    if (!text || userTextBetween(text.get(), selection.start, selection.end, units) != selection.text) {
+    const std::optional<QString> standing =
+        text ? userTextBetween(text.get(), selection.start, selection.end, units) : std::nullopt;
+    const QDeadlineTimer readBound(AtspiSelectedTextBackend::lookUpBoundMs);
+    if (!standing || readEmbeddedObjects(accessible, selection.start, *standing, units, readBound) != selection.text) {
         return WriteResult::selectionChanged;
     }
     if (takesNoTyping(accessible)) {
@@ -542,9 +512,11 @@ QFuture<AtspiFocus> AtspiSelectedTextBackend::readFocus(quint32 process)
     return lookUpFocus(m_thread, m_askedApplications, process, [](AtspiFocus focus) { return focus; });
 }
 
-QFuture<std::optional<TextSelection>> AtspiSelectedTextBackend::readSelection()
+QFuture<SelectionRead> AtspiSelectedTextBackend::readSelection()
 {
-    return lookUpFocus(m_thread, m_askedApplications, 0, [](AtspiFocus focus) { return std::move(focus.selection); });
+    return lookUpFocus(m_thread, m_askedApplications, 0, [](AtspiFocus focus) {
+        return SelectionRead{std::move(focus.selection), focus.selectionUnreadable};
+    });
 }
 
 QFuture<SelectedTextBackend::WriteResult> AtspiSelectedTextBackend::replaceSelection(const TextSelection& selection,

@@ -30,7 +30,7 @@ public:
     // application asked for the first time may still be gathering what it shows and say that nothing is selected:
     // it is asked again until its selection shows or the look-up's bound is over.
     QFuture<AtspiFocus> readFocus(quint32 process = 0);
-    QFuture<std::optional<TextSelection>> readSelection() override;
+    QFuture<SelectionRead> readSelection() override;
     QFuture<WriteResult> replaceSelection(const TextSelection& selection, const QString& replacement) override;
 
 private:

@@ -13,11 +13,22 @@ namespace {
 // With a PRIMARY that confirms the selection, the accessibility bus only adds what kind of text it is (read-only,
 // a terminal): a short wait.
 constexpr int confirmedPrimaryWaitMs = 250;
+
+// PRIMARY's text without the object characters (U+FFFC) that its owner puts where it gives no text (Chromium: a form
+// field, an image); none when nothing else is left.
+std::optional<QString> wordsOfPrimary(const std::optional<QString>& text)
+{
+    if (!text || !text->contains(QChar::ObjectReplacementCharacter)) {
+        return text;
+    }
+    const QString words = QString(*text).remove(QChar::ObjectReplacementCharacter);
+    return words.trimmed().isEmpty() ? std::nullopt : std::optional(words);
+}
 } // namespace
 
 struct DesktopSelectedTextBackend::PendingRead {
     quint32 window = 0;
-    QPromise<std::optional<TextSelection>> promise;
+    QPromise<SelectionRead> promise;
     std::optional<AtspiFocus> focus;
     std::optional<PrimarySelection> primary;
     bool shortWaitOver = false;
@@ -32,7 +43,7 @@ DesktopSelectedTextBackend::DesktopSelectedTextBackend(QObject* parent)
 
 DesktopSelectedTextBackend::~DesktopSelectedTextBackend() = default;
 
-QFuture<std::optional<TextSelection>> DesktopSelectedTextBackend::readSelection()
+QFuture<SelectionRead> DesktopSelectedTextBackend::readSelection()
 {
     if (!m_paste) {
         return m_accessibility.readSelection();
@@ -40,7 +51,7 @@ QFuture<std::optional<TextSelection>> DesktopSelectedTextBackend::readSelection(
     auto read = std::make_shared<PendingRead>();
     // The window the user works in now, at the key press; only its application is asked.
     read->window = m_paste->activeWindow();
-    QFuture<std::optional<TextSelection>> result = read->promise.future();
+    QFuture<SelectionRead> result = read->promise.future();
     read->promise.start();
     vectorvault::continueOn(this, m_accessibility.readFocus(m_paste->processOf(read->window)))
         .then([this, read](const AtspiFocus& focus) {
@@ -87,9 +98,14 @@ void DesktopSelectedTextBackend::settleWhenKnown(const std::shared_ptr<PendingRe
     read->promise.finish();
 }
 
-std::optional<TextSelection> DesktopSelectedTextBackend::chooseSelection(quint32 window, const AtspiFocus& focus,
-                                                                         const PrimarySelection& primary) const
+SelectionRead DesktopSelectedTextBackend::chooseSelection(quint32 window, const AtspiFocus& focus,
+                                                          const PrimarySelection& primary) const
 {
+    // A selection shown as objects whose text cannot be read is none to send, whatever PRIMARY holds: at best what
+    // the application makes of those objects (a blank for an image).
+    if (focus.selectionUnreadable) {
+        return SelectionRead{std::nullopt, true};
+    }
     const bool typingTakesNoText = focus.readOnly || m_paste->isTerminal(window);
     // A paste is one edit everywhere; an edit through the accessibility bus is two undo steps in most toolkits
     // and clears the undo history of Qt's line edit.
@@ -97,26 +113,29 @@ std::optional<TextSelection> DesktopSelectedTextBackend::chooseSelection(quint32
     const auto elementWith = [&](std::optional<TextSelection> accessibleSelection) {
         return std::make_shared<WindowSelectionElement>(window, primary.state, std::move(accessibleSelection));
     };
+    const std::optional<QString> primaryText = wordsOfPrimary(primary.text);
     if (focus.selection) {
         // The accessible range holds only part of the selection (LibreOffice across paragraphs), or the
         // application reports it wrongly (Chromium): the X selection is what the user selected.
-        const bool primaryKnowsBetter =
-            primary.text && *primary.text != focus.selection->text &&
-            (primary.text->contains(focus.selection->text) || !focus.trustsSelectionOffsets);
+        const bool primaryKnowsBetter = primaryText && *primaryText != focus.selection->text &&
+                                        (primaryText->contains(focus.selection->text) || !focus.trustsSelectionOffsets);
         if (primaryKnowsBetter) {
-            return TextSelection{elementWith(std::nullopt), 0, 0, *primary.text, road};
+            return SelectionRead{TextSelection{elementWith(std::nullopt), 0, 0, *primaryText, road}};
         }
         TextSelection selection = *focus.selection;
         selection.element = elementWith(focus.selection);
         selection.road = road;
-        return selection;
+        return SelectionRead{selection};
     }
     // A focused text that says it holds no selection is believed over PRIMARY; a PRIMARY that the user may have
     // left behind is no selection.
     if (focus.textWithoutSelection || !primary.text) {
-        return std::nullopt;
+        return SelectionRead{};
     }
-    return TextSelection{elementWith(std::nullopt), 0, 0, *primary.text, road};
+    if (!primaryText) {
+        return SelectionRead{std::nullopt, true};
+    }
+    return SelectionRead{TextSelection{elementWith(std::nullopt), 0, 0, *primaryText, road}};
 }
 
 QFuture<SelectedTextBackend::WriteResult> DesktopSelectedTextBackend::replaceSelection(const TextSelection& selection,

@@ -27,14 +27,13 @@ public:
     explicit DesktopSelectedTextBackend(QObject* parent = nullptr);
     ~DesktopSelectedTextBackend() override;
 
-    QFuture<std::optional<TextSelection>> readSelection() override;
+    QFuture<SelectionRead> readSelection() override;
     QFuture<WriteResult> replaceSelection(const TextSelection& selection, const QString& replacement) override;
 
 private:
     struct PendingRead;
     void settleWhenKnown(const std::shared_ptr<PendingRead>& read);
-    std::optional<TextSelection> chooseSelection(quint32 window, const AtspiFocus& focus,
-                                                 const PrimarySelection& primary) const;
+    SelectionRead chooseSelection(quint32 window, const AtspiFocus& focus, const PrimarySelection& primary) const;
     QFuture<bool> stillSelected(const std::shared_ptr<const WindowSelectionElement>& element);
 
     AtspiSelectedTextBackend m_accessibility;

@@ -89,7 +89,7 @@ void TestSelectedText::readsAndReplacesTheSelection()
     QVERIFY(target.waitUntilReady());
     AtspiSelectedTextBackend backend;
 
-    const std::optional<TextSelection> selection = await(backend.readSelection());
+    const std::optional<TextSelection> selection = await(backend.readSelection()).selection;
 
     QVERIFY(selection);
     QCOMPARE(selection->text, selected);
@@ -111,7 +111,7 @@ void TestSelectedText::noSelectionGivesNone()
     QVERIFY(target.waitUntilReady());
     AtspiSelectedTextBackend backend;
 
-    QVERIFY(!await(backend.readSelection()));
+    QVERIFY(!await(backend.readSelection()).selection);
 }
 
 void TestSelectedText::textChangedMeanwhileIsNotOverwritten()
@@ -119,7 +119,7 @@ void TestSelectedText::textChangedMeanwhileIsNotOverwritten()
     TargetProgram target(TargetProgram::qtProgram(), {"hello wrold", "6", "11"});
     QVERIFY(target.waitUntilReady());
     AtspiSelectedTextBackend backend;
-    const std::optional<TextSelection> selection = await(backend.readSelection());
+    const std::optional<TextSelection> selection = await(backend.readSelection()).selection;
     QVERIFY(selection);
 
     // The user types over the selection before the answer comes.
@@ -146,7 +146,7 @@ void TestSelectedText::everyReadOfAGtkFieldFindsItsSelection()
     // alone: when this thread's event loop took one, the call waited for its time-out and the read came back empty,
     // for about one read in fifteen.
     for (int read = 1; read <= 30; ++read) {
-        const std::optional<TextSelection> selection = await(backend.readSelection());
+        const std::optional<TextSelection> selection = await(backend.readSelection()).selection;
         QVERIFY2(selection, qPrintable(QStringLiteral("read %1 found no selection").arg(read)));
         QCOMPARE(selection->text, QStringLiteral("wrold"));
     }
