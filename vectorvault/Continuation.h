@@ -165,24 +165,20 @@ public:
         using Result = std::remove_cvref_t<
             typename std::conditional_t<takesFuture, std::invoke_result<F&, QFuture<T>>, HandlerResult<T, F>>::type>;
         using Value = typename ValueOf<Result>::Type;
-        auto promise = std::make_shared<QPromise<Value>>();
-        promise->start();
-        QFuture<Value> next = promise->future();
         QObject* context = m_context;
-        whenFinished(m_future, context,
-                     [promise, context, handler = std::move(handler)](const QFuture<T>& finished) mutable {
-                         if constexpr (takesFuture) {
-                             fulfil<Result>(promise, context, [&] { return handler(finished); });
-                         } else {
-                             if (std::exception_ptr error = failureOf(finished))
-                                 fail(*promise, error);
-                             else if (finished.isCanceled())
-                                 cancel(*promise);
-                             else
-                                 fulfil<Result>(promise, context, [&] { return callWithResult<T>(handler, finished); });
-                         }
-                     });
-        return Continuation<Value>(context, next);
+        return step<Value>([context, handler = std::move(handler)](const std::shared_ptr<QPromise<Value>>& promise,
+                                                                   const QFuture<T>& finished) mutable {
+            if constexpr (takesFuture) {
+                fulfil<Result>(promise, context, [&] { return handler(finished); });
+            } else {
+                if (std::exception_ptr error = failureOf(finished))
+                    fail(*promise, error);
+                else if (finished.isCanceled())
+                    cancel(*promise);
+                else
+                    fulfil<Result>(promise, context, [&] { return callWithResult<T>(handler, finished); });
+            }
+        });
     }
 
     // Runs `handler` when the future failed: with the exception, when the handler takes one and the exception is of
@@ -191,10 +187,8 @@ public:
     template <typename F> Continuation<T> onFailed(F handler)
     {
         using namespace continuation_detail;
-        auto promise = std::make_shared<QPromise<T>>();
-        promise->start();
-        QFuture<T> next = promise->future();
-        whenFinished(m_future, m_context, [promise, handler = std::move(handler)](const QFuture<T>& finished) mutable {
+        return step<T>([handler = std::move(handler)](const std::shared_ptr<QPromise<T>>& promise,
+                                                      const QFuture<T>& finished) mutable {
             const std::exception_ptr error = failureOf(finished);
             if (!error) {
                 settle(*promise, finished);
@@ -218,7 +212,6 @@ public:
                 fail(*promise, std::current_exception());
             }
         });
-        return Continuation<T>(m_context, next);
     }
 
     // Runs `handler` when the future was cancelled without an exception; it returns the result in its place. A
@@ -226,10 +219,8 @@ public:
     template <typename F> Continuation<T> onCanceled(F handler)
     {
         using namespace continuation_detail;
-        auto promise = std::make_shared<QPromise<T>>();
-        promise->start();
-        QFuture<T> next = promise->future();
-        whenFinished(m_future, m_context, [promise, handler = std::move(handler)](const QFuture<T>& finished) mutable {
+        return step<T>([handler = std::move(handler)](const std::shared_ptr<QPromise<T>>& promise,
+                                                      const QFuture<T>& finished) mutable {
             if (failureOf(finished) || !finished.isCanceled()) {
                 settle(*promise, finished);
                 return;
@@ -240,13 +231,25 @@ public:
                 fail(*promise, std::current_exception());
             }
         });
-        return Continuation<T>(m_context, next);
     }
 
     QFuture<T> future() const { return m_future; }
     operator QFuture<T>() const { return m_future; }
 
 private:
+    // The next step: a promise of its own, which `deliver(promise, finished)` ends once this step's future has
+    // finished.
+    template <typename V, typename Deliver> Continuation<V> step(Deliver deliver)
+    {
+        auto promise = std::make_shared<QPromise<V>>();
+        promise->start();
+        QFuture<V> next = promise->future();
+        whenFinished(m_future, m_context, [promise, deliver = std::move(deliver)](const QFuture<T>& finished) mutable {
+            deliver(promise, finished);
+        });
+        return Continuation<V>(m_context, next);
+    }
+
     // Adds what `call` returns to `promise` and finishes it; `call` may throw.
     template <typename V, typename Call> static void complete(QPromise<V>& promise, Call call)
     {
