@@ -8,6 +8,7 @@
 #include "services/UserNotificationSender.h"
 #include "services/platform/ClipboardTextReader.h"
 #include "services/web/UrlContents.h"
+#include "vectorvault/Continuation.h"
 
 #include <QUrl>
 
@@ -97,27 +98,28 @@ void MemorizeSession::pasteFromClipboard()
     const quint64 read = ++m_clipboardReads;
     const QString textBefore = m_text;
     const QString urlBefore = m_url;
-    m_clipboard.readText().then(this, [this, read, textBefore, urlBefore](const ClipboardText& clipboard) {
-        if (read != m_clipboardReads || m_saving || m_text != textBefore || m_url != urlBefore) {
-            return;
-        }
-        if (const std::optional<QString> failure = clipboard.readFailure()) {
-            m_errorMessage = failure;
+    vectorvault::continueOn(this, m_clipboard.readText())
+        .then([this, read, textBefore, urlBefore](const ClipboardText& clipboard) {
+            if (read != m_clipboardReads || m_saving || m_text != textBefore || m_url != urlBefore) {
+                return;
+            }
+            if (const std::optional<QString> failure = clipboard.readFailure()) {
+                m_errorMessage = failure;
+                Q_EMIT changed();
+                return;
+            }
+            if (!clipboard.text || clipboard.text->isEmpty()) {
+                return;
+            }
+            const QString trimmed = trimmedOfLineBreaks(*clipboard.text);
+            logLine(QStringLiteral("=> Pasteboard: %1").arg(contentSize(trimmed)));
+            if (trimmed.startsWith(QLatin1String("http")) && !trimmed.contains(QLatin1Char('\n'))) {
+                m_url = trimmed;
+            } else {
+                m_text = trimmed;
+            }
             Q_EMIT changed();
-            return;
-        }
-        if (!clipboard.text || clipboard.text->isEmpty()) {
-            return;
-        }
-        const QString trimmed = trimmedOfLineBreaks(*clipboard.text);
-        logLine(QStringLiteral("=> Pasteboard: %1").arg(contentSize(trimmed)));
-        if (trimmed.startsWith(QLatin1String("http")) && !trimmed.contains(QLatin1Char('\n'))) {
-            m_url = trimmed;
-        } else {
-            m_text = trimmed;
-        }
-        Q_EMIT changed();
-    });
+        });
 }
 
 void MemorizeSession::saveAndMaybeClose()
@@ -154,7 +156,7 @@ void MemorizeSession::save()
     }
     m_fetchingPage = true;
     Q_EMIT changed();
-    fetchPage(m_network, pageUrl).then(this, [this, input](const FetchedPage& page) {
+    vectorvault::continueOn(this, fetchPage(m_network, pageUrl)).then([this, input](const FetchedPage& page) {
         m_fetchingPage = false;
         // A page that gave nothing is an error, and nothing is stored: the typed text without its page is not
         // what the user asked to remember.
@@ -171,14 +173,11 @@ void MemorizeSession::save()
 void MemorizeSession::memorize(const QString& textToStore, const QString& address)
 {
     Q_EMIT changed();
-    m_memory
-        .memorize(textToStore, address, sourceLabel,
-                  [this](int done, int total) {
-                      m_progress = done;
-                      m_total = total;
-                      Q_EMIT changed();
-                  })
-        .then(this, [this](const MemorizeOutcome& outcome) { finishSave(outcome); });
+    vectorvault::continueOn(this, m_memory.memorize(textToStore, address, sourceLabel, [this](int done, int total) {
+        m_progress = done;
+        m_total = total;
+        Q_EMIT changed();
+    })).then([this](const MemorizeOutcome& outcome) { finishSave(outcome); });
 }
 
 void MemorizeSession::finishSave(const MemorizeOutcome& outcome)

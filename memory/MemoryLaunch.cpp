@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "memory/SimilarityIndexController.h"
+#include "vectorvault/Continuation.h"
 
 #include <QException>
 
@@ -10,9 +11,9 @@ namespace quillwork {
 void loadMemoryAtLaunch(SimilarityIndexController& memory)
 {
     logLine(QStringLiteral("=> globalSimilarityIndexController.index()... %1").arg(memory.storeName()));
-    memory.index()
+    vectorvault::continueOn(&memory, memory.index())
         .then([](const SimilarityIndexController::IndexPointer&) {})
-        .onFailed(&memory, [](const QException& error) {
+        .onFailed([](const QException& error) {
             logLine(QStringLiteral("=> Error(globalSimilarityIndexController.index): %1")
                         .arg(QString::fromUtf8(error.what())));
         });

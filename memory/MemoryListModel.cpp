@@ -2,6 +2,7 @@
 
 #include "memory/PrimaryStrengthMatcher.h"
 #include "memory/SimilarityIndexController.h"
+#include "vectorvault/Continuation.h"
 
 #include <QHash>
 #include <QThreadPool>
@@ -95,18 +96,14 @@ void MemoryListModel::reload()
         return;
     }
     m_settled = false;
-    matchingRows(items, m_searchText, m_locale).then(this, [this, search, items](const QList<qsizetype>& rows) {
-        // Shown from the event loop even when the search was over before this continuation was attached: a search
-        // asked for right after this one (the next key typed) then overtakes it before its rows are ever shown.
-        QMetaObject::invokeMethod(
-            this,
-            [this, search, items, rows] {
-                if (search == m_search) {
-                    show(items, rows);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    // The rows come from the event loop even when the search is over already, so a search asked for right after
+    // this one (the next key typed) overtakes it before its rows are ever shown.
+    vectorvault::continueOn(this, matchingRows(items, m_searchText, m_locale))
+        .then([this, search, items](const QList<qsizetype>& rows) {
+            if (search == m_search) {
+                show(items, rows);
+            }
+        });
 }
 
 void MemoryListModel::show(const Items& items, const QList<qsizetype>& rows)

@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "memory/ChunkRecord.h"
 #include "memory/MemoryFileRescue.h"
+#include "vectorvault/Continuation.h"
 #include "vectorvault/EmbeddingsProtocol.h"
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/index/ItemId.h"
@@ -23,6 +24,7 @@
 
 namespace quillwork {
 
+using vectorvault::continueOn;
 using vectorvault::SimilarityIndex;
 
 namespace {
@@ -48,8 +50,8 @@ struct SimilarityIndexController::AddJob {
     QPromise<AddResult> promise;
     IndexPointer index;
     QStringList chunks;
-    // Per chunk, its vector once asked for and until it is taken to be stored; chunks not asked for (empty, or
-    // already stored) have none. A vector taken gets a continuation that holds the job, so the job lets go of it.
+    // Per chunk, its vector once asked for and until it is taken to be stored, so the job holds no vector it has
+    // stored; chunks not asked for (empty, or already stored) have none.
     QList<QFuture<std::optional<vectorvault::Embedding>>> vectors;
     qsizetype requested = 0;
     qsizetype position = 0;
@@ -88,11 +90,11 @@ QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::inde
 
 void SimilarityIndexController::load()
 {
-    SimilarityIndex::create(m_storeName, m_model.provider, std::make_shared<vectorvault::CosineSimilarity>(),
-                            std::make_shared<vectorvault::BinaryStore>())
-        .then(this, [this](const IndexPointer& created) { return restoreInto(created); })
-        .unwrap()
-        .then(this, [this](const QFuture<IndexPointer>& loaded) {
+    continueOn(this,
+               SimilarityIndex::create(m_storeName, m_model.provider, std::make_shared<vectorvault::CosineSimilarity>(),
+                                       std::make_shared<vectorvault::BinaryStore>()))
+        .then([this](const IndexPointer& created) { return restoreInto(created); })
+        .then([this](const QFuture<IndexPointer>& loaded) {
             m_loading.settle(loaded, [this](const IndexPointer& index) {
                 m_index = index;
                 logLine(QStringLiteral("=> SimilarityIndexController.index().load()"));
@@ -111,9 +113,9 @@ QFuture<SimilarityIndexController::IndexPointer> SimilarityIndexController::rest
     } catch (const vectorvault::VectorvaultError&) {
         // The restore meets the same folder error and reports it.
     }
-    return index->restore(m_directory, m_storeName)
-        .then(this, [index](const std::optional<QList<SimilarityIndex::IndexItem>>&) { return index; })
-        .onFailed(this, [this, index](const vectorvault::VectorvaultError& error) {
+    return continueOn(this, index->restore(m_directory, m_storeName))
+        .then([index](const std::optional<QList<SimilarityIndex::IndexItem>>&) { return index; })
+        .onFailed([this, index](const vectorvault::VectorvaultError& error) {
             logLine(QStringLiteral("=> Error(SimilarityIndexController.index,restore): %1").arg(error.message()));
             return recoverFromUnreadableFile(index);
         });
@@ -164,29 +166,29 @@ void SimilarityIndexController::runNextAdd()
     }
     m_adding = true;
     Job job = m_addQueue.dequeue();
-    index()
-        .then(this,
-              [this, job](const IndexPointer& loaded) {
-                  job->index = loaded;
-                  splitAndStore(job);
-              })
-        .onFailed(this, [this, job] {
+    continueOn(this, index())
+        .then([this, job](const IndexPointer& loaded) {
+            job->index = loaded;
+            splitAndStore(job);
+        })
+        .onFailed([this, job] {
             job->result.memoryUnavailable = true;
             finishAdd(*job);
         });
 }
 
-void SimilarityIndexController::splitAndStore(Job job)
+void SimilarityIndexController::splitAndStore(const Job& job)
 {
-    QtConcurrent::run([text = job->text] {
-        const vectorvault::RecursiveTokenSplitter splitter(std::make_shared<vectorvault::BertTokenizer>());
-        return splitter.chunk(text, chunkSize, chunkOverlap).chunks;
-    }).then(this, [this, job](const QStringList& chunks) {
-        job->chunks = chunks;
-        job->vectors.resize(chunks.size());
-        job->result.chunks = static_cast<int>(chunks.size());
-        storeNextChunk(job);
-    });
+    continueOn(this, QtConcurrent::run([text = job->text] {
+                   const vectorvault::RecursiveTokenSplitter splitter(std::make_shared<vectorvault::BertTokenizer>());
+                   return splitter.chunk(text, chunkSize, chunkOverlap).chunks;
+               }))
+        .then([this, job](const QStringList& chunks) {
+            job->chunks = chunks;
+            job->vectors.resize(chunks.size());
+            job->result.chunks = static_cast<int>(chunks.size());
+            storeNextChunk(job);
+        });
 }
 
 // The provider embeds the chunks ahead of the one being stored side by side, in batches of about one per core; a
@@ -220,7 +222,7 @@ void SimilarityIndexController::requestVectorsAhead(AddJob& job)
     }
 }
 
-void SimilarityIndexController::storeNextChunk(Job job)
+void SimilarityIndexController::storeNextChunk(const Job& job)
 {
     if (endedByWipe(*job)) {
         return;
@@ -243,31 +245,30 @@ void SimilarityIndexController::storeNextChunk(Job job)
         chunkDone(job);
         return;
     }
-    embedding
-        .then(this,
-              [this, job, storedText](const std::optional<vectorvault::Embedding>& vector) {
-                  if (!vector || vector->isEmpty()) {
-                      ++job->result.failed;
-                      chunkDone(job);
-                      return;
-                  }
-                  if (endedByWipe(*job)) {
-                      return;
-                  }
-                  // Another add, or an earlier chunk of this one, may have stored the same text meanwhile.
-                  if (holdsText(*job->index, storedText)) {
-                      ++job->result.duplicates;
-                      chunkDone(job);
-                      return;
-                  }
-                  const auto metadata = chunkMetadata(job->url, job->source, QDateTime::currentDateTimeUtc(),
-                                                      m_model.modelName, m_model.providerLabel);
-                  job->index->insert(chunkId(storedText), storedText, metadata, *vector).then(this, [this, job] {
-                      ++job->result.stored;
-                      chunkDone(job);
-                  });
-              })
-        .onCanceled(this, [this, job] {
+    continueOn(this, embedding)
+        .then([this, job, storedText](const std::optional<vectorvault::Embedding>& vector) {
+            if (!vector || vector->isEmpty()) {
+                ++job->result.failed;
+                chunkDone(job);
+                return;
+            }
+            if (endedByWipe(*job)) {
+                return;
+            }
+            // Another add, or an earlier chunk of this one, may have stored the same text meanwhile.
+            if (holdsText(*job->index, storedText)) {
+                ++job->result.duplicates;
+                chunkDone(job);
+                return;
+            }
+            const auto metadata = chunkMetadata(job->url, job->source, QDateTime::currentDateTimeUtc(),
+                                                m_model.modelName, m_model.providerLabel);
+            continueOn(this, job->index->insert(chunkId(storedText), storedText, metadata, *vector)).then([this, job] {
+                ++job->result.stored;
+                chunkDone(job);
+            });
+        })
+        .onCanceled([this, job] {
             ++job->result.failed;
             chunkDone(job);
         });
@@ -284,7 +285,7 @@ bool SimilarityIndexController::endedByWipe(AddJob& job)
     return true;
 }
 
-void SimilarityIndexController::chunkDone(Job job)
+void SimilarityIndexController::chunkDone(const Job& job)
 {
     ++job->position;
     if (job->progress) {
@@ -321,26 +322,24 @@ QFuture<MemorizeOutcome> SimilarityIndexController::memorize(const QString& text
 {
     const int wipes = m_wipes;
     m_freedMemoryRelease.stop();
-    return add(text, url, source, std::move(progress))
-        .then(this,
-              [this, wipes](const AddResult& added) -> QFuture<MemorizeOutcome> {
-                  const MemorizeOutcome outcome = MemorizeOutcome::ofAdd(added);
-                  if (!outcome.isRemembered()) {
-                      return QtFuture::makeReadyFuture(outcome);
-                  }
-                  return save()
-                      .then(this, [this, wipes, outcome] { return overtakenByWipe(outcome, wipes); })
-                      .onFailed(this, [this, wipes, outcome](const std::exception& error) {
-                          logLine(QStringLiteral("=> Error(SimilarityIndexController.memorize,save): %1")
-                                      .arg(QString::fromUtf8(error.what())));
-                          MemorizeOutcome failed = outcome;
-                          failed.status = MemorizeOutcome::Status::notSaved;
-                          failed.saveError = QString::fromUtf8(error.what());
-                          return overtakenByWipe(failed, wipes);
-                      });
-              })
-        .unwrap()
-        .then(this, [this](const MemorizeOutcome& outcome) {
+    return continueOn(this, add(text, url, source, std::move(progress)))
+        .then([this, wipes](const AddResult& added) -> QFuture<MemorizeOutcome> {
+            const MemorizeOutcome outcome = MemorizeOutcome::ofAdd(added);
+            if (!outcome.isRemembered()) {
+                return QtFuture::makeReadyFuture(outcome);
+            }
+            return continueOn(this, save())
+                .then([this, wipes, outcome] { return overtakenByWipe(outcome, wipes); })
+                .onFailed([this, wipes, outcome](const std::exception& error) {
+                    logLine(QStringLiteral("=> Error(SimilarityIndexController.memorize,save): %1")
+                                .arg(QString::fromUtf8(error.what())));
+                    MemorizeOutcome failed = outcome;
+                    failed.status = MemorizeOutcome::Status::notSaved;
+                    failed.saveError = QString::fromUtf8(error.what());
+                    return overtakenByWipe(failed, wipes);
+                });
+        })
+        .then([this](const MemorizeOutcome& outcome) {
             // What the split, the embedding and the save took is free now: the process gives it back once no other
             // memorize follows.
             m_freedMemoryRelease.start();
@@ -363,7 +362,9 @@ QFuture<void> SimilarityIndexController::save()
         Q_EMIT changed();
         return QtFuture::makeReadyFuture();
     }
-    return m_index->persist(m_directory, m_storeName).then(this, [this](const QString&) { Q_EMIT changed(); });
+    return continueOn(this, m_index->persist(m_directory, m_storeName)).then([this](const QString&) {
+        Q_EMIT changed();
+    });
 }
 
 QFuture<void> SimilarityIndexController::deleteChunk(const QString& id)
@@ -378,18 +379,19 @@ QFuture<void> SimilarityIndexController::deleteChunk(const QString& id)
         }
     }
     m_index->remove(id);
-    return save().onFailed(this, [this, index = m_index, removed, wipes = m_wipes](const QException& error) {
-        logLine(
-            QStringLiteral("=> Error(SimilarityIndexController.deleteChunk): %1").arg(QString::fromUtf8(error.what())));
-        // After a wipe the records are gone from the file as well, whatever this save did.
-        if (wipes == m_wipes) {
-            for (const SimilarityIndex::IndexItem& item : removed) {
-                index->insert(item.id, item.text, item.metadata, item.embedding);
+    return continueOn(this, save())
+        .onFailed([this, index = m_index, removed, wipes = m_wipes](const QException& error) {
+            logLine(QStringLiteral("=> Error(SimilarityIndexController.deleteChunk): %1")
+                        .arg(QString::fromUtf8(error.what())));
+            // After a wipe the records are gone from the file as well, whatever this save did.
+            if (wipes == m_wipes) {
+                for (const SimilarityIndex::IndexItem& item : removed) {
+                    index->insert(item.id, item.text, item.metadata, item.embedding);
+                }
             }
-        }
-        Q_EMIT changed();
-        throw;
-    });
+            Q_EMIT changed();
+            throw;
+        });
 }
 
 QFuture<void> SimilarityIndexController::emptyIndex()
@@ -401,9 +403,9 @@ QFuture<void> SimilarityIndexController::emptyIndex()
     }
     m_index->removeAllItems();
     Q_EMIT changed();
-    return m_index->persist(m_directory, m_storeName)
+    return continueOn(this, m_index->persist(m_directory, m_storeName))
         .then([](const QString&) {})
-        .onFailed(this, [](const QException& error) {
+        .onFailed([](const QException& error) {
             logLine(QStringLiteral("Error(emptyIndex,Unresolved): %1").arg(QString::fromUtf8(error.what())));
             throw;
         });

@@ -82,19 +82,19 @@ Q_SIGNALS:
 
 private:
     struct AddJob;
-    // Taken by value wherever a continuation captures it: Qt keeps a continuation in its future's state after it
-    // ran, and a const capture, which cannot be moved out, would keep the job alive as long as that future.
+    // Held by the continuations of the add's steps. A continuation lets go of it as soon as it has run, however it
+    // captured it: the road deletes its watcher, and the handler with it, once it has delivered.
     using Job = std::shared_ptr<AddJob>;
 
     void load();
     QFuture<IndexPointer> restoreInto(const IndexPointer& index);
     IndexPointer recoverFromUnreadableFile(const IndexPointer& index);
     void runNextAdd();
-    void splitAndStore(Job job);
+    void splitAndStore(const Job& job);
     void requestVectorsAhead(AddJob& job);
-    void storeNextChunk(Job job);
+    void storeNextChunk(const Job& job);
     bool endedByWipe(AddJob& job);
-    void chunkDone(Job job);
+    void chunkDone(const Job& job);
     void finishAdd(AddJob& job);
     MemorizeOutcome overtakenByWipe(MemorizeOutcome outcome, int wipes) const;
 

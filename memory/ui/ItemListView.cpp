@@ -8,6 +8,7 @@
 #include "memory/ui/ItemViewDelegate.h"
 #include "memory/ui/WipeQuestion.h"
 #include "services/text/Units.h"
+#include "vectorvault/Continuation.h"
 #include "widgets/IconButtonName.h"
 #include "widgets/InfoView.h"
 #include "widgets/LoadingView.h"
@@ -176,9 +177,9 @@ void ItemListView::updateListContent()
 
 void ItemListView::deleteItem(const QString& id)
 {
-    m_memory.deleteChunk(id)
-        .then(this, [this] { setErrorMessage(std::nullopt); })
-        .onFailed(this, [this](const QException& error) {
+    vectorvault::continueOn(this, m_memory.deleteChunk(id))
+        .then([this] { setErrorMessage(std::nullopt); })
+        .onFailed([this](const QException& error) {
             setErrorMessage(tr("The chunk could not be deleted: the memory file could not be saved (%1).")
                                 .arg(QString::fromUtf8(error.what())));
         });
@@ -201,7 +202,7 @@ void ItemListView::askToWipe()
             return;
         }
         setErrorMessage(std::nullopt);
-        m_memory.emptyIndex().onFailed(this, [this](const QException& error) {
+        vectorvault::continueOn(this, m_memory.emptyIndex()).onFailed([this](const QException& error) {
             setErrorMessage(
                 tr("The memory was emptied, but saving it failed: %1").arg(QString::fromUtf8(error.what())));
         });

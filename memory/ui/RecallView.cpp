@@ -6,6 +6,7 @@
 #include "memory/SimilarityIndexController.h"
 #include "memory/ui/ResultView.h"
 #include "services/chat/ChatService.h"
+#include "vectorvault/Continuation.h"
 #include "widgets/CataloguePickerView.h"
 #include "widgets/IconButtonName.h"
 #include "widgets/InfoView.h"
@@ -171,8 +172,8 @@ void RecallView::startSearch()
         emptyMemory();
         return;
     }
-    index->query(m_searchField->text(), top)
-        .then(this, [this, search](const QList<SimilarityIndex::SearchResult>& hits) {
+    vectorvault::continueOn(this, index->query(m_searchField->text(), top))
+        .then([this, search](const QList<SimilarityIndex::SearchResult>& hits) {
             if (search != m_search) {
                 return;
             }

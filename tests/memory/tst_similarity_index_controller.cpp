@@ -3,12 +3,14 @@
 #include "memory/ChunkRecord.h"
 #include "memory/SimilarityIndexController.h"
 #include "tests/support/FilePermissionsHonoured.h"
+#include "vectorvault/Continuation.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/index/SimilarityIndex.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -16,7 +18,10 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <condition_variable>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -82,6 +87,65 @@ public:
 
 private:
     WordCountEmbeddings m_words;
+};
+
+// Answers on the global thread pool, as the on-device encoder and the HTTP providers do, and times each chunk's
+// vector to the moment at which Qt 6.4's own QFuture::then could run a continuation twice: the vector finishes once
+// the chunk before it is done, just as the controller comes to its chunk, and a few watchers look on, so that the
+// pool thread lingers between marking the future finished and running its continuation (it posts to each watcher in
+// between). Every text it is asked to embed must be a chunk that the controller stores.
+class InStepPoolEmbeddings final : public vectorvault::EmbeddingsProtocol {
+public:
+    using Vector = std::optional<vectorvault::Embedding>;
+
+    std::shared_ptr<const vectorvault::TokenizerProtocol> tokenizer() const override { return nullptr; }
+    std::any model() const override { return {}; }
+    QFuture<Vector> encode(const QString& text) override
+    {
+        return QtConcurrent::run([steps = m_steps, text] { return steps->words.encode(text).result(); });
+    }
+    // The controller asks here for the vectors of its chunks, in the chunks' order.
+    QList<QFuture<Vector>> encodeEach(const QStringList& texts) override
+    {
+        QList<QFuture<Vector>> vectors;
+        for (const QString& text : texts) {
+            vectors.append(QtConcurrent::run([steps = m_steps, turn = m_asked++, text] {
+                const Vector vector = steps->words.encode(text).result();
+                std::unique_lock lock(steps->mutex);
+                // Bounded, so that a controller that stops early fails the test instead of holding the pool.
+                steps->turnCame.wait_for(lock, std::chrono::seconds(10), [&] { return steps->done >= turn; });
+                return vector;
+            }));
+            for (int i = 0; i < watchersPerVector; ++i) {
+                auto* watcher = new QFutureWatcher<Vector>(&m_watchers);
+                QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+                watcher->setFuture(vectors.last());
+            }
+        }
+        return vectors;
+    }
+    // Called with each chunk that the controller is done with.
+    void chunkDone()
+    {
+        {
+            const std::lock_guard lock(m_steps->mutex);
+            ++m_steps->done;
+        }
+        m_steps->turnCame.notify_all();
+    }
+
+private:
+    static constexpr int watchersPerVector = 16;
+
+    struct Steps {
+        WordCountEmbeddings words;
+        std::mutex mutex;
+        std::condition_variable turnCame;
+        qint64 done = 0;
+    };
+    std::shared_ptr<Steps> m_steps = std::make_shared<Steps>();
+    qint64 m_asked = 0;
+    QObject m_watchers;
 };
 
 } // namespace
@@ -244,7 +308,9 @@ private Q_SLOTS:
         QSignalSpy changed(memory.get(), &SimilarityIndexController::changed);
         QList<IndexPointer> received;
         for (int caller = 0; caller < 2; ++caller) {
-            memory->index().then(memory.get(), [&received](const IndexPointer& index) { received.append(index); });
+            vectorvault::continueOn(memory.get(), memory->index()).then([&received](const IndexPointer& index) {
+                received.append(index);
+            });
         }
         const AddResult added =
             await(memory->add(QStringLiteral("Added while loading."), QString(), QStringLiteral("user")));
@@ -503,6 +569,42 @@ private Q_SLOTS:
         memory.reset();
         QVERIFY(index.expired());
         QVERIFY(model.expired());
+    }
+
+    // Memorizes of many chunks, each wiped as soon as it is over, with every vector finished by a pool thread just
+    // as the controller comes to it: every chunk and every save is handed back once. Qt 6.4's own continuations
+    // crashed here in most runs.
+    void memorizesWhoseVectorsComeFromThePoolAreEachHandedBackOnce()
+    {
+        const auto provider = std::make_shared<InStepPoolEmbeddings>();
+        SimilarityIndexController memory(
+            QStringLiteral("Quillwork"),
+            quillwork::MemoryModel{provider, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
+            m_folder->path());
+        const QString text = longText(400);
+        constexpr int rounds = 8;
+        int round = 0;
+        QStringList failures;
+        // The wipe is asked for as soon as the memorize is over, while the save's pool thread may still be finishing.
+        std::function<void()> memorizeAndWipe = [&] {
+            vectorvault::continueOn(&memory, memory.memorize(text, QString(), QStringLiteral("user"),
+                                                             [&provider](int, int) { provider->chunkDone(); }))
+                .then([&](const MemorizeOutcome& outcome) {
+                    if (!outcome.isRemembered() || outcome.added.stored != outcome.added.chunks)
+                        failures.append(QStringLiteral("round %1: %2 of %3 chunks stored")
+                                            .arg(round)
+                                            .arg(outcome.added.stored)
+                                            .arg(outcome.added.chunks));
+                    return memory.emptyIndex();
+                })
+                .then([&] {
+                    if (++round < rounds)
+                        memorizeAndWipe();
+                });
+        };
+        memorizeAndWipe();
+        QTRY_COMPARE_WITH_TIMEOUT(round, rounds, 120000);
+        QCOMPARE(failures, QStringList());
     }
 
     // A start removes what a killed save left and nothing else: the copies people make beside the memory file,

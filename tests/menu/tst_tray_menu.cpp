@@ -274,6 +274,11 @@ void TrayMenuTest::eachWindowItemOpensItsWindow()
 {
     QFETCH(QString, label);
     QFETCH(QString, id);
+    // The memory loads when the menu first comes up, and the capture item then appears above the memory's items:
+    // the click goes to the menu as it stays.
+    QVERIFY(m_program->openTrayMenu());
+    QTRY_VERIFY_WITH_TIMEOUT(MenuProgram::findAction(m_program->trayMenu(), QStringLiteral("Uses 0 Bytes")), 60000);
+    m_program->trayMenu().hide();
     QVERIFY(m_program->choose({label}));
     QWidget* window = nullptr;
     QTRY_VERIFY((window = m_program->program.windows().window(id)));
