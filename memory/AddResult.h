@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QStringList>
+
 namespace quillwork {
 
 // What one add did with its text: how many chunks were stored and why the others were not.
 struct AddResult {
     int chunks = 0;
     int stored = 0;
+    // The ids of the chunks stored, in order.
+    QStringList storedIds;
     // Already in the memory, word for word.
     int duplicates = 0;
     // Nothing but white space.

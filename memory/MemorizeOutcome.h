@@ -22,7 +22,7 @@ struct MemorizeOutcome {
         notEmbedded,
         // A wipe came before the text was kept; the memory holds none of it.
         wiped,
-        // Stored, but the memory file could not be written.
+        // The memory file could not be written, so what the text added was taken back out of the memory.
         notSaved,
     };
 

@@ -263,8 +263,10 @@ void SimilarityIndexController::storeNextChunk(const Job& job)
             }
             const auto metadata = chunkMetadata(job->url, job->source, QDateTime::currentDateTimeUtc(),
                                                 m_model.modelName, m_model.providerLabel);
-            continueOn(this, job->index->insert(chunkId(storedText), storedText, metadata, *vector)).then([this, job] {
+            const QString id = chunkId(storedText);
+            continueOn(this, job->index->insert(id, storedText, metadata, *vector)).then([this, job, id] {
                 ++job->result.stored;
+                job->result.storedIds.append(id);
                 chunkDone(job);
             });
         })
@@ -333,6 +335,7 @@ QFuture<MemorizeOutcome> SimilarityIndexController::memorize(const QString& text
                 .onFailed([this, wipes, outcome](const std::exception& error) {
                     logLine(QStringLiteral("=> Error(SimilarityIndexController.memorize,save): %1")
                                 .arg(QString::fromUtf8(error.what())));
+                    takeBackUnsaved(outcome.added.storedIds, wipes);
                     MemorizeOutcome failed = outcome;
                     failed.status = MemorizeOutcome::Status::notSaved;
                     failed.saveError = QString::fromUtf8(error.what());
@@ -345,6 +348,20 @@ QFuture<MemorizeOutcome> SimilarityIndexController::memorize(const QString& text
             m_freedMemoryRelease.start();
             return outcome;
         });
+}
+
+// The memory keeps showing what its file holds: what a memorize stored and could not save is taken back out. A
+// chunk that was already stored stays, and so does anything stored after a wipe, which took these chunks out already
+// and may have let the same texts in again since.
+void SimilarityIndexController::takeBackUnsaved(const QStringList& storedIds, int wipes)
+{
+    if (wipes != m_wipes) {
+        return;
+    }
+    for (const QString& id : storedIds) {
+        m_index->remove(id);
+    }
+    Q_EMIT changed();
 }
 
 // A wipe asked for while the text was saved has written the empty memory: what it emptied is not remembered.

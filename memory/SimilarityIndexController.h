@@ -58,8 +58,9 @@ public:
     // waits for the load. Adds run one after the other, in call order. Does not save.
     QFuture<AddResult> add(const QString& text, const QString& url, const QString& source, Progress progress = {});
     // Adds a text and saves the memory file: the outcome says whether the text is on file, or what kept it out (a
-    // wipe asked for before the save ended included). Once no memorize has run for `freedMemoryReleaseDelay`, the
-    // memory their work took goes back to the system.
+    // wipe asked for before the save ended included). When the save fails, the chunks this add stored are taken back
+    // out, so the memory keeps showing what its file holds. Once no memorize has run for `freedMemoryReleaseDelay`,
+    // the memory their work took goes back to the system.
     QFuture<MemorizeOutcome> memorize(const QString& text, const QString& url, const QString& source,
                                       Progress progress = {});
     // Writes the published index to the memory file on a worker thread; fails with the store's error.
@@ -96,6 +97,7 @@ private:
     bool endedByWipe(AddJob& job);
     void chunkDone(const Job& job);
     void finishAdd(AddJob& job);
+    void takeBackUnsaved(const QStringList& storedIds, int wipes);
     MemorizeOutcome overtakenByWipe(MemorizeOutcome outcome, int wipes) const;
 
     QString m_storeName;

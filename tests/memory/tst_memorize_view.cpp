@@ -6,6 +6,7 @@
 #include "memory/ui/MemorizeView.h"
 #include "services/UserNotificationSender.h"
 #include "services/platform/QtClipboardTextReader.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/RecordingNotificationCenter.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
@@ -22,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace quillwork;
 
@@ -265,6 +269,44 @@ private Q_SLOTS:
         QCOMPARE(fixture.text(), QStringLiteral("Remember this."));
         QVERIFY(fixture.window.isVisible());
         QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("Quillwork.dat"))));
+    }
+
+    // On a full disk the window says that the save failed, in the store's words, and keeps the text; the memory keeps
+    // only what its file holds, so nothing of the text is recalled as if it were remembered.
+    void saveOntoAFullDiskKeepsTheTextAndTheMemoryEqualToItsFile()
+    {
+        QTemporaryDir mountPoint;
+        const FullFileSystem disk(mountPoint.path(), 64);
+        if (!disk.unavailable().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("No small file system to fill: ") + disk.unavailable()));
+        Fixture fixture(disk.folder());
+        fixture.settings.setSubmitAndClose(false);
+        fixture.window.show();
+        fixture.type(QStringLiteral("A note kept on file."), QString());
+        fixture.submit();
+        QVERIFY(fixture.session().successMessage());
+        QVERIFY(disk.fill(0));
+
+        const QString refused = QStringLiteral("A note the full disk refuses.\n\nIts second paragraph.");
+        fixture.type(refused, QString());
+        fixture.submit();
+        const std::optional<QString> error = fixture.session().errorMessage();
+        QVERIFY(error);
+        QVERIFY2(error->startsWith(QStringLiteral("Unresolved error ")), qPrintable(*error));
+        QVERIFY2(error->contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(*error));
+        QVERIFY(!error->contains(QStringLiteral("remembered")));
+        QVERIFY(fixture.view->findChild<QWidget*>(QStringLiteral("errorBox")));
+        QCOMPARE(fixture.session().successMessage(), std::nullopt);
+        QCOMPARE(fixture.text(), refused);
+
+        SimilarityIndexController restarted(
+            QString::fromLatin1(memoryStoreName),
+            MemoryModel{fixture.embeddings, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
+            disk.folder());
+        QFuture<SimilarityIndexController::IndexPointer> loaded = restarted.index();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.isFinished(), 30000);
+        QCOMPARE(fixture.memory.similarityIndex()->indexItems(), loaded.result()->indexItems());
+        QCOMPARE(fixture.storedTexts(), QStringList(QStringLiteral("A note kept on file.")));
     }
 
     void failedSaveKeepsTheTextAndTheWindow()

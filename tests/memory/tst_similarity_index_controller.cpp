@@ -3,6 +3,7 @@
 #include "memory/ChunkRecord.h"
 #include "memory/SimilarityIndexController.h"
 #include "tests/support/FilePermissionsHonoured.h"
+#include "tests/support/FullFileSystem.h"
 #include "vectorvault/Continuation.h"
 #include "vectorvault/VectorvaultLog.h"
 #include "vectorvault/index/SimilarityIndex.h"
@@ -20,7 +21,9 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <numeric>
 #include <vector>
@@ -159,6 +162,19 @@ private:
         return std::make_unique<SimilarityIndexController>(
             QStringLiteral("Quillwork"),
             quillwork::MemoryModel{m_embeddings, QStringLiteral("NativeEmbeddings"), model}, m_folder->path());
+    }
+    std::unique_ptr<SimilarityIndexController> controllerIn(const QString& folder)
+    {
+        return std::make_unique<SimilarityIndexController>(
+            QStringLiteral("Quillwork"),
+            quillwork::MemoryModel{m_embeddings, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")}, folder);
+    }
+    static QStringList idsOf(const QList<vectorvault::SimilarityIndex::IndexItem>& items)
+    {
+        QStringList ids;
+        for (const auto& item : items)
+            ids.append(item.id);
+        return ids;
     }
     QString memoryFile() const { return m_folder->filePath(QStringLiteral("Quillwork.dat")); }
 
@@ -392,6 +408,84 @@ private Q_SLOTS:
         QVERIFY(!outcome.saveError.isEmpty());
         QCOMPARE(outcome.errorMessage(),
                  std::optional<QString>(QStringLiteral("Unresolved error ") + outcome.saveError));
+    }
+
+    // A memorize whose save fails on a full disk takes what it stored back out, so the memory holds what its file
+    // holds, and the user is told why in the store's words. A chunk stored before stays, and so does what an add
+    // asked for behind it stored.
+    void memorizeWhoseSaveFailsTakesBackWhatItStored_data()
+    {
+        QTest::addColumn<int>("storedBefore");
+        QTest::addColumn<QString>("addedBehind");
+        QTest::newRow("a new text") << 0 << QString();
+        QTest::newRow("a text with chunks stored before") << 2 << QString();
+        QTest::newRow("an add asked for behind it") << 0 << QStringLiteral("A note added while the memory is saved.");
+    }
+    void memorizeWhoseSaveFailsTakesBackWhatItStored()
+    {
+        QFETCH(int, storedBefore);
+        QFETCH(QString, addedBehind);
+        QTemporaryDir mountPoint;
+        const FullFileSystem disk(mountPoint.path(), 64);
+        if (!disk.unavailable().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("No small file system to fill: ") + disk.unavailable()));
+        auto memory = controllerIn(disk.folder());
+        QVERIFY(await(memory->memorize(QStringLiteral("A note kept on file."), QString(), QStringLiteral("user")))
+                    .isRemembered());
+        if (storedBefore > 0)
+            QVERIFY(await(memory->memorize(longText(storedBefore), QString(), QStringLiteral("user"))).isRemembered());
+        QVERIFY(disk.fill(0));
+        QList<qsizetype> shownSizes;
+        connect(memory.get(), &SimilarityIndexController::changed, memory.get(),
+                [&memory, &shownSizes] { shownSizes.append(memory->similarityIndex()->indexItems().size()); });
+
+        QFuture<MemorizeOutcome> memorizing = memory->memorize(longText(3), QString(), QStringLiteral("user"));
+        QFuture<AddResult> behind = addedBehind.isEmpty() ? QtFuture::makeReadyFuture(AddResult())
+                                                          : memory->add(addedBehind, QString(), QStringLiteral("user"));
+        const MemorizeOutcome outcome = await(memorizing);
+        QCOMPARE(await(behind).stored, addedBehind.isEmpty() ? 0 : 1);
+        QCOMPARE(outcome.status, MemorizeOutcome::Status::notSaved);
+        QCOMPARE(outcome.added.duplicates, storedBefore);
+        QVERIFY(outcome.added.stored > 0);
+        QVERIFY2(outcome.saveError.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(outcome.saveError));
+        QCOMPARE(outcome.errorMessage(),
+                 std::optional<QString>(QStringLiteral("Unresolved error ") + outcome.saveError));
+
+        const QStringList onFile = idsOf(await(controllerIn(disk.folder())->index())->indexItems());
+        QCOMPARE(onFile.size(), 1 + storedBefore);
+        QStringList expected = onFile;
+        if (!addedBehind.isEmpty())
+            expected.append(quillwork::chunkId(addedBehind));
+        QCOMPARE(idsOf(memory->similarityIndex()->indexItems()), expected);
+        QCOMPARE(shownSizes.last(), expected.size());
+    }
+
+    // A wipe asked for while a memorize is saved has taken its chunks out already: when that save fails, nothing more
+    // is taken out, and the same text stored again after the wipe stays.
+    void memorizeWhoseSaveFailsAfterAWipeTakesNothingOut()
+    {
+        QTemporaryDir mountPoint;
+        const FullFileSystem disk(mountPoint.path(), 64);
+        if (!disk.unavailable().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("No small file system to fill: ") + disk.unavailable()));
+        auto memory = controllerIn(disk.folder());
+        await(memory->index());
+        QVERIFY(disk.fill(0));
+        const QString text = longText(3);
+        QFuture<AddResult> again;
+        connect(
+            memory.get(), &SimilarityIndexController::changed, memory.get(),
+            [&memory, &again, &text] {
+                memory->emptyIndex();
+                again = memory->add(text, QString(), QStringLiteral("user"));
+            },
+            Qt::SingleShotConnection);
+        const MemorizeOutcome outcome = await(memory->memorize(text, QString(), QStringLiteral("user")));
+        QCOMPARE(outcome.status, MemorizeOutcome::Status::wiped);
+        QVERIFY(outcome.added.stored > 0);
+        QCOMPARE(await(again).stored, outcome.added.stored);
+        QCOMPARE(idsOf(memory->similarityIndex()->indexItems()), outcome.added.storedIds);
     }
 
     void deleteChunkRemovesItFromTheMemoryFile()
