@@ -96,8 +96,8 @@ void MemoryListModel::reload()
         return;
     }
     m_settled = false;
-    // The rows come from the event loop even when the search is over already, so a search asked for right after
-    // this one (the next key typed) overtakes it before its rows are ever shown.
+    // A search asked for before these rows arrive (the next key typed) overtakes them: only the newest search's
+    // rows are ever shown.
     vectorvault::continueOn(this, matchingRows(items, m_searchText, m_locale))
         .then([this, search, items](const QList<qsizetype>& rows) {
             if (search == m_search) {

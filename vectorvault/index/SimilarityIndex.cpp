@@ -405,26 +405,27 @@ QFuture<void> SimilarityIndex::insertLoaded(const QList<IndexItem>& items, const
     QFuture<void> finished = done->future();
     if (completion)
         finished = continueOn(this, finished).then([completion] { completion(); });
-    reembed(otherDimension, done);
+    reembed(std::make_shared<const QList<IndexItem>>(otherDimension), 0, done);
     return finished;
 }
 
-void SimilarityIndex::reembed(QList<IndexItem> waiting, const std::shared_ptr<QPromise<void>>& done)
+void SimilarityIndex::reembed(const std::shared_ptr<const QList<IndexItem>>& waiting, qsizetype position,
+                              const std::shared_ptr<QPromise<void>>& done)
 {
-    if (waiting.isEmpty()) {
+    if (position == waiting->size()) {
         done->finish();
         return;
     }
-    const IndexItem next = waiting.takeFirst();
-    continueOn(this, m_model->encode(next.text))
-        .then([this, next, waiting, done](const std::optional<Embedding>& vector) {
+    continueOn(this, m_model->encode(waiting->at(position).text))
+        .then([this, waiting, position, done](const std::optional<Embedding>& vector) {
+            const IndexItem& next = waiting->at(position);
             if (vector && allFinite(*vector)) {
                 // Only the record that still holds the vector it was loaded with gets the new one: one removed or
                 // changed meanwhile is left alone.
-                for (qsizetype position = 0; position < m_items.size(); ++position) {
-                    const IndexItem& held = m_items.at(position);
+                for (qsizetype at = 0; at < m_items.size(); ++at) {
+                    const IndexItem& held = m_items.at(at);
                     if (held.id == next.id && held.embedding.isSharedWith(next.embedding)) {
-                        replaceEmbedding(position, *vector);
+                        replaceEmbedding(at, *vector);
                         break;
                     }
                 }
@@ -432,7 +433,10 @@ void SimilarityIndex::reembed(QList<IndexItem> waiting, const std::shared_ptr<QP
                 // The stored vector stays; the next launch tries again.
                 log(QStringLiteral("Failed to encode text. ") + contentSize(next.text));
             }
-            reembed(waiting, done);
+            // The next record starts from the event loop: a provider that fails at once, thousands of times, never
+            // deepens the stack.
+            QMetaObject::invokeMethod(
+                this, [this, waiting, position, done] { reembed(waiting, position + 1, done); }, Qt::QueuedConnection);
         });
 }
 

@@ -146,7 +146,8 @@ private:
     void replaceEmbedding(qsizetype position, const Embedding& embedding);
     qsizetype firstPosition(const QString& id) const;
     void appendRestored(const QList<IndexItem>& items, const PendingRestore& pending, const QString& file);
-    void reembed(QList<IndexItem> waiting, const std::shared_ptr<QPromise<void>>& done);
+    void reembed(const std::shared_ptr<const QList<IndexItem>>& waiting, qsizetype position,
+                 const std::shared_ptr<QPromise<void>>& done);
     QFuture<QString> writeSnapshot(const QString& directory, const QString& name);
 
     QList<IndexItem> m_items;

@@ -59,6 +59,20 @@ private:
     qsizetype m_dimension;
 };
 
+// Measures the dimension, then refuses every other text before it returns, as a provider does whose address is no
+// web address.
+class RefusingEmbeddings final : public EmbeddingsProtocol {
+public:
+    std::shared_ptr<const TokenizerProtocol> tokenizer() const override { return {}; }
+    std::any model() const override { return {}; }
+    QFuture<std::optional<Embedding>> encode(const QString& text) override
+    {
+        if (text == QStringLiteral("Test sentence"))
+            return QtFuture::makeReadyFuture(std::optional(Embedding(dimension, 1.0f)));
+        return QtFuture::makeReadyFuture(std::optional<Embedding>());
+    }
+};
+
 QStringList idsOf(const QList<Item>& items)
 {
     QStringList ids;
@@ -294,6 +308,21 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), batches * batchSize);
         stored.removeDuplicates();
         QCOMPARE(stored.size(), batches * batchSize);
+    }
+
+    // A provider that refuses every text at once (an address that is no web address) leaves thousands of records
+    // to embed again: one after another from the event loop, never one inside the other.
+    void manyRecordsRefusedAtOnceAreWalkedWithoutDepth()
+    {
+        const auto index = createIndex(std::make_shared<RefusingEmbeddings>());
+        QCOMPARE(index->dimension(), dimension);
+        QList<Item> loaded;
+        for (int i = 0; i < 50000; ++i)
+            loaded.append({QString::number(i), QStringLiteral("text %1").arg(i), Embedding(2, 1.0f), {}});
+        int completions = 0;
+        QVERIFY(finishes(index->insertLoaded(loaded, [&] { ++completions; }), 120000));
+        QCOMPARE(completions, 1);
+        QCOMPARE(index->indexItems(), loaded);
     }
 
     // Records read back from a store land at once, in order and with their stored vectors; only those of another
