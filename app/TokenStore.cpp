@@ -89,6 +89,9 @@ void TokenStore::load(Keyring keyring)
         m_tokens.clear();
     }
     setFileError(QString());
+    // A save killed before its rename left a copy of the tokens beside the file, which no later save would remove;
+    // none is under way while the store loads.
+    vectorvault::AtomicFile::removeLeftovers(m_filePath);
     readFallbackFile();
     m_usesKeyring = keyringMayHoldTokens(keyring) || !m_fileTokens.isEmpty();
     // Keyring jobs left at exit would be destroyed after the application object, whose D-Bus connection they use.

@@ -3,7 +3,9 @@
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void tokensSurviveARestart();
     void clearingATokenRemovesItFromTheFile();
     void aWidenedFileIsClosedAgainOnLoad();
+    void aCopyLeftByAKilledSaveIsRemovedOnLoad();
     void noKeyringAnsweringFallsBackToTheFile();
 
 private:
@@ -122,6 +125,23 @@ void TokenStoreTest::aWidenedFileIsClosedAgainOnLoad()
     QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup));
     TokenStore::instance().load(TokenStore::Keyring::Skip);
     QCOMPARE(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    QCOMPARE(AppSettings().openAIToken(), openAISecret);
+}
+
+// The copy would keep the tokens on disk after the user removed them; a file of the user's own stays.
+void TokenStoreTest::aCopyLeftByAKilledSaveIsRemovedOnLoad()
+{
+    AppSettings().setOpenAIToken(openAISecret);
+    const QFileInfo tokens(m_store->tokenFilePath());
+    const QString leftover =
+        tokens.dir().filePath(QStringLiteral(".") + tokens.fileName() + QStringLiteral(".k3Xq9ZbW.partial"));
+    const QString usersCopy = tokens.filePath() + QStringLiteral(".backup");
+    for (const QString& path : {leftover, usersCopy}) {
+        QVERIFY(QFile::copy(tokens.filePath(), path));
+    }
+    TokenStore::instance().load(TokenStore::Keyring::Skip);
+    QVERIFY(!QFile::exists(leftover));
+    QVERIFY(QFile::exists(usersCopy));
     QCOMPARE(AppSettings().openAIToken(), openAISecret);
 }
 
