@@ -20,6 +20,8 @@ TEST_PKGS=(
   xvfb xauth x11-utils xdotool trayer openbox fonts-dejavu-core procps
   dbus at-spi2-core libglib2.0-bin libgtk-3-dev libgtksourceview-4-dev
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg imagemagick poppler-utils
+  # the keyring library's road on most desktops (the Secret Service), which the keyring tests take
+  libsecret-1-0
   # Python's csv module reads back the CSV files the tests write
   python3
   # the format check, fuzzing and benchmarks

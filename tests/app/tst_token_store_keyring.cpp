@@ -1,21 +1,36 @@
 #include "app/TokenStore.h"
 #include "base/BuildSettings.h"
+#include "tests/support/FakeSecretService.h"
 #include "tests/support/FakeWallet.h"
+#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
 #include <QFile>
+#include <QLibrary>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
+#include <QThread>
 
+#include <cstdint>
+
+using quillwork::testing::FakeKeyring;
+using quillwork::testing::FakeSecretService;
 using quillwork::testing::FakeWallet;
+using quillwork::testing::PrivateSessionBus;
 using quillwork::testing::TemporarySettings;
 
-// The token store against a keyring on a bus of the test's own: the keyring is opened late and asked once, a quit
-// while it has not answered ends cleanly, and what an older build kept there is read.
+namespace {
+
+// The two roads QtKeychain takes on Linux: KDE's wallet in a KDE session where the wallet service answers, the
+// Secret Service through libsecret elsewhere (and in KDE where the wallet does not answer).
+enum class Road : std::uint8_t { kdeWallet, secretService };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Road)
+
 class tst_TokenStoreKeyring final : public QObject {
     Q_OBJECT
 
@@ -27,9 +42,17 @@ private:
         explicit Probe(const tst_TokenStoreKeyring& test)
         {
             QProcessEnvironment environment = test.m_settings->environment();
-            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), test.m_busAddress);
-            environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-            environment.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("5"));
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), test.m_bus.address());
+            for (const QString& name : {QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("KDE_FULL_SESSION"),
+                                        QStringLiteral("DESKTOP_SESSION"), QStringLiteral("SECRET_BACKEND")}) {
+                environment.remove(name);
+            }
+            if (test.m_road == Road::kdeWallet) {
+                environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+                environment.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("5"));
+            } else {
+                environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+            }
             m_process.setProcessEnvironment(environment);
             m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             m_process.start(QStringLiteral(KEYRING_PROBE), QStringList());
@@ -76,38 +99,68 @@ private:
             .setValue(QStringLiteral("userId"), QStringLiteral("5F0C2D4E-0B6A-4F34-9A43-1C2B3D4E5F60"));
     }
 
-    QProcess m_bus;
-    QString m_busAddress;
+    // The keyring of the road under test, and the one that must not hear from the program.
+    FakeKeyring& keyring() { return m_road == Road::kdeWallet ? static_cast<FakeKeyring&>(m_wallet) : m_secretService; }
+    FakeKeyring& otherKeyring()
+    {
+        return m_road == Road::kdeWallet ? static_cast<FakeKeyring&>(m_secretService) : m_wallet;
+    }
+    static void addRoads()
+    {
+        QTest::addColumn<Road>("road");
+        QTest::newRow("KDE wallet") << Road::kdeWallet;
+        QTest::newRow("Secret Service") << Road::secretService;
+    }
+
+    PrivateSessionBus m_bus;
+    // The keyrings answer on a thread of their own, so that the keyring library's short wait for KDE's wallet never
+    // depends on what this thread is doing.
+    QThread m_keyringThread;
     FakeWallet m_wallet;
+    FakeSecretService m_secretService;
+    Road m_road = Road::kdeWallet;
     std::unique_ptr<TemporarySettings> m_settings;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                    QStringLiteral("--nopidfile"), QStringLiteral("--print-address")});
-        QVERIFY(m_bus.waitForStarted());
-        QTRY_VERIFY(m_bus.canReadLine());
-        m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
-        QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("keyring"));
+        QVERIFY2(m_bus.start(), qPrintable(m_bus.errorString()));
+        QDBusConnection bus = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("keyring"));
         QVERIFY(bus.isConnected());
         QVERIFY(m_wallet.registerOn(bus));
+        QVERIFY(m_secretService.registerOn(bus));
+        m_wallet.moveToThread(&m_keyringThread);
+        m_secretService.moveToThread(&m_keyringThread);
+        m_keyringThread.start();
     }
     void cleanupTestCase()
     {
         QDBusConnection::disconnectFromBus(QStringLiteral("keyring"));
-        m_bus.kill();
-        m_bus.waitForFinished();
+        m_keyringThread.quit();
+        m_keyringThread.wait();
     }
     void init()
     {
+        QFETCH(Road, road);
+        // The keyring library takes the Secret Service road only where it can load libsecret, as it does on most
+        // desktops (it comes with browsers, editors and screen readers).
+        if (road == Road::secretService && !QLibrary(QStringLiteral("secret-1"), 0).load()) {
+            QSKIP("libsecret cannot be loaded here (Debian package libsecret-1-0): the keyring library has no "
+                  "Secret Service road");
+        }
+        m_road = road;
         m_settings = std::make_unique<TemporarySettings>();
-        m_wallet.calls.clear();
-        m_wallet.answer = FakeWallet::Answer::never;
-        m_wallet.entries.clear();
+        m_wallet.reset(FakeKeyring::Answer::never);
+        m_secretService.reset(FakeKeyring::Answer::never);
     }
-    void cleanup() { m_settings.reset(); }
+    void cleanup()
+    {
+        m_settings.reset();
+        // Whatever the keyring of the road answered, the library never took the other road.
+        QCOMPARE(otherKeyring().calls(), QStringList());
+    }
 
+    void keyringIsOpenedOnlyOnceItHoldsATokenAtTheFirstRead_data() { addRoads(); }
     // Starting, and reading without a token ever stored, may not open the keyring: a wallet service would ask the
     // user before any token exists. Once one has been stored there, the first read opens it.
     void keyringIsOpenedOnlyOnceItHoldsATokenAtTheFirstRead()
@@ -118,7 +171,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(readingNothing.hasEnded(), 30000);
         QVERIFY(readingNothing.endedCleanly());
         QVERIFY(readingNothing.hasSaid(QStringLiteral("read 0")));
-        QCOMPARE(m_wallet.calls, QStringList());
+        QCOMPARE(keyring().calls(), QStringList());
 
         // Nor at the next start: the first one has recorded that the keyring holds nothing of ours.
         startOfTheProgramHasLeftItsMark();
@@ -126,12 +179,12 @@ private Q_SLOTS:
         readingNothingAgain.send("read\nquit");
         QTRY_VERIFY_WITH_TIMEOUT(readingNothingAgain.hasEnded(), 30000);
         QVERIFY(readingNothingAgain.hasSaid(QStringLiteral("read 0")));
-        QCOMPARE(m_wallet.calls, QStringList());
+        QCOMPARE(keyring().calls(), QStringList());
 
         QSettings(m_settings->iniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("tokensInKeyring"), true);
         Probe reading(*this);
         reading.send("read");
-        QTRY_VERIFY_WITH_TIMEOUT(!m_wallet.calls.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!keyring().calls().isEmpty(), 30000);
         // The keyring never answers: the quit abandons its request, and the program ends cleanly.
         reading.send("quit");
         QTRY_VERIFY_WITH_TIMEOUT(reading.hasEnded(), 30000);
@@ -139,30 +192,41 @@ private Q_SLOTS:
         QVERIFY(reading.hasSaid(QStringLiteral("read 0")));
     }
 
+    void refusingKeyringIsNotAskedAgain_data()
+    {
+        // The call that asks the user: the wallet asks when it is opened, the Secret Service shows a prompt.
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<QString>("askingCall");
+        QTest::newRow("KDE wallet") << Road::kdeWallet << QStringLiteral("open");
+        QTest::newRow("Secret Service") << Road::secretService << QStringLiteral("Prompt");
+    }
     // A keyring that refuses is asked once in a run, when the first token is entered; tokens then go to the file.
+    // libsecret (0.20.5) never ends a store whose prompt was dismissed: the store's wait for an answer (30 s) ends it.
     void refusingKeyringIsNotAskedAgain()
     {
-        m_wallet.answer = FakeWallet::Answer::refusal;
+        QFETCH(QString, askingCall);
+        keyring().reset(FakeKeyring::Answer::refusal);
         Probe probe(*this);
         probe.send("read\nwrite");
-        QTRY_VERIFY_WITH_TIMEOUT(tokenFileHolds("sk-probe-token"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(tokenFileHolds("sk-probe-token"), 90000);
         probe.send("read\nquit");
         QTRY_VERIFY_WITH_TIMEOUT(probe.hasEnded(), 30000);
         QVERIFY(probe.endedCleanly());
-        // Each request opens the wallet once (after asking for its name).
-        QCOMPARE(m_wallet.calls.count(QStringLiteral("open")), 1);
+        QCOMPARE(keyring().calls().count(askingCall), 1);
         QVERIFY(probe.hasSaid(QStringLiteral("read 14")));
+        QVERIFY(probe.hasSaid(QStringLiteral("place %1").arg(int(quillwork::TokenStore::Place::File))));
     }
 
+    void aTokenAnOlderBuildKeptInTheKeyringIsRead_data() { addRoads(); }
     // A build from before the settings file recorded the keyring's use kept the token in the keyring and left
     // nothing else but its user id: the token is read from there, and stays out of the files.
     void aTokenAnOlderBuildKeptInTheKeyringIsRead()
     {
         const QString token = QStringLiteral("sk-older-build-token");
-        m_wallet.answer = FakeWallet::Answer::fromEntries;
-        m_wallet.entries.insert(FakeWallet::entryName(QString::fromLatin1(quillwork::buildSettings::applicationId),
-                                                      QStringLiteral("openAIToken")),
-                                token);
+        keyring().reset(FakeKeyring::Answer::fromEntries,
+                        {{FakeKeyring::entryName(QString::fromLatin1(quillwork::buildSettings::applicationId),
+                                                 QStringLiteral("openAIToken")),
+                          token}});
         startOfTheProgramHasLeftItsMark();
         Probe probe(*this);
         probe.send("settle");

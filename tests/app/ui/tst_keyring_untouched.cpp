@@ -58,7 +58,7 @@ void KeyringUntouchedTest::initTestCase()
 void KeyringUntouchedTest::init()
 {
     m_store = std::make_unique<TemporarySettings>();
-    m_wallet.calls.clear();
+    m_wallet.reset(FakeWallet::Answer::never);
     QVERIFY(m_wallet.registerOn(QDBusConnection::sessionBus()));
 }
 
@@ -109,7 +109,7 @@ void KeyringUntouchedTest::withoutAStoredTokenNoWindowAsksTheKeyring()
     m_program.terminate();
     QVERIFY(m_program.waitForFinished(10000));
     takeInCallsOfTheEndedProgram();
-    QCOMPARE(m_wallet.calls, QStringList());
+    QCOMPARE(m_wallet.calls(), QStringList());
 }
 
 void KeyringUntouchedTest::aTokenStoredInTheKeyringIsReadFromIt_data()
@@ -130,7 +130,7 @@ void KeyringUntouchedTest::aTokenStoredInTheKeyringIsReadFromIt()
     QSettings(m_store->iniFilePath(), QSettings::IniFormat).setValue(settingKey, value);
     startProgram();
     pressKeys(QStringLiteral("super+alt+r"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_wallet.calls.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_wallet.calls().isEmpty(), 15000);
 }
 
 QTEST_GUILESS_MAIN(KeyringUntouchedTest)
