@@ -740,12 +740,8 @@ private Q_SLOTS:
         const QList<vectorvault::SimilarityIndex::IndexItem> stored = memory->similarityIndex()->indexItems();
         QVERIFY(stored.size() >= 2);
         QVERIFY(QFile::setPermissions(m_folder->path(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        QFuture<void> deleted;
-        {
-            const FilePermissionsHonoured honoured;
-            deleted = memory->deleteChunk(stored.first().id);
-            QTRY_VERIFY_WITH_TIMEOUT(deleted.isFinished(), 30000);
-        }
+        QFuture<void> deleted = memory->deleteChunk(stored.first().id);
+        QTRY_VERIFY_WITH_TIMEOUT(deleted.isFinished(), 30000);
         QVERIFY(QFile::setPermissions(m_folder->path(),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QVERIFY_THROWS_NO_EXCEPTION(deleted.waitForFinished());
@@ -765,5 +761,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SimilarityIndexController)
+QUILLWORK_TEST_MAIN_HONOURING_FILE_PERMISSIONS(tst_SimilarityIndexController)
 #include "tst_similarity_index_controller.moc"

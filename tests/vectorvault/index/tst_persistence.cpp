@@ -236,18 +236,14 @@ private Q_SLOTS:
         QTemporaryDir folder;
         BinaryStore().write(records(3, 4), folder.path(), QStringLiteral("Quillwork"));
         QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        QString saved;
-        {
-            const FilePermissionsHonoured honoured;
-            QVERIFY(BinaryStore().storedIndexFiles(folder.path()).isEmpty());
-            const auto index = createIndex(std::make_shared<FakeEmbeddings>(4));
-            QVERIFY(finishes(index->restore(folder.path())));
-            QCOMPARE(idsOf(index->indexItems()), (QStringList{"old0", "old1", "old2"}));
-            QVERIFY(finishes(index->insert(QStringLiteral("new"), QStringLiteral("new text"), {})));
-            auto written = index->persist(folder.path());
-            QVERIFY(finishes(written));
-            saved = written.result();
-        }
+        QVERIFY(BinaryStore().storedIndexFiles(folder.path()).isEmpty());
+        const auto index = createIndex(std::make_shared<FakeEmbeddings>(4));
+        QVERIFY(finishes(index->restore(folder.path())));
+        QCOMPARE(idsOf(index->indexItems()), (QStringList{"old0", "old1", "old2"}));
+        QVERIFY(finishes(index->insert(QStringLiteral("new"), QStringLiteral("new text"), {})));
+        auto written = index->persist(folder.path());
+        QVERIFY(finishes(written));
+        const QString saved = written.result();
         QVERIFY(QFile::setPermissions(folder.path(),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QCOMPARE(idsOf(BinaryStore().read(saved)), (QStringList{"old0", "old1", "old2", "new"}));
@@ -334,5 +330,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(PersistenceTest)
+QUILLWORK_TEST_MAIN_HONOURING_FILE_PERMISSIONS(PersistenceTest)
 #include "tst_persistence.moc"

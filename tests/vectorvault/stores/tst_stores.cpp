@@ -294,13 +294,10 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         LogCapture log;
         QString failure;
-        {
-            const FilePermissionsHonoured honoured;
-            try {
-                chosen->write(twoRecords.first(1), folder.path(), QStringLiteral("Quillwork"));
-            } catch (const VectorvaultError& error) {
-                failure = error.message();
-            }
+        try {
+            chosen->write(twoRecords.first(1), folder.path(), QStringLiteral("Quillwork"));
+        } catch (const VectorvaultError& error) {
+            failure = error.message();
         }
         QVERIFY(QFile::setPermissions(folder.path(),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
@@ -362,5 +359,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(StoresTest)
+QUILLWORK_TEST_MAIN_HONOURING_FILE_PERMISSIONS(StoresTest)
 #include "tst_stores.moc"
