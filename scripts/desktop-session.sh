@@ -13,6 +13,10 @@
 #                                        Services that were already up stay up; QUILLWORK_KEEP_DESKTOP=1 keeps
 #                                        everything (to look at a failure afterwards).
 #
+# QUILLWORK_DISPLAY_NUM picks the display (default 99). QUILLWORK_DESKTOP_STATE names the state folder (default:
+# ${TMPDIR:-/tmp}/quillwork-desktop-UID, made private on first use); it must belong to the caller, and neither it nor
+# a folder above it may be writable by another user, a sticky one such as /tmp aside.
+#
 # Services: Xvfb with one 1920x1080 screen (the size most users' screens have, and the one the screen-capture tests
 # read small text at), the openbox window manager, a private D-Bus session bus, the AT-SPI bus with accessibility
 # switched on, a tray host (trayer), PulseAudio with a virtual microphone. Test fixtures such as the fake
@@ -20,12 +24,14 @@
 # Packages come from scripts/install-deps.sh --test.
 set -euo pipefail
 
-STATE=${QUILLWORK_DESKTOP_STATE:-/tmp/quillwork-desktop}
+STATE=${QUILLWORK_DESKTOP_STATE:-${TMPDIR:-/tmp}/quillwork-desktop-$(id -u)}
 N=${QUILLWORK_DISPLAY_NUM:-99}
-RUNTIME=$STATE/runtime   # XDG_RUNTIME_DIR (mode 0700, as Qt and PulseAudio want)
-BUS=$STATE/bus           # session bus socket at a fixed path, so a second run finds it
 
 log() { printf '[desktop-session %s] %s\n' "$(date +%T.%3N)" "$*" || true; } # whoever reads it may be gone
+refuse() {
+    printf 'desktop-session: %s\n' "$*" >&2
+    exit 1
+}
 pid_alive() { # a zombie counts as dead: PID 1 does not always reap orphans here
     local st
     st=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $st != Z* ]]
@@ -310,13 +316,54 @@ run_inside() {
     exit "$outcome"
 }
 
+# The state folder holds env.sh, which this script sources, and the pid files by which it signals processes as its
+# user: another user who can change it or a folder above it (a sticky one such as /tmp aside) could have their
+# commands run as that user, and their processes signalled. The folder is resolved once, so that no link is
+# followed after the check.
+private_state() {
+    local me folder why='' owner mode type
+    me=$(id -u)
+    if [ ! -e "$STATE" ] && [ ! -L "$STATE" ]; then mkdir -m 0700 -- "$STATE" 2>/dev/null || true; fi
+    if [ -L "$STATE" ]; then
+        why="is a symbolic link"
+    else
+        folder=$(realpath -e -- "$STATE" 2>/dev/null) ||
+            refuse "the state folder $STATE does not exist and cannot be made"
+        STATE=$folder
+    fi
+    while [ -z "$why" ]; do
+        read -r owner mode type < <(stat -c '%u %a %F' -- "$folder")
+        if [[ $folder == "$STATE" ]]; then
+            if [[ $type != directory ]]; then
+                why="is not a folder"
+            elif [[ $owner != "$me" ]]; then
+                why="belongs to uid $owner, not to uid $me"
+            elif ((8#$mode & 8#022)); then
+                why="can be written by other users (mode $mode)"
+            fi
+        elif [[ $owner != 0 && $owner != "$me" ]]; then
+            why="lies in $folder, which belongs to uid $owner"
+        elif ((8#$mode & 8#022 && !(8#$mode & 8#1000))); then
+            why="lies in $folder, which other users can write (mode $mode)"
+        fi
+        [[ $folder == / ]] && break
+        folder=$(dirname -- "$folder")
+    done
+    if [ -n "$why" ]; then
+        refuse "the state folder $STATE $why: another user could have their commands run as you." \
+            "Give QUILLWORK_DESKTOP_STATE a folder of your own, for example \$(mktemp -d)."
+    fi
+}
+
 status() {
     for s in xvfb openbox dbus atspi trayer pulse feeder; do
         printf '%-8s %s\n' "$s" "$(ours "$s" && echo "running (pid $(cat "$STATE/$s.pid"))" || echo "not running from this script")"
     done
 }
 
-mkdir -p "$STATE"
+private_state
+RUNTIME=$STATE/runtime # XDG_RUNTIME_DIR (mode 0700, as Qt and PulseAudio want)
+BUS=$STATE/bus         # session bus socket at a fixed path, so a second run finds it
 mkdir -p -m 0700 "$RUNTIME"
 chmod 0700 "$RUNTIME"
 write_env

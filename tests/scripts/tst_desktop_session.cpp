@@ -1,13 +1,17 @@
 // The test desktop's `run`: the command runs inside the session, and what the call started is gone when it
 // returns, whatever the command's outcome, while a session that was already up, or one asked to be kept, stays.
 // A pid file left behind that names some other process is not believed, and that process is never signalled.
+// A state folder another user can change is refused before anything in it is read or written.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,11 +56,17 @@ private Q_SLOTS:
     void stopLeavesAProcessAStalePidFileNames();
     void aSignalEndsTheCommandAndTheSession_data();
     void aSignalEndsTheCommandAndTheSession();
+    void aStateFolderAnotherUserCanChangeIsRefused_data();
+    void aStateFolderAnotherUserCanChangeIsRefused();
 
 private:
     // The pids of the services the command saw, read from the state folder while it ran.
     QList<qint64> pidsSeenInside() const;
+    // The environment of a call for the test's session: its state folder and display.
+    QProcessEnvironment sessionEnvironment(bool keep = false) const;
     QProcess* script(const QStringList& arguments, bool keep = false);
+    QProcess* script(const QStringList& arguments, const QProcessEnvironment& environment,
+                     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
     QString marker() const { return m_state->filePath(QStringLiteral("inside")); }
     // A process of the test's own that the session has nothing to do with.
     QProcess* unrelatedProcess();
@@ -83,9 +93,8 @@ void DesktopSessionTest::cleanup()
     m_state.reset();
 }
 
-QProcess* DesktopSessionTest::script(const QStringList& arguments, bool keep)
+QProcessEnvironment DesktopSessionTest::sessionEnvironment(bool keep) const
 {
-    auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUILLWORK_DESKTOP_STATE"), m_state->path());
     environment.insert(QStringLiteral("QUILLWORK_DISPLAY_NUM"), QString::number(m_display));
@@ -94,8 +103,20 @@ QProcess* DesktopSessionTest::script(const QStringList& arguments, bool keep)
     } else {
         environment.remove(QStringLiteral("QUILLWORK_KEEP_DESKTOP"));
     }
+    return environment;
+}
+
+QProcess* DesktopSessionTest::script(const QStringList& arguments, bool keep)
+{
+    return script(arguments, sessionEnvironment(keep));
+}
+
+QProcess* DesktopSessionTest::script(const QStringList& arguments, const QProcessEnvironment& environment,
+                                     QProcess::ProcessChannelMode channels)
+{
+    auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessChannelMode(channels);
     process->start(QStringLiteral(DESKTOP_SESSION_SCRIPT), arguments);
     m_processes.push_back(std::move(process));
     return m_processes.back().get();
@@ -229,6 +250,65 @@ void DesktopSessionTest::aSignalEndsTheCommandAndTheSession()
     for (qint64 pid : pids) {
         QTRY_VERIFY2(!processLives(pid), qPrintable(QString::number(pid)));
     }
+}
+
+void DesktopSessionTest::aStateFolderAnotherUserCanChangeIsRefused_data()
+{
+    QTest::addColumn<QString>("folder"); // the state folder, in the test's folder
+    QTest::addColumn<QString>("theirs"); // the folder given to another user: the state folder or one above it
+    QTest::addColumn<int>("mode");       // of the state folder
+    QTest::addColumn<bool>("byDefault"); // the script's own default in $TMPDIR, rather than one it is given
+    const QString byDefault = QStringLiteral("quillwork-desktop-%1").arg(::getuid());
+    QTest::newRow("the default, made first by another user") << byDefault << byDefault << 0755 << true;
+    QTest::newRow("another user's") << QStringLiteral("given") << QStringLiteral("given") << 0700 << false;
+    QTest::newRow("writable by all") << QStringLiteral("given") << QString() << 0777 << false;
+    QTest::newRow("in another user's folder")
+        << QStringLiteral("theirs/given") << QStringLiteral("theirs") << 0700 << false;
+}
+
+void DesktopSessionTest::aStateFolderAnotherUserCanChangeIsRefused()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, theirs);
+    QFETCH(int, mode);
+    QFETCH(bool, byDefault);
+    const QString state = m_state->filePath(folder);
+    QVERIFY(QDir().mkpath(state));
+    QCOMPARE(::chmod(QFile::encodeName(state).constData(), mode_t(mode)), 0);
+    // What the other user left for the script to source.
+    const QString sourced = m_state->filePath(QStringLiteral("sourced"));
+    const QByteArray planted = "touch '" + QFile::encodeName(sourced) + "'\n";
+    QFile env(state + QStringLiteral("/env.sh"));
+    QVERIFY(env.open(QIODevice::WriteOnly));
+    env.write(planted);
+    env.close();
+    if (!theirs.isEmpty()) {
+        const passwd* other = ::getpwnam("nobody");
+        QVERIFY(other != nullptr);
+        if (::chown(QFile::encodeName(m_state->filePath(theirs)).constData(), other->pw_uid, other->pw_gid) != 0) {
+            QSKIP("giving a folder to another user needs root");
+        }
+    }
+    QProcessEnvironment environment = sessionEnvironment();
+    if (byDefault) {
+        environment.remove(QStringLiteral("QUILLWORK_DESKTOP_STATE"));
+        environment.insert(QStringLiteral("TMPDIR"), m_state->path());
+    } else {
+        environment.insert(QStringLiteral("QUILLWORK_DESKTOP_STATE"), state);
+    }
+
+    const QString ran = m_state->filePath(QStringLiteral("ran"));
+    QProcess* run =
+        script({QStringLiteral("run"), QStringLiteral("touch"), ran}, environment, QProcess::ForwardedOutputChannel);
+    QVERIFY(run->waitForFinished(60000));
+    QCOMPARE(run->exitCode(), 1);
+    QVERIFY2(run->readAllStandardError().contains(QFile::encodeName(state)), "the refusal names the folder");
+    QVERIFY(!QFile::exists(ran));
+    QVERIFY(!QFile::exists(sourced));
+    QCOMPARE(QDir(state).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("env.sh")});
+    QVERIFY(env.open(QIODevice::ReadOnly));
+    QCOMPARE(env.readAll(), planted);
 }
 
 QTEST_GUILESS_MAIN(DesktopSessionTest)
