@@ -13,9 +13,9 @@
 #                                        Services that were already up stay up; QUILLWORK_KEEP_DESKTOP=1 keeps
 #                                        everything (to look at a failure afterwards).
 #
-# QUILLWORK_DISPLAY_NUM picks the display (default 99). QUILLWORK_DESKTOP_STATE names the state folder (default:
-# ${TMPDIR:-/tmp}/quillwork-desktop-UID, made private on first use); it must belong to the caller, and neither it nor
-# a folder above it may be writable by another user, a sticky one such as /tmp aside.
+# QUILLWORK_DISPLAY_NUM picks the display (default 99). QUILLWORK_DESKTOP_STATE names the state folder, which holds
+# one session (default: ${TMPDIR:-/tmp}/quillwork-desktop-UID, made private on first use); it must belong to the
+# caller, and neither it nor a folder above it may be writable by another user, a sticky one such as /tmp aside.
 #
 # Services: Xvfb with one 1920x1080 screen (the size most users' screens have, and the one the screen-capture tests
 # read small text at), the openbox window manager, a private D-Bus session bus, the AT-SPI bus with accessibility
@@ -82,21 +82,34 @@ started_before() { # started_before PID FILE
     ((process_age + 100 >= file_age))
 }
 
-# Whether NAME's pid file names the service this script started from it: the command line it was given, started
-# before the file was written. A pid outlives its process in the file (a crash, a reboot) and may come back as
-# anything, a process of someone else's included.
+# Whether the process PID belongs to this session: it runs as this user, with this session's display and state folder
+# in the environment it was started with, which every service inherits from this script. Another session's service
+# runs the same command line, on the same display even, and a pid file may be copied from its state folder.
+in_session() { # in_session PID
+    [[ $(stat -c %u "/proc/$1" 2>/dev/null) == "$(id -u)" ]] &&
+        grep -qzFx "DISPLAY=:$N" "/proc/$1/environ" 2>/dev/null &&
+        grep -qzFx "QUILLWORK_DESKTOP_STATE=$STATE" "/proc/$1/environ" 2>/dev/null
+}
+
+# Whether NAME's pid file names the service this script started from it in this session: the command line it was
+# given, started before the file was written. A pid outlives its process in the file (a crash, a reboot) and may come
+# back as anything, a process of someone else's included. Only a regular file is read: a link may name another
+# session's file, and a FIFO would never give an end.
 runs_as_started() { # runs_as_started NAME
     local file=$STATE/$1.pid pid running cmdline
+    [ -f "$file" ] && [ ! -L "$file" ] || return 1
     pid=$(cat "$file" 2>/dev/null) && [[ $pid =~ ^[0-9]+$ ]] || return 1
     mapfile -d '' -t running 2>/dev/null <"/proc/$pid/cmdline" || return 1 # empty for a zombie
     service_command "$1"
-    [[ ${running[*]@Q} == "${cmdline[*]@Q}" ]] && started_before "$pid" "$file"
+    [[ ${running[*]@Q} == "${cmdline[*]@Q}" ]] && in_session "$pid" && started_before "$pid" "$file"
 }
+
+forget() { rm -rf -- "$STATE/$1.pid"; } # forget NAME: a pid file that no longer names its service, whatever it is
 
 # The one check before a pid file is believed; one that names anything else is stale and removed.
 ours() { # ours NAME
     runs_as_started "$1" && return 0
-    rm -f "$STATE/$1.pid"
+    forget "$1"
     return 1
 }
 
@@ -112,6 +125,7 @@ spawn() { # spawn NAME : its command detached, logs to $STATE/NAME.log, pid in $
         done
         exec setsid "${cmdline[@]}" >"$STATE/$name.log" 2>&1 </dev/null
     ) &
+    forget "$name"
     echo $! >"$STATE/$name.pid"
     # Until the child has become the service it is a copy of this script, which the check would take for a stranger.
     wait_for 10 "$name" runs_as_started "$name"
@@ -123,7 +137,7 @@ stop_service() { # stop_service NAME: only what its pid file names and the check
     pid=$(cat "$STATE/$1.pid")
     kill "$pid" 2>/dev/null || true
     if wait_until 10 pid_gone "$pid"; then
-        rm -f "$STATE/$1.pid"
+        forget "$1"
         log "stopped $1"
     else
         log "FAILED: $1 (pid $pid) did not end in 10s; its pid file stays for the next stop"
@@ -355,6 +369,23 @@ private_state() {
     fi
 }
 
+# A state folder holds one session, whose display it keeps: a call for another display is refused while anything of
+# that session runs, as its services and pid files would be taken for the other display's.
+claim_display() {
+    local file=$STATE/display held='' s
+    if [ -f "$file" ] && [ ! -L "$file" ]; then held=$(<"$file"); fi
+    if [[ -n $held && $held != "$N" ]]; then
+        for s in "${services[@]}"; do
+            if N=$held runs_as_started "$s"; then
+                refuse "the state folder $STATE holds the session of display :$held, which still runs." \
+                    "Stop it (QUILLWORK_DISPLAY_NUM=$held $0 stop) or give display :$N a state folder of its own."
+            fi
+        done
+    fi
+    rm -rf -- "$file"
+    echo "$N" >"$file"
+}
+
 status() {
     for s in xvfb openbox dbus atspi trayer pulse feeder; do
         printf '%-8s %s\n' "$s" "$(ours "$s" && echo "running (pid $(cat "$STATE/$s.pid"))" || echo "not running from this script")"
@@ -364,6 +395,7 @@ status() {
 private_state
 RUNTIME=$STATE/runtime # XDG_RUNTIME_DIR (mode 0700, as Qt and PulseAudio want)
 BUS=$STATE/bus         # session bus socket at a fixed path, so a second run finds it
+claim_display
 mkdir -p -m 0700 "$RUNTIME"
 chmod 0700 "$RUNTIME"
 write_env

@@ -1,12 +1,15 @@
 // The test desktop's `run`: the command runs inside the session, and what the call started is gone when it
 // returns, whatever the command's outcome, while a session that was already up, or one asked to be kept, stays.
 // A pid file left behind that names some other process is not believed, and that process is never signalled.
-// A state folder another user can change is refused before anything in it is read or written.
+// A state folder another user can change is refused before anything in it is read or written, and a session
+// never takes another session's services for its own.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <pwd.h>
 #include <signal.h>
@@ -20,9 +23,9 @@ const QStringList services = {QStringLiteral("xvfb"),  QStringLiteral("openbox")
                               QStringLiteral("feeder")};
 
 // A display number no other X server holds, above those the developers' sessions use.
-int freeDisplayNumber()
+int freeDisplayNumber(int from = 151)
 {
-    for (int n = 150; n < 250; ++n) {
+    for (int n = from; n < 250; ++n) {
         if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
             !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
             return n;
@@ -58,6 +61,7 @@ private Q_SLOTS:
     void aSignalEndsTheCommandAndTheSession();
     void aStateFolderAnotherUserCanChangeIsRefused_data();
     void aStateFolderAnotherUserCanChangeIsRefused();
+    void anotherSessionIsLeftAlone();
 
 private:
     // The pids of the services the command saw, read from the state folder while it ran.
@@ -309,6 +313,65 @@ void DesktopSessionTest::aStateFolderAnotherUserCanChangeIsRefused()
              QStringList{QStringLiteral("env.sh")});
     QVERIFY(env.open(QIODevice::ReadOnly));
     QCOMPARE(env.readAll(), planted);
+}
+
+void DesktopSessionTest::anotherSessionIsLeftAlone()
+{
+    QProcess* start = script({QStringLiteral("start")});
+    QVERIFY(start->waitForFinished(60000));
+    QCOMPARE(start->exitCode(), 0);
+    QList<qint64> pids;
+    for (const QString& service : services) {
+        QFile file(m_state->filePath(service + QStringLiteral(".pid")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        pids.append(file.readAll().trimmed().toLongLong());
+    }
+    const auto allLive = [&pids] {
+        return std::all_of(pids.cbegin(), pids.cend(), [](qint64 pid) { return processLives(pid); });
+    };
+
+    // Another display on the same state folder: refused, its command never run and its stop ending nothing.
+    QProcessEnvironment otherDisplay = sessionEnvironment();
+    otherDisplay.insert(QStringLiteral("QUILLWORK_DISPLAY_NUM"), QString::number(freeDisplayNumber(m_display + 1)));
+    const QString ran = m_state->filePath(QStringLiteral("ran"));
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("run"), QStringLiteral("touch"), ran}, QStringList{QStringLiteral("stop")}}) {
+        QProcess* refused = script(arguments, otherDisplay);
+        QVERIFY(refused->waitForFinished(60000));
+        QCOMPARE(refused->exitCode(), 1);
+    }
+    QVERIFY(!QFile::exists(ran));
+    QVERIFY(allLive());
+
+    // The session's pid files copied into another state folder, on the same display; a link to one and a FIFO in
+    // place of another: that folder's stop ends nothing and takes every one for stale.
+    QTemporaryDir copies;
+    QVERIFY(copies.isValid());
+    for (const QString& service : services) {
+        const QString file = service + QStringLiteral(".pid");
+        if (service == QStringLiteral("openbox")) {
+            QVERIFY(QFile::link(m_state->filePath(file), copies.filePath(file)));
+        } else if (service == QStringLiteral("trayer")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(copies.filePath(file)).constData(), 0600), 0);
+        } else {
+            QVERIFY(QFile::copy(m_state->filePath(file), copies.filePath(file)));
+        }
+    }
+    QProcessEnvironment copied = sessionEnvironment();
+    copied.insert(QStringLiteral("QUILLWORK_DESKTOP_STATE"), copies.path());
+    QProcess* stop = script({QStringLiteral("stop")}, copied);
+    QVERIFY(stop->waitForFinished(30000));
+    QCOMPARE(stop->exitCode(), 0);
+    QVERIFY(allLive());
+    QCOMPARE(QDir(copies.path()).entryList({QStringLiteral("*.pid")}, QDir::AllEntries | QDir::System), QStringList());
+
+    // The session's own stop ends all it started, its X server included.
+    stop = script({QStringLiteral("stop")});
+    QVERIFY(stop->waitForFinished(30000));
+    QCOMPARE(stop->exitCode(), 0);
+    for (qint64 pid : pids) {
+        QTRY_VERIFY2(!processLives(pid), qPrintable(QString::number(pid)));
+    }
 }
 
 QTEST_GUILESS_MAIN(DesktopSessionTest)
