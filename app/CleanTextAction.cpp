@@ -82,8 +82,9 @@ QFuture<QString> CleanTextAction::readPrompt(Model model)
     m_textService = std::make_unique<SystemTextService>(m_selectedText);
     return vectorvault::continueOn(this, m_textService->getSelectedText())
         .then([this, model](const std::optional<QString>& selectedText) {
-            // An empty selection has nothing to clean: the instruction alone would go to the model.
-            if (!selectedText || selectedText->isEmpty()) {
+            // A selection that is empty or only blanks (an empty line of a terminal) has nothing to clean: the
+            // instruction alone would go to the model, and its answer would take the blanks' place.
+            if (!selectedText || selectedText->trimmed().isEmpty()) {
                 logLine(QStringLiteral("SHORTCUT> cannot get selected text"));
                 const QString message =
                     m_textService->selectedTextUnreadable() ? unreadableSelectionMessage : noSelectionMessage;

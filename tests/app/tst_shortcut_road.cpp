@@ -173,6 +173,8 @@ void TestShortcutRoad::withoutSelectionTheUserIsNotified_data()
     QTest::addColumn<bool>("playSounds");
     QTest::addRow("a focused button") << QStringList{"--focus-button", "some text", "0", "4"} << true;
     QTest::addRow("a caret, no selection, silent") << QStringList{"--multiline", "some text", "4", "4"} << false;
+    // A triple-clicked empty line: blanks, tabs and a line break are nothing to clean.
+    QTest::addRow("blanks selected") << QStringList{"--multiline", "some \t\n  text", "4", "9"} << true;
 }
 
 void TestShortcutRoad::withoutSelectionTheUserIsNotified()
