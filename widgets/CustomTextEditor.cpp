@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -65,6 +66,14 @@ void CustomTextEditor::setText(const QString& text)
     if (text != this->text()) {
         m_editor->setPlainText(text);
     }
+}
+
+void CustomTextEditor::offerText(const QString& text)
+{
+    setText(text);
+    QTextCursor cursor = m_editor->textCursor();
+    cursor.select(QTextCursor::Document);
+    m_editor->setTextCursor(cursor);
 }
 
 QFont CustomTextEditor::editorFont()

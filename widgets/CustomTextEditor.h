@@ -23,6 +23,9 @@ public:
 
     QString text() const;
     void setText(const QString& text);
+    // Shows a text the user did not type (the clipboard's) selected, so that the first key typed replaces it and a
+    // send without typing sends it as it is.
+    void offerText(const QString& text);
     bool isPlaceholderVisible() const { return m_isPlaceholderVisible; }
     QPlainTextEdit* editor() const { return m_editor; }
 

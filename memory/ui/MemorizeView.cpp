@@ -135,12 +135,13 @@ void MemorizeView::hideEvent(QHideEvent* event)
 
 void MemorizeView::refresh()
 {
-    // The session rewrites the fields (an address moved to its own field, the fields cleared after a save).
+    // The session rewrites the fields (the clipboard's text, an address moved to its own field, the fields cleared
+    // after a save): a text the user did not type there is offered selected, so that typing replaces it.
     if (m_urlField->text() != m_session.url()) {
         m_urlField->setText(m_session.url());
     }
     if (m_editor->text() != m_session.text()) {
-        m_editor->setText(m_session.text());
+        m_editor->offerText(m_session.text());
     }
     const bool saving = m_session.isSaving();
     m_submit->setEnabled(m_session.canSave());

@@ -210,7 +210,7 @@ void QAView::pasteFromClipboard()
             m_clipboardFailure = clipboard.readFailure();
             if (clipboard.text) {
                 logLine(QStringLiteral("=> Pasteboard: ") + contentSize(*clipboard.text));
-                m_editor->setText(clipboardQuestion(*clipboard.text));
+                m_editor->offerText(clipboardQuestion(*clipboard.text));
             }
             refresh();
         });

@@ -134,6 +134,27 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.text(), text);
     }
 
+    void theClipboardsTextIsReplacedByTypingOrStoredAsItIs_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("typed over") << QStringLiteral("Dear Sir") << QStringLiteral("Dear Sir");
+        QTest::newRow("stored as it is") << QString() << QStringLiteral("charged 85 euros.");
+    }
+    void theClipboardsTextIsReplacedByTypingOrStoredAsItIs()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QGuiApplication::clipboard()->setText(QStringLiteral("charged 85 euros."));
+        Fixture fixture(m_folder->path());
+        fixture.window.show();
+        QTRY_COMPARE(fixture.text(), QStringLiteral("charged 85 euros."));
+        QTest::keyClicks(fixture.view->findChild<CustomTextEditor*>()->editor(), typed);
+        QCOMPARE(fixture.text(), stored);
+        fixture.submit();
+        QCOMPARE(fixture.storedTexts(), QStringList{stored});
+    }
+
     void memorizesTextAndPageThenCloses()
     {
         quillwork::testing::FakeBackendServer server;

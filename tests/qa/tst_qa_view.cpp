@@ -358,6 +358,31 @@ private Q_SLOTS:
         QTRY_COMPARE(view.inputText(), question);
     }
 
+    void theClipboardsQuestionIsReplacedByTypingOrSentAsItIs_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("typed over") << QStringLiteral("Name three birds") << QStringLiteral("Name three birds");
+        QTest::newRow("sent as it is") << QString() << QStringLiteral("My clipboard");
+    }
+    void theClipboardsQuestionIsReplacedByTypingOrSentAsItIs()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QGuiApplication::clipboard()->setText(QStringLiteral("My clipboard"));
+        Fixture fixture(*this);
+        useOpenAI(fixture.settings);
+        QAView& view = fixture.open();
+        QTRY_COMPARE(view.inputText(), QStringLiteral("My clipboard"));
+        QTest::keyClicks(view.questionEditor()->editor(), typed);
+        QCOMPARE(view.inputText(), sent);
+        view.sendButton()->click();
+        QTRY_COMPARE(m_server.requestsTo(openAIChat).size(), 1);
+        const QJsonObject body = m_server.requestsTo(openAIChat).first().jsonBody();
+        QCOMPARE(body.value(QStringLiteral("messages")).toArray().first().toObject().value(QStringLiteral("content")),
+                 sent);
+    }
+
     void aClipboardWithoutTextLeavesTheQuestion()
     {
         Fixture fixture(*this);
