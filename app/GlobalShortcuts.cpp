@@ -124,22 +124,26 @@ QString GlobalShortcuts::displayText(const QKeySequence& sequence)
         return {};
     }
     const QKeyCombination combination = sequence[0];
-    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
-    QStringList parts;
+    return modifiersText(combination.keyboardModifiers()) +
+           QKeySequence(combination.key()).toString(QKeySequence::PortableText);
+}
+
+QString GlobalShortcuts::modifiersText(Qt::KeyboardModifiers modifiers)
+{
+    QString text;
     if (modifiers & Qt::MetaModifier) {
-        parts.append(QStringLiteral("Super"));
+        text += QStringLiteral("Super+");
     }
     if (modifiers & Qt::ControlModifier) {
-        parts.append(QStringLiteral("Ctrl"));
+        text += QStringLiteral("Ctrl+");
     }
     if (modifiers & Qt::AltModifier) {
-        parts.append(QStringLiteral("Alt"));
+        text += QStringLiteral("Alt+");
     }
     if (modifiers & Qt::ShiftModifier) {
-        parts.append(QStringLiteral("Shift"));
+        text += QStringLiteral("Shift+");
     }
-    parts.append(QKeySequence(combination.key()).toString(QKeySequence::PortableText));
-    return parts.join(QLatin1Char('+'));
+    return text;
 }
 
 QKeySequence GlobalShortcuts::keyEquivalent(ShortcutName name) const

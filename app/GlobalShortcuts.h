@@ -49,6 +49,8 @@ public:
 
     static QString settingsKey(ShortcutName name);
     static QString displayText(const QKeySequence& sequence);
+    // The held modifiers in the same notation, each followed by "+" ("Super+Alt+"), as a recorder shows them.
+    static QString modifiersText(Qt::KeyboardModifiers modifiers);
 
 Q_SIGNALS:
     // Emitted when the combination of a name is let go of.

@@ -74,16 +74,29 @@ void ShortcutRows::addRow(ShortcutName name, const QString& label)
     small.setPointSizeF(small.pointSizeF() * 0.85);
     taken->setFont(small);
 
+    // Why the last combination pressed was refused; the field's accessible description says the same.
+    auto* refused = new QLabel(this);
+    refused->setWordWrap(true);
+    SettingsStyle::setTextColour(refused, SettingsStyle::red());
+    refused->setFont(small);
+    refused->hide();
+    connect(recorder, &ShortcutRecorder::refusalChanged, refused, [refused](const QString& refusal) {
+        refused->setText(refusal);
+        refused->setVisible(!refusal.isEmpty());
+    });
+
     grid->addWidget(title, row, 0, Qt::AlignRight);
     grid->addWidget(recorder, row, 1);
     grid->addWidget(reset, row, 2);
     grid->addWidget(taken, row + 1, 1, 1, 2);
+    grid->addWidget(refused, row + 2, 1, 1, 2);
 
     m_order.append(name);
     m_titles.insert(name, title);
     m_recorders.insert(name, recorder);
     m_resetButtons.insert(name, reset);
     m_takenNotes.insert(name, taken);
+    m_refusalNotes.insert(name, refused);
     showTaken(name);
 }
 

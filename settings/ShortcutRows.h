@@ -29,6 +29,8 @@ public:
     ShortcutRecorder* recorder(ShortcutName name) const { return m_recorders.value(name); }
     QPushButton* resetButton(ShortcutName name) const { return m_resetButtons.value(name); }
     QLabel* unavailableNote() const { return m_unavailable; }
+    // The line under a recorder that says why the last combination pressed there was refused.
+    QLabel* refusalNote(ShortcutName name) const { return m_refusalNotes.value(name); }
 
     // Shows the Dictate and Screenshot rows only while a model can serve them.
     void refresh();
@@ -46,6 +48,7 @@ private:
     QHash<ShortcutName, ShortcutRecorder*> m_recorders;
     QHash<ShortcutName, QPushButton*> m_resetButtons;
     QHash<ShortcutName, QLabel*> m_takenNotes;
+    QHash<ShortcutName, QLabel*> m_refusalNotes;
 };
 
 } // namespace quillwork

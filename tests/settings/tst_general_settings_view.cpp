@@ -9,7 +9,9 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 using namespace quillwork;
@@ -60,6 +62,70 @@ private Q_SLOTS:
         QCOMPARE(rows->recorder(name)->shownText(), QString());
         rows->resetButton(name)->click();
         QCOMPARE(rows->recorder(name)->shownText(), reset);
+    }
+
+    void recorderTakesOnlyCombinationsLeftToTheDesktop_data()
+    {
+        QTest::addColumn<QKeyCombination>("pressed");
+        QTest::addColumn<QString>("kept"); // empty: the pressed combination is taken
+        QTest::addColumn<QString>("said");
+        QTest::newRow("Ctrl+A") << (Qt::CTRL | Qt::Key_A) << "Super+Alt+T"
+                                << "Ctrl+A was not taken: other applications";
+        QTest::newRow("Ctrl+C") << (Qt::CTRL | Qt::Key_C) << "Super+Alt+T"
+                                << "Ctrl+C was not taken: other applications";
+        QTest::newRow("Shift+Q") << (Qt::SHIFT | Qt::Key_Q) << "Super+Alt+T"
+                                 << "Shift+Q was not taken: other applications";
+        QTest::newRow("a plain key") << QKeyCombination(Qt::Key_Q) << "Super+Alt+T"
+                                     << "Q was not taken: other applications";
+        QTest::newRow("Alt+F4") << (Qt::ALT | Qt::Key_F4) << "Super+Alt+T"
+                                << "Alt+F4 was not taken: the desktop closes windows";
+        QTest::newRow("memorize's") << (Qt::META | Qt::ALT | Qt::Key_M) << "Super+Alt+T"
+                                    << "Super+Alt+M was not taken: another of Quillwork's shortcuts has it.";
+        QTest::newRow("Escape") << QKeyCombination(Qt::Key_Escape) << "Super+Alt+T"
+                                << "";
+        QTest::newRow("Super+Alt+Y") << (Qt::META | Qt::ALT | Qt::Key_Y) << ""
+                                     << "";
+        QTest::newRow("Ctrl+Alt+Y") << (Qt::CTRL | Qt::ALT | Qt::Key_Y) << ""
+                                    << "";
+    }
+
+    void recorderTakesOnlyCombinationsLeftToTheDesktop()
+    {
+        QFETCH(QKeyCombination, pressed);
+        QFETCH(QString, kept);
+        QFETCH(QString, said);
+        testing::SettingsFixture fixture;
+        GeneralSettingsView view(fixture.environment());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        ShortcutRows* rows = view.shortcutRows();
+        ShortcutRecorder* recorder = rows->recorder(ShortcutName::cleanText);
+        recorder->setFocus();
+        QTRY_VERIFY(recorder->hasFocus());
+
+        // While held, Super is called Super.
+        QTest::keyPress(recorder, Qt::Key_Meta, Qt::MetaModifier);
+        QCOMPARE(recorder->shownText(), QStringLiteral("Super+"));
+        QTest::keyRelease(recorder, Qt::Key_Meta, Qt::MetaModifier);
+        QCOMPARE(recorder->shownText(), QStringLiteral("Super+Alt+T"));
+
+        QTest::keyClick(recorder, pressed.key(), pressed.keyboardModifiers());
+        // The window closes with the field focused: what was stored stays.
+        view.close();
+        const QString stored = kept.isEmpty() ? GlobalShortcuts::displayText(QKeySequence(pressed)) : kept;
+        QCOMPARE(fixture.shortcuts.displayText(ShortcutName::cleanText), stored);
+        fixture.shortcutSettings.sync();
+        QCOMPARE(QSettings(fixture.iniFilePath(), QSettings::IniFormat)
+                     .value(GlobalShortcuts::settingsKey(ShortcutName::cleanText))
+                     .toString(),
+                 kept.isEmpty() ? QKeySequence(pressed).toString(QKeySequence::PortableText) : QString());
+        QCOMPARE(recorder->shownText(), fixture.shortcuts.displayText(ShortcutName::cleanText));
+        // Said on the line under the field and to a screen reader, which reads the field's description.
+        QVERIFY2(said.isEmpty() ? recorder->refusal().isEmpty() : recorder->refusal().startsWith(said),
+                 qPrintable(recorder->refusal()));
+        QCOMPARE(rows->refusalNote(ShortcutName::cleanText)->text(), recorder->refusal());
+        QCOMPARE(recorder->findChild<QLineEdit*>()->accessibleDescription(), recorder->refusal());
+        QCOMPARE(said.isEmpty(), rows->refusalNote(ShortcutName::cleanText)->isHidden());
     }
 
     void aCombinationHeldElsewhereIsShown()
