@@ -34,6 +34,9 @@ const QString writeFailedMessage =
 const QString clipboardNotWholeMessage =
     QStringLiteral("The cleaned text was pasted, but your clipboard could not be put back whole: part of it was too "
                    "large, or the application it came from did not answer in time.");
+const QString unconfirmedPasteMessage = QStringLiteral(
+    "The cleaned text was pasted, but this application does not show whether the place takes typed text (a web page "
+    "outside its fields takes none). The cleaned text is on the clipboard.");
 const QString readOnlyMessage = QStringLiteral(
     "The selected text cannot be typed over here (a terminal or a read-only text). The cleaned text is on the "
     "clipboard.");
@@ -151,6 +154,13 @@ void CleanTextAction::reportWriteBack(SelectedTextBackend::WriteResult result, c
             logLine(QStringLiteral("=> cleanText, clipboard put back in part"));
             m_notifications.sendUserNotification(onClipboardTitle, clipboardNotWholeMessage, m_settings.playSounds());
         }
+        break;
+    case WriteResult::pastedUnconfirmed:
+        // The paste left the answer on the clipboard: it is not lost where the place ignored the paste.
+        logLine(QStringLiteral("SHORTCUT OUTPUT> \\\\ ") + contentSize(answer));
+        logLine(QStringLiteral("=> cleanText, pasted where the application does not show whether it takes text; "
+                               "answer left on the clipboard"));
+        m_notifications.sendUserNotification(onClipboardTitle, unconfirmedPasteMessage, m_settings.playSounds());
         break;
     case WriteResult::selectionChanged:
     case WriteResult::failed:

@@ -17,9 +17,11 @@ public:
         replaced,                // written into the element
         pasted,                  // pasted over the selection with the paste key
         pastedClipboardNotWhole, // pasted, but the user's clipboard could be put back only in part
-        selectionChanged, // the range no longer holds the text that was read (edited, moved, closed): nothing written
-        failed,           // the element does not take the text
-        readOnly          // the application takes no typed text (a terminal, a read-only text): nothing written
+        pastedUnconfirmed, // the paste key was pressed where nothing shows whether the place takes text: the answer
+                           // is left on the clipboard
+        selectionChanged,  // the range no longer holds the text that was read (edited, moved, closed): nothing written
+        failed,            // the element does not take the text
+        readOnly           // the application takes no typed text (a terminal, a read-only text): nothing written
     };
 
     virtual ~SelectedTextBackend() = default;

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void selectionOwnerThatNeverAnswersIsRefusedInTime();
     void withoutTypingTheAnswerIsLeftOnTheClipboard_data();
     void withoutTypingTheAnswerIsLeftOnTheClipboard();
+    void whereThePlaceIsNotShownTheAnswerStaysOnTheClipboard_data();
+    void whereThePlaceIsNotShownTheAnswerStaysOnTheClipboard();
     void pageObjectsAreReadAsTheirText_data();
     void pageObjectsAreReadAsTheirText();
     void objectCharactersOfPrimaryAreLeftOut_data();
@@ -483,6 +485,46 @@ void TestShortcutRoad::withoutTypingTheAnswerIsLeftOnTheClipboard()
     QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("cannot be typed over")));
     QTest::qWait(200);
     QCOMPARE(target.texts(), QStringList());
+}
+
+void TestShortcutRoad::whereThePlaceIsNotShownTheAnswerStaysOnTheClipboard_data()
+{
+    QTest::addColumn<QStringList>("targetArguments");
+    QTest::addColumn<QStringList>("texts"); // what the place went through
+    // As Chromium without its renderer's accessibility: on the accessibility bus, but with no focused text to show,
+    // and the selection in PRIMARY alone. A page reads the clipboard at the paste key and takes nothing.
+    QTest::addRow("a page") << QStringList{"--hidden", "--read-only", "x teh y", "2", "5"} << QStringList();
+    QTest::addRow("a field") << QStringList{"--hidden", "x teh y", "2", "5"} << QStringList{"x The y"};
+}
+
+void TestShortcutRoad::whereThePlaceIsNotShownTheAnswerStaysOnTheClipboard()
+{
+    QFETCH(QStringList, targetArguments);
+    QFETCH(QStringList, texts);
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("The")});
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
+    TargetProgram target(TargetProgram::qtProgram(), targetArguments);
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QCOMPARE(chatRequests().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
+    const QString body = road.notificationDaemon.notifications().constFirst().body;
+    QVERIFY2(body.contains(QStringLiteral("does not show whether the place takes typed text")), qPrintable(body));
+    QVERIFY(!m_log.contains(QStringLiteral("=> cleanText, pasted over the selection")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("The"));
+    if (!texts.isEmpty()) {
+        // A key typed now is reported after the paste.
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "End"}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "z"}), 0);
+        texts.append(texts.constLast() + QStringLiteral("z"));
+        QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), texts.constLast(), 30000);
+    }
+    QCOMPARE(target.texts(), texts);
 }
 
 void TestShortcutRoad::pageObjectsAreReadAsTheirText_data()

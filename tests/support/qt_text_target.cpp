@@ -2,22 +2,27 @@
 // a selection. It prints "ready" once the field has the focus, and "text: <text>" on every change.
 //
 //   qt_text_target [--multiline] [--read-only] [--in-tabs] [--focus-button] [--own-clipboard]
-//                  [--late-selection <ms>] [--objects] <text> <selection start> <selection end>
+//                  [--late-selection <ms>] [--objects] [--hidden] <text> <selection start> <selection end>
 //
 // --in-tabs puts the field on the page of a tab widget, whose page tab is FOCUSED beside the field;
 // --own-clipboard puts a text, an HTML text and a format of its own on the clipboard and keeps serving them, and
 // reads every clipboard that comes after it; --late-selection makes the line edit's accessible object tell its
 // selection only <ms> after it was first asked for it, as Firefox does just after it started; --objects shows a
-// read-only page whose text holds object characters, as browsers show a page (see ObjectTextPage).
+// read-only page whose text holds object characters, as browsers show a page (see ObjectTextPage); --hidden shows
+// the field on the accessibility bus as a pane without its text, and its selection as PRIMARY alone, as Chromium
+// shows its pages and their fields without its renderer's accessibility: read-only, it then reads the clipboard at
+// Ctrl+V and takes nothing from it, as a page's paste event does.
 #include "tests/support/LateSelectionAccessible.h"
 #include "tests/support/LateSelectionLineEdit.h"
 #include "tests/support/ObjectTextPage.h"
 #include "tests/support/ObjectTextPageAccessible.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLineParser>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -27,6 +32,36 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+namespace {
+
+// A text field's accessible object, hidden: a pane that says nothing of its text.
+QAccessibleInterface* paneWithoutText(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || (className != QLatin1String("QLineEdit") && className != QLatin1String("QPlainTextEdit"))) {
+        return nullptr;
+    }
+    return new QAccessibleWidget(widget, QAccessible::Pane);
+}
+
+// Reads the clipboard at the paste key, as a browser does for a page's paste event, and takes nothing.
+class PasteEventReader final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+            QApplication::clipboard()->text();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -39,6 +74,7 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("in-tabs"), QStringLiteral("The field sits on a tab page.")});
     parser.addOption({QStringLiteral("own-clipboard"), QStringLiteral("Own the clipboard with three formats.")});
     parser.addOption({QStringLiteral("objects"), QStringLiteral("A page with objects in its text: {words}, {}.")});
+    parser.addOption({QStringLiteral("hidden"), QStringLiteral("The field's text is not on the accessibility bus.")});
     const QCommandLineOption lateSelection(QStringLiteral("late-selection"),
                                            QStringLiteral("Tell the selection this long after the first ask."),
                                            QStringLiteral("ms"));
@@ -54,6 +90,9 @@ int main(int argc, char* argv[])
     const QString text = arguments[0];
     const int start = arguments[1].toInt();
     const int end = arguments[2].toInt();
+    if (parser.isSet(QStringLiteral("hidden"))) {
+        QAccessible::installFactory(&paneWithoutText);
+    }
 
     QTextStream out(stdout);
     QWidget window;
@@ -109,6 +148,11 @@ int main(int argc, char* argv[])
         QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, &application,
                          [] { QApplication::clipboard()->text(); });
     }
+    if (parser.isSet(QStringLiteral("hidden"))) {
+        if (parser.isSet(QStringLiteral("read-only"))) {
+            field->installEventFilter(new PasteEventReader(field));
+        }
+    }
     layout->addWidget(button);
     window.resize(500, 200);
     window.show();
@@ -122,6 +166,9 @@ int main(int argc, char* argv[])
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {
         if (window.isActiveWindow() && focusTarget->hasFocus()) {
             poll.stop();
+            if (parser.isSet(QStringLiteral("hidden"))) {
+                QApplication::clipboard()->setText(text.mid(start, end - start), QClipboard::Selection);
+            }
             out << "ready" << Qt::endl;
         } else {
             window.activateWindow();

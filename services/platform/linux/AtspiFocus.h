@@ -14,8 +14,15 @@ struct AtspiFocus {
     bool textWithoutSelection = false;
     // A selection is there, but it holds objects whose text cannot be read: nothing to send.
     bool selectionUnreadable = false;
-    // The focused text takes no typing: a terminal or a read-only field.
-    bool readOnly = false;
+    // What typing does at the focused place, as far as the accessibility bus shows it.
+    enum class Typing {
+        unknown,     // the application shows no focused text (Chromium without its renderer's accessibility, a
+                     // button), or did not answer in time
+        offTheBus,   // the window's application is not on the accessibility bus at all
+        takesText,   // an editable text
+        takesNoText, // a terminal or a read-only text
+    };
+    Typing typing = Typing::unknown;
     // False where the application's selection range can be off: another witness of the selection wins then.
     bool trustsSelectionOffsets = true;
 };

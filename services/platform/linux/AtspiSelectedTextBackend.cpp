@@ -322,19 +322,21 @@ FocusedTextSearch findFocusedText(guint wantedProcess)
     return {};
 }
 
-// A terminal or a read-only field shows text that the user cannot type over.
-bool takesNoTyping(AtspiAccessible* accessible)
+// A terminal or a read-only field shows text that the user cannot type over; only an editable text takes it.
+AtspiFocus::Typing typingAt(AtspiAccessible* accessible)
 {
     CallError error;
     if (atspi_accessible_get_role(accessible, error.out()) == ATSPI_ROLE_TERMINAL) {
-        return true;
+        return AtspiFocus::Typing::takesNoText;
     }
     const GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
     // A state set that could not be read (the call timed out) is empty: that says nothing about typing.
     if (!states || atspi_state_set_is_empty(states.get())) {
-        return false;
+        return AtspiFocus::Typing::unknown;
     }
-    return hasState(states.get(), ATSPI_STATE_READ_ONLY) || !hasState(states.get(), ATSPI_STATE_EDITABLE);
+    const bool editable =
+        hasState(states.get(), ATSPI_STATE_EDITABLE) && !hasState(states.get(), ATSPI_STATE_READ_ONLY);
+    return editable ? AtspiFocus::Typing::takesText : AtspiFocus::Typing::takesNoText;
 }
 
 // What the focused text holds, and whether a selection in it can be cleaned.
@@ -348,7 +350,7 @@ AtspiFocus focusOf(std::optional<FocusedText> focused, QDeadlineTimer bound, con
     if (!text) {
         return focus;
     }
-    focus.readOnly = takesNoTyping(focused->accessible.get());
+    focus.typing = typingAt(focused->accessible.get());
     focus.trustsSelectionOffsets = focused->units.trustsSelectionOffsets();
     CallError error;
     const int selections = atspi_text_get_n_selections(text.get(), error.out());
@@ -383,7 +385,7 @@ AtspiFocus focusOf(std::optional<FocusedText> focused, QDeadlineTimer bound, con
     }
     const GObjectPtr<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(focused->accessible.get()));
     TextSelection::Road road = TextSelection::Road::inPlace;
-    if (focus.readOnly) {
+    if (focus.typing == AtspiFocus::Typing::takesNoText) {
         road = TextSelection::Road::clipboard;
     } else if (!editable || !focused->units.editsTakeEffect()) {
         road = TextSelection::Road::paste;
@@ -401,7 +403,11 @@ AtspiFocus readFocusNow(guint process, QDeadlineTimer bound, const std::weak_ptr
     FocusedTextSearch search = findFocusedText(process);
     const std::string application = search.application;
     AtspiFocus focus = focusOf(std::move(search.text), bound, thread);
-    if (application.empty() || askedApplications.contains(application)) {
+    if (application.empty()) {
+        focus.typing = AtspiFocus::Typing::offTheBus;
+        return focus;
+    }
+    if (askedApplications.contains(application)) {
         return focus;
     }
     while (!focus.selection && !focus.selectionUnreadable && bound.remainingTime() > askAgainMs) {
@@ -455,7 +461,7 @@ SelectedTextBackend::WriteResult replaceSelectionNow(const TextSelection& select
     if (!standing || readEmbeddedObjects(accessible, selection.start, *standing, units, readBound) != selection.text) {
         return WriteResult::selectionChanged;
     }
-    if (takesNoTyping(accessible)) {
+    if (typingAt(accessible) == AtspiFocus::Typing::takesNoText) {
         return WriteResult::readOnly;
     }
     const GObjectPtr<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(accessible));

@@ -10,10 +10,6 @@
 namespace quillwork {
 
 namespace {
-// With a PRIMARY that confirms the selection, the accessibility bus only adds what kind of text it is (read-only,
-// a terminal): a short wait.
-constexpr int confirmedPrimaryWaitMs = 250;
-
 // PRIMARY's text without the object characters (U+FFFC) that its owner puts where it gives no text (Chromium: a form
 // field, an image); none when nothing else is left.
 std::optional<QString> wordsOfPrimary(const std::optional<QString>& text)
@@ -24,6 +20,28 @@ std::optional<QString> wordsOfPrimary(const std::optional<QString>& text)
     const QString words = QString(*text).remove(QChar::ObjectReplacementCharacter);
     return words.trimmed().isEmpty() ? std::nullopt : std::optional(words);
 }
+
+// A paste is one edit everywhere; an edit through the accessibility bus is two undo steps in most toolkits and
+// clears the undo history of Qt's line edit. Where the application is on the bus but does not show whether the place
+// takes text (Chromium keeps its pages off the bus unless told otherwise), the paste may fall on a page that ignores
+// it, and a browser fetches the text all the same: the answer stays on the clipboard too. Where the application is
+// not on the bus at all, its fetch of the pasted text is the witness of the paste.
+TextSelection::Road roadFor(AtspiFocus::Typing typing, bool terminal)
+{
+    if (terminal) {
+        return TextSelection::Road::clipboard;
+    }
+    switch (typing) {
+    case AtspiFocus::Typing::takesText:
+    case AtspiFocus::Typing::offTheBus:
+        return TextSelection::Road::paste;
+    case AtspiFocus::Typing::takesNoText:
+        return TextSelection::Road::clipboard;
+    case AtspiFocus::Typing::unknown:
+        break;
+    }
+    return TextSelection::Road::pasteUnconfirmed;
+}
 } // namespace
 
 struct DesktopSelectedTextBackend::PendingRead {
@@ -31,7 +49,6 @@ struct DesktopSelectedTextBackend::PendingRead {
     QPromise<SelectionRead> promise;
     std::optional<AtspiFocus> focus;
     std::optional<PrimarySelection> primary;
-    bool shortWaitOver = false;
     bool longWaitOver = false;
     bool settled = false;
 };
@@ -71,12 +88,9 @@ QFuture<SelectionRead> DesktopSelectedTextBackend::readSelection()
             read->primary = PrimarySelection{};
             settleWhenKnown(read);
         });
-    QTimer::singleShot(confirmedPrimaryWaitMs, this, [this, read] {
-        read->shortWaitOver = true;
-        settleWhenKnown(read);
-    });
-    // Without a PRIMARY that confirms the selection, only the accessibility bus can, within its look-up's bound: a
-    // busy application (a browser on a loaded machine) can keep its answers for seconds.
+    // The accessibility bus confirms the selection where PRIMARY does not, and says in any case whether the place
+    // takes typed text, within its look-up's bound: a busy application (a browser on a loaded machine) can keep its
+    // answers for seconds.
     QTimer::singleShot(AtspiSelectedTextBackend::lookUpBoundMs, this, [this, read] {
         read->longWaitOver = true;
         settleWhenKnown(read);
@@ -89,8 +103,7 @@ void DesktopSelectedTextBackend::settleWhenKnown(const std::shared_ptr<PendingRe
     if (read->settled || !read->primary) {
         return;
     }
-    const bool primaryDecides = read->primary->text && read->shortWaitOver;
-    if (!read->focus && !read->longWaitOver && !primaryDecides) {
+    if (!read->focus && !read->longWaitOver) {
         return;
     }
     read->settled = true;
@@ -106,10 +119,7 @@ SelectionRead DesktopSelectedTextBackend::chooseSelection(quint32 window, const 
     if (focus.selectionUnreadable) {
         return SelectionRead{std::nullopt, true};
     }
-    const bool typingTakesNoText = focus.readOnly || m_paste->isTerminal(window);
-    // A paste is one edit everywhere; an edit through the accessibility bus is two undo steps in most toolkits
-    // and clears the undo history of Qt's line edit.
-    const TextSelection::Road road = typingTakesNoText ? TextSelection::Road::clipboard : TextSelection::Road::paste;
+    const TextSelection::Road road = roadFor(focus.typing, m_paste->isTerminal(window));
     const auto elementWith = [&](std::optional<TextSelection> accessibleSelection) {
         return std::make_shared<WindowSelectionElement>(window, primary.state, std::move(accessibleSelection));
     };
@@ -150,10 +160,14 @@ QFuture<SelectedTextBackend::WriteResult> DesktopSelectedTextBackend::replaceSel
     case TextSelection::Road::clipboard:
         return QtFuture::makeReadyFuture(WriteResult::readOnly);
     case TextSelection::Road::paste:
+    case TextSelection::Road::pasteUnconfirmed:
         if (!m_paste) {
             return QtFuture::makeReadyFuture(WriteResult::failed);
         }
-        return m_paste->paste(element->window(), replacement, [this, element] { return stillSelected(element); });
+        return m_paste->paste(element->window(), replacement,
+                              selection.road == TextSelection::Road::paste ? X11SelectionPaste::Place::takesText
+                                                                           : X11SelectionPaste::Place::unconfirmed,
+                              [this, element] { return stillSelected(element); });
     case TextSelection::Road::inPlace:
         break;
     }

@@ -16,8 +16,9 @@ class X11SelectionPaste;
 // The selected text of the desktop by the best road each application allows. The selection is read through the
 // accessibility bus, or from the PRIMARY selection where that bus does not show it (or shows it wrongly); PRIMARY
 // counts only when it was set after the user's last press, since applications keep it after the selection is
-// gone. The answer is pasted over the selection, one edit that one undo takes back, in every application that
-// takes typed text; it is only offered on the clipboard where typing is not possible (terminals, read-only texts).
+// gone. The answer is pasted over the selection, one edit that one undo takes back, where the place takes typed
+// text; it is only offered on the clipboard where typing is not possible (terminals, read-only texts, a page), and
+// left there after the paste where the application does not show which it is.
 // Without X11 the accessibility bus writes it in place.
 class DesktopSelectedTextBackend final : public QObject, public SelectedTextBackend {
     Q_OBJECT

@@ -68,8 +68,10 @@ xcb_window_t rootOf(xcb_connection_t* connection)
 
 struct X11SelectionPaste::Run {
     quint32 window = 0;
+    Place place = Place::takesText;
     QPromise<SelectedTextBackend::WriteResult> promise;
     ClipboardSnapshot usersClipboard;
+    bool usersClipboardPutAside = false;
     bool pasteKeyPressed = false;
     bool textFetched = false;
     bool finished = false;
@@ -161,11 +163,12 @@ QFuture<PrimarySelectionState> X11SelectionPaste::primaryState()
     return m_selections->primaryState();
 }
 
-QFuture<SelectedTextBackend::WriteResult> X11SelectionPaste::paste(quint32 window, const QString& answer,
+QFuture<SelectedTextBackend::WriteResult> X11SelectionPaste::paste(quint32 window, const QString& answer, Place place,
                                                                    const std::function<QFuture<bool>()>& stillSelected)
 {
     auto run = std::make_shared<Run>();
     run->window = window;
+    run->place = place;
     QFuture<SelectedTextBackend::WriteResult> result = run->promise.future();
     run->promise.start();
     vectorvault::continueOn(this, stillSelected())
@@ -175,9 +178,14 @@ QFuture<SelectedTextBackend::WriteResult> X11SelectionPaste::paste(quint32 windo
                 finish(run, SelectedTextBackend::WriteResult::selectionChanged);
                 return;
             }
+            if (run->place == Place::unconfirmed) {
+                putAnswerOnClipboard(run, answer);
+                return;
+            }
             vectorvault::continueOn(this, m_selections->clipboardSnapshot())
                 .then([this, run, answer](const ClipboardSnapshot& usersClipboard) {
                     run->usersClipboard = usersClipboard;
+                    run->usersClipboardPutAside = true;
                     putAnswerOnClipboard(run, answer);
                 })
                 .onCanceled([this, run] { finish(run, SelectedTextBackend::WriteResult::failed); });
@@ -229,6 +237,10 @@ void X11SelectionPaste::pressPasteKey(const std::shared_ptr<Run>& run)
     XTestFakeKeyEvent(m_display, v, False, CurrentTime);
     XTestFakeKeyEvent(m_display, control, False, CurrentTime);
     XFlush(m_display);
+    if (run->place == Place::unconfirmed) {
+        finish(run, SelectedTextBackend::WriteResult::pastedUnconfirmed);
+        return;
+    }
     run->deadline = QDeadlineTimer(fetchWaitMs);
     waitForTheTextTaken(run);
 }
@@ -254,8 +266,8 @@ void X11SelectionPaste::finish(const std::shared_ptr<Run>& run, SelectedTextBack
     }
     run->finished = true;
     QClipboard* clipboard = QGuiApplication::clipboard();
-    // What the user copied meanwhile stays.
-    if (result == SelectedTextBackend::WriteResult::pasted && clipboard->ownsClipboard()) {
+    // Whatever the outcome, the user's clipboard comes back; what the user copied meanwhile stays.
+    if (run->usersClipboardPutAside && clipboard->ownsClipboard()) {
         if (run->usersClipboard.isEmpty()) {
             clipboard->clear(QClipboard::Clipboard);
         } else {

@@ -41,10 +41,21 @@ public:
     QFuture<PrimarySelection> primarySelectionOf(quint32 window);
     QFuture<PrimarySelectionState> primaryState();
 
+    // What is known of the place the paste goes to.
+    enum class Place {
+        // It takes typed text: the application's fetch of the answer after the paste key is the paste, and the
+        // user's clipboard is put aside for it and put back whatever the outcome.
+        takesText,
+        // Nothing shows whether it takes text (a browser fetches the answer even for a page that ignores it): the
+        // answer is put on the clipboard, the paste key pressed, and the answer left there.
+        unconfirmed,
+    };
+
     // Pastes the answer over the window's selection once stillSelected has confirmed that it is still there.
     // selectionChanged when it is not, or the window lost the focus; failed when the application never took the
-    // text; pastedClipboardNotWhole when the user's clipboard could be put back only in part.
-    QFuture<SelectedTextBackend::WriteResult> paste(quint32 window, const QString& answer,
+    // text; pastedClipboardNotWhole when the user's clipboard could be put back only in part; pastedUnconfirmed
+    // once the paste key is pressed on an unconfirmed place.
+    QFuture<SelectedTextBackend::WriteResult> paste(quint32 window, const QString& answer, Place place,
                                                     const std::function<QFuture<bool>()>& stillSelected);
 
 private:
