@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QPromise>
 #include <QThread>
@@ -18,10 +19,36 @@
 // attached just as another thread finishes the future: the second run meets a promise the first moved away and
 // crashes. A QFutureWatcher has no such window (the future posts its notifications to the watcher under its own
 // mutex), so every continuation here is delivered by a watcher of its own, once, on its context's thread.
+//
+// Where it differs from Qt's own continuations:
+// - A handler that returns a future hands on that future's outcome once it has finished: the returned future is
+//   followed, where Qt's `then` would hand on the future itself (until `unwrap`).
+// - A step whose future is already finished runs at once; one that finishes later, even on the context's own
+//   thread, is handed over on the next turn of the context's event loop, never inside the code that finished it.
+// - Hand-backs are not in call order when one future is already finished: its handler runs before this returns,
+//   ahead of handlers attached earlier to futures that finish later (or that have finished, but whose watcher has
+//   not yet delivered).
+// - `whenAllFinished` takes a context: once its context is gone, the future it returned ends cancelled.
+// - The thread rule holds in every build: a step asked for on another thread than its context's is handed over to
+//   the context's thread (and dropped with everything else for the context if that goes first).
 
 namespace vectorvault {
 
 namespace continuation_detail {
+
+// The road's thread rule: what it delivers to `context` runs on the context's thread. Asked for there, `call` runs
+// at once; asked for on another thread, it goes to the context's event loop, which drops it, as every other event
+// for the context, when the context is deleted first. The caller keeps the context alive during this call.
+template <typename Call> void onContextThread(QObject* context, Call call)
+{
+    if (!context)
+        qFatal("Continuation road: a continuation or callback needs a context object, on whose thread it runs");
+    if (context->thread() == QThread::currentThread()) {
+        call();
+        return;
+    }
+    QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
+}
 
 // The exception a finished future holds, if any.
 template <typename T> std::exception_ptr failureOf(QFuture<T> finished)
@@ -90,24 +117,27 @@ template <typename U> struct ValueOf<QFuture<U>> {
 } // namespace continuation_detail
 
 // Calls `handle(finished)` once `future` has finished, whether with a result, an exception or cancelled, on
-// `context`'s thread and exactly once; never once `context` is gone. Called on `context`'s thread, which runs an
-// event loop. A future that has already finished is handled at once, before this returns, as Qt's own
-// continuations handle one on their context's thread: a chain over results at hand completes in one go.
+// `context`'s thread and exactly once; never once `context` is gone. The context's thread runs an event loop. Called
+// on that thread, a future that has already finished is handled at once, before this returns, as Qt's own
+// continuations handle one on their context's thread: a chain over results at hand completes in one go. Called on
+// another thread, the watch starts on the context's thread (see onContextThread).
 template <typename T, typename Handle> void whenFinished(const QFuture<T>& future, QObject* context, Handle handle)
 {
-    Q_ASSERT(context && context->thread() == QThread::currentThread());
-    if (future.isFinished()) {
-        handle(future);
-        return;
-    }
-    auto* watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handle = std::move(handle)]() mutable {
-        Handle deliver = std::move(handle);
-        watcher->disconnect(watcher);
-        watcher->deleteLater();
-        deliver(watcher->future());
+    continuation_detail::onContextThread(context, [future, context, handle = std::move(handle)]() mutable {
+        if (future.isFinished()) {
+            handle(future);
+            return;
+        }
+        auto* watcher = new QFutureWatcher<T>(context);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                         [watcher, handle = std::move(handle)]() mutable {
+                             Handle deliver = std::move(handle);
+                             watcher->disconnect(watcher);
+                             watcher->deleteLater();
+                             deliver(watcher->future());
+                         });
+        watcher->setFuture(future);
     });
-    watcher->setFuture(future);
 }
 
 // Ends `promise` as `finished` ended: with what `convert` makes of its result (or throws), with its exception, or
@@ -288,7 +318,8 @@ template <typename T> Continuation<T> continueOn(QObject* context, QFuture<T> fu
     return Continuation<T>(context, std::move(future));
 }
 
-// A future that finishes once every one of `futures` has finished, whatever each outcome; never fails.
+// A future that finishes once every one of `futures` has finished, whatever each outcome; never fails. It ends
+// cancelled when `context` is gone first.
 template <typename T> QFuture<void> whenAllFinished(QObject* context, const QList<QFuture<T>>& futures)
 {
     auto promise = std::make_shared<QPromise<void>>();

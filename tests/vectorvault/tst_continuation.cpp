@@ -1,10 +1,13 @@
+#include "vectorvault/ContextCallback.h"
 #include "vectorvault/Continuation.h"
 #include "vectorvault/VectorvaultError.h"
 
 #include <QPromise>
 #include <QTest>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -161,6 +164,44 @@ private Q_SLOTS:
         source.finish();
         QCOMPARE(outcomeOf(chain), QStringLiteral("cancelled"));
         QVERIFY(!ran);
+    }
+
+    // Asked for on a pool thread, a continuation still runs on its context's thread, whether its future had finished
+    // or finishes later, and so does a callback tied to the context.
+    void theRoadAskedForOnAPoolThreadDeliversOnTheContextsThread_data()
+    {
+        QTest::addColumn<bool>("finishedFirst");
+        QTest::newRow("a finished future") << true;
+        QTest::newRow("a future that finishes later") << false;
+    }
+    void theRoadAskedForOnAPoolThreadDeliversOnTheContextsThread()
+    {
+        QFETCH(bool, finishedFirst);
+        QObject context;
+        QPromise<int> source;
+        source.start();
+        if (finishedFirst) {
+            source.addResult(1);
+            source.finish();
+        }
+        std::atomic<QThread*> handledOn = nullptr;
+        std::atomic<QThread*> calledBackOn = nullptr;
+        const ContextCallback<int> callback(&context,
+                                            [&calledBackOn](int) { calledBackOn = QThread::currentThread(); });
+        // Waited for without waitForFinished, which would run the task on this thread.
+        const QFuture<void> asked = QtConcurrent::run([&context, &handledOn, &callback, future = source.future()] {
+            continueOn(&context, future).then([&handledOn](int) { handledOn = QThread::currentThread(); });
+            callback(1);
+        });
+        QTRY_VERIFY(asked.isFinished());
+        if (!finishedFirst) {
+            source.addResult(1);
+            source.finish();
+        }
+        QTRY_VERIFY(handledOn.load());
+        QCOMPARE(handledOn.load(), QThread::currentThread());
+        QTRY_VERIFY(calledBackOn.load());
+        QCOMPARE(calledBackOn.load(), QThread::currentThread());
     }
 
     void allFinishedWaitsForEveryOutcome()
