@@ -1,14 +1,12 @@
 #include "dictation/DictationSession.h"
 
 #include "app/AppSettings.h"
-#include "app/SoundCue.h"
 #include "base/Log.h"
 #include "dictation/DeviceTranscription.h"
 #include "dictation/WhisperTranscription.h"
 #include "memory/SimilarityIndexController.h"
-#include "services/UserNotificationSender.h"
+#include "memory/WindowMemorize.h"
 #include "services/text/TextUtilities.h"
-#include "vectorvault/Continuation.h"
 
 namespace quillwork {
 namespace {
@@ -141,27 +139,32 @@ void DictationSession::rememberAndMaybeClose()
     logLine(QStringLiteral("=> Sending %1").arg(contentSize(*m_textFromAudio)));
     const QString text = trimTrailingWhitespace(*m_textFromAudio);
     Q_EMIT changed();
-    vectorvault::continueOn(this, m_environment.memory.memorize(text, QString(), sourceLabel,
-                                                                [this](int done, int total) {
-                                                                    m_progress = done;
-                                                                    m_total = total;
-                                                                    Q_EMIT changed();
-                                                                }))
-        .then([this](const MemorizeOutcome& outcome) {
-            if (const std::optional<QString> error = outcome.errorMessage()) {
-                failRemembering(*error);
-                return;
-            }
-            succeedRemembering();
-        });
+    memorizeForWindow(m_environment.memory, text, QString(), sourceLabel,
+                      {this,
+                       [this](int done, int total) {
+                           m_progress = done;
+                           m_total = total;
+                           Q_EMIT changed();
+                       }},
+                      {this,
+                       [this](const MemorizeOutcome& outcome) {
+                           if (const std::optional<QString> error = outcome.errorMessage()) {
+                               failRemembering(*error);
+                               return;
+                           }
+                           succeedRemembering();
+                       }},
+                      {m_environment.notifications, m_settings, m_environment.beep, rememberedMessage()});
+}
+
+QString DictationSession::rememberedMessage()
+{
+    return tr("Your voice has been remembered.");
 }
 
 void DictationSession::succeedRemembering()
 {
-    const QString message = tr("Your voice has been remembered.");
-    m_successMessage = message;
-    m_environment.notifications.sendUserNotification(tr("Quillwork memorizes"), message, true);
-    playSoundCue(m_settings, m_environment.beep);
+    m_successMessage = rememberedMessage();
     m_clearSuccess.start();
     m_textFromAudio.reset();
     endRemembering();

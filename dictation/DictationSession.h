@@ -68,6 +68,7 @@ private:
     void failTranscription(const QString& message);
     void releaseTranscription();
     void succeedRemembering();
+    static QString rememberedMessage();
     void failRemembering(const QString& message);
     void endRemembering();
     void discardRecordingWhenUnneeded();

@@ -1,11 +1,10 @@
 #include "memory/MemorizeSession.h"
 
 #include "app/AppSettings.h"
-#include "app/SoundCue.h"
 #include "base/Log.h"
 #include "memory/MemorizeInput.h"
 #include "memory/SimilarityIndexController.h"
-#include "services/UserNotificationSender.h"
+#include "memory/WindowMemorize.h"
 #include "services/platform/ClipboardTextReader.h"
 #include "services/web/UrlContents.h"
 #include "vectorvault/Continuation.h"
@@ -173,11 +172,15 @@ void MemorizeSession::save()
 void MemorizeSession::memorize(const QString& textToStore, const QString& address)
 {
     Q_EMIT changed();
-    vectorvault::continueOn(this, m_memory.memorize(textToStore, address, sourceLabel, [this](int done, int total) {
-        m_progress = done;
-        m_total = total;
-        Q_EMIT changed();
-    })).then([this](const MemorizeOutcome& outcome) { finishSave(outcome); });
+    memorizeForWindow(m_memory, textToStore, address, sourceLabel,
+                      {this,
+                       [this](int done, int total) {
+                           m_progress = done;
+                           m_total = total;
+                           Q_EMIT changed();
+                       }},
+                      {this, [this](const MemorizeOutcome& outcome) { finishSave(outcome); }},
+                      {m_notifications, m_settings, m_beep, rememberedMessage()});
 }
 
 void MemorizeSession::finishSave(const MemorizeOutcome& outcome)
@@ -189,12 +192,14 @@ void MemorizeSession::finishSave(const MemorizeOutcome& outcome)
     succeed();
 }
 
+QString MemorizeSession::rememberedMessage()
+{
+    return tr("Your text has been remembered.");
+}
+
 void MemorizeSession::succeed()
 {
-    const QString message = tr("Your text has been remembered.");
-    m_successMessage = message;
-    m_notifications.sendUserNotification(tr("Quillwork memorizes"), message, true);
-    playSoundCue(m_settings, m_beep);
+    m_successMessage = rememberedMessage();
     m_clearSuccess.start();
     endSave(true);
 }

@@ -73,6 +73,7 @@ private:
     void save();
     void memorize(const QString& textToStore, const QString& address);
     void finishSave(const MemorizeOutcome& outcome);
+    static QString rememberedMessage();
     void succeed();
     void fail(const QString& message);
     void endSave(bool clearFields);

@@ -290,9 +290,7 @@ bool SimilarityIndexController::endedByWipe(AddJob& job)
 void SimilarityIndexController::chunkDone(const Job& job)
 {
     ++job->position;
-    if (job->progress) {
-        job->progress(static_cast<int>(job->position), static_cast<int>(job->chunks.size()));
-    }
+    job->progress(static_cast<int>(job->position), static_cast<int>(job->chunks.size()));
     // The next chunk starts from the event loop, so a long run of skipped chunks never deepens the stack.
     QMetaObject::invokeMethod(
         this, [this, job] { storeNextChunk(job); }, Qt::QueuedConnection);

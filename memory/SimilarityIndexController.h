@@ -3,6 +3,7 @@
 #include "memory/AddResult.h"
 #include "memory/MemorizeOutcome.h"
 #include "memory/MemoryModel.h"
+#include "vectorvault/ContextCallback.h"
 #include "vectorvault/SharedResult.h"
 
 #include <QFuture>
@@ -36,8 +37,8 @@ class SimilarityIndexController final : public QObject {
 
 public:
     using IndexPointer = std::shared_ptr<vectorvault::SimilarityIndex>;
-    // Chunks done and chunks in all, called on the main thread after each chunk.
-    using Progress = std::function<void(int done, int total)>;
+    // Chunks done and chunks in all, after each chunk: reaches its context on the main thread, while it lives.
+    using Progress = vectorvault::ContextCallback<int /*done*/, int /*total*/>;
 
     // `directory` holds the memory file; empty means the library's storage directory in the user's data folder.
     SimilarityIndexController(QString storeName, MemoryModel model, QString directory = {}, QObject* parent = nullptr);

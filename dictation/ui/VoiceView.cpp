@@ -7,6 +7,7 @@
 #include "widgets/InfoView.h"
 #include "widgets/MarkdownView.h"
 #include "widgets/Spinner.h"
+#include "widgets/StoringGoesOnNote.h"
 #include "widgets/SubmitOptions.h"
 #include "widgets/symbols/SymbolImage.h"
 
@@ -183,6 +184,8 @@ QLayout* VoiceView::buildTranscriptRow()
     m_processingProgress->setObjectName(QStringLiteral("processingProgress"));
     m_processingProgress->setTextVisible(false);
     transcriptColumn->addWidget(m_processingProgress);
+    m_storingGoesOn = storingGoesOnNote(this);
+    transcriptColumn->addWidget(m_storingGoesOn);
 
     m_transcriptArea = new QScrollArea(this);
     m_transcriptArea->setObjectName(QStringLiteral("transcriptArea"));
@@ -283,6 +286,7 @@ void VoiceView::refreshTranscript()
 {
     const bool busy = m_session.isTranscribing() || m_session.isRemembering();
     m_processingProgress->setVisible(busy);
+    m_storingGoesOn->setVisible(m_session.isRemembering());
     if (m_session.isRemembering()) {
         m_processingProgress->setRange(0, std::max(m_session.total(), 1));
         m_processingProgress->setValue(m_session.progress());

@@ -61,6 +61,7 @@ private:
     QLabel* m_timeLabel = nullptr;
     QProgressBar* m_recorderProgress = nullptr;
     QProgressBar* m_processingProgress = nullptr;
+    QLabel* m_storingGoesOn = nullptr;
     QScrollArea* m_transcriptArea = nullptr;
     MarkdownView* m_transcriptView = nullptr;
     QPushButton* m_rememberButton = nullptr;

@@ -5,6 +5,7 @@
 #include "widgets/IconButtonName.h"
 #include "widgets/InfoView.h"
 #include "widgets/Spinner.h"
+#include "widgets/StoringGoesOnNote.h"
 #include "widgets/SubmitOptions.h"
 #include "widgets/symbols/SymbolImage.h"
 
@@ -106,6 +107,8 @@ void MemorizeView::buildLayout()
     m_progress->setObjectName(QStringLiteral("memorizeProgress"));
     m_progress->setTextVisible(false);
     column->addWidget(m_progress);
+    m_storingGoesOn = storingGoesOnNote(this);
+    column->addWidget(m_storingGoesOn);
 
     m_messages = new QVBoxLayout;
     column->addLayout(m_messages);
@@ -149,6 +152,7 @@ void MemorizeView::refresh()
     m_submitSpinner->setVisible(saving);
     m_urlSpinner->setVisible(m_session.isFetchingPage());
     m_progress->setVisible(saving);
+    m_storingGoesOn->setVisible(saving);
     m_progress->setRange(0, m_session.total());
     m_progress->setValue(m_session.progress());
     // What is typed while a save runs would be cleared with the saved text when it ends.

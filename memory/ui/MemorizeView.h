@@ -9,6 +9,7 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QNetworkAccessManager;
 class QProgressBar;
@@ -58,6 +59,7 @@ private:
     Spinner* m_submitSpinner = nullptr;
     QCheckBox* m_closeToggle = nullptr;
     QProgressBar* m_progress = nullptr;
+    QLabel* m_storingGoesOn = nullptr;
     QVBoxLayout* m_messages = nullptr;
     QPointer<InfoView> m_successBox;
     QPointer<InfoView> m_errorBox;

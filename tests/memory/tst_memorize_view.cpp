@@ -15,9 +15,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -180,6 +182,60 @@ private Q_SLOTS:
         QCOMPARE(fixture.text(), QString());
         QCOMPARE(fixture.url(), QString());
         QVERIFY(!fixture.window.isVisible());
+    }
+
+    // Closing the window while a long text is stored stops nothing and reaches nothing of the window: the text is
+    // stored and saved, and a notification tells how it ended, a failure included, since no window shows it.
+    void closingTheWindowWhileStoringGoesOnToTheEnd_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("remembered") << false;
+        QTest::newRow("not saved") << true;
+    }
+    void closingTheWindowWhileStoringGoesOnToTheEnd()
+    {
+        QFETCH(bool, diskFull);
+        QTemporaryDir mountPoint;
+        const FullFileSystem disk(mountPoint.path(), 64);
+        if (!disk.unavailable().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("No small file system to fill: ") + disk.unavailable()));
+        Fixture fixture(disk.folder());
+        if (diskFull)
+            QVERIFY(disk.fill(0));
+        auto* window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        (new QVBoxLayout(window))->addWidget(fixture.view);
+        window->show();
+        QStringList sentences;
+        for (int i = 0; i < 300; ++i)
+            sentences << QStringLiteral("Sentence %1 of a long text tells of item %1.").arg(i);
+        fixture.type(sentences.join(QLatin1Char(' ')), QString());
+        QTest::keyClick(fixture.view->findChild<QLineEdit*>(QStringLiteral("urlField")), Qt::Key_Return,
+                        Qt::ControlModifier);
+        QVERIFY(fixture.session().isSaving());
+        QVERIFY(fixture.view->findChild<QLabel*>(QStringLiteral("storingGoesOnNote"))->isVisibleTo(window));
+
+        const QPointer<QWidget> closed = window;
+        window->close();
+        QTRY_VERIFY(!closed);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.center.shown.size(), 1, 60000);
+        const UserNotificationRequest notification = fixture.center.shown.first();
+        QCOMPARE(notification.title, QStringLiteral("Quillwork memorizes"));
+        const QStringList stored = fixture.storedTexts();
+        if (diskFull) {
+            QVERIFY2(notification.message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                     qPrintable(notification.message));
+            QCOMPARE(stored, QStringList());
+        } else {
+            QCOMPARE(notification.message, QStringLiteral("Your text has been remembered."));
+            QVERIFY(stored.size() > 1);
+            SimilarityIndexController restarted(
+                QString::fromLatin1(memoryStoreName),
+                MemoryModel{fixture.embeddings, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
+                disk.folder());
+            QTRY_VERIFY(restarted.index().isFinished());
+            QCOMPARE(restarted.similarityIndex()->indexItems().size(), stored.size());
+        }
     }
 
     // An address alone, in its field or typed in the text box where the cursor starts, stores the page.

@@ -194,10 +194,11 @@ private Q_SLOTS:
     {
         auto memory = controller();
         QList<std::pair<int, int>> progress;
-        const AddResult result = await(memory->add(longText(4), QStringLiteral("https://example.com/a"),
-                                                   QStringLiteral("user"), [&progress](int done, int total) {
-                                                       progress.append({done, total});
-                                                   }));
+        const AddResult result =
+            await(memory->add(longText(4), QStringLiteral("https://example.com/a"), QStringLiteral("user"),
+                              {memory.get(), [&progress](int done, int total) {
+                                   progress.append({done, total});
+                               }}));
         QVERIFY2(result.chunks >= 2, qPrintable(QString::number(result.chunks)));
         QCOMPARE(result.stored, result.chunks);
         QCOMPARE(progress.size(), result.chunks);
@@ -226,8 +227,9 @@ private Q_SLOTS:
                                                                 QStringLiteral("native")},
                                          m_folder->path());
         QList<int> done;
-        const AddResult result = await(memory.add(longText(40), QString(), QStringLiteral("user"),
-                                                  [&done](int chunksDone, int) { done.append(chunksDone); }));
+        const AddResult result =
+            await(memory.add(longText(40), QString(), QStringLiteral("user"),
+                             {&memory, [&done](int chunksDone, int) { done.append(chunksDone); }}));
         QVERIFY2(result.chunks > 2 * QThread::idealThreadCount(), qPrintable(QString::number(result.chunks)));
         QCOMPARE(result.stored, result.chunks);
         QList<int> expected(result.chunks);
@@ -252,9 +254,9 @@ private Q_SLOTS:
         QList<std::pair<int, int>> progress;
         const MemorizeOutcome outcome =
             await(memory->memorize(longText(3), QStringLiteral("https://other.example"), QStringLiteral("audio"),
-                                   [&progress](int done, int total) {
-                                       progress.append({done, total});
-                                   }));
+                                   {memory.get(), [&progress](int done, int total) {
+                                        progress.append({done, total});
+                                    }}));
         // A text the memory already holds counts as remembered.
         QVERIFY(outcome.isRemembered());
         QCOMPARE(outcome.errorMessage(), std::nullopt);
@@ -298,9 +300,9 @@ private Q_SLOTS:
         QList<std::pair<int, int>> progress;
         const MemorizeOutcome outcome =
             await(memory->memorize(longText(3), QStringLiteral("https://example.com/a"), QStringLiteral("image"),
-                                   [&progress](int done, int total) {
-                                       progress.append({done, total});
-                                   }));
+                                   {memory.get(), [&progress](int done, int total) {
+                                        progress.append({done, total});
+                                    }}));
         QVERIFY(outcome.isRemembered());
         QCOMPARE(outcome.added.stored, outcome.added.chunks);
         QCOMPARE(progress.last(), std::make_pair(outcome.added.chunks, outcome.added.chunks));
@@ -586,12 +588,12 @@ private Q_SLOTS:
         auto memory = controller();
         bool wipedOnce = false;
         QFuture<MemorizeOutcome> memorizing =
-            memory->memorize(longText(12), QString(), QStringLiteral("user"), [&](int done, int) {
-                if (done == 1 && !wipedOnce) {
-                    wipedOnce = true;
-                    memory->emptyIndex();
-                }
-            });
+            memory->memorize(longText(12), QString(), QStringLiteral("user"), {memory.get(), [&](int done, int) {
+                                                                                   if (done == 1 && !wipedOnce) {
+                                                                                       wipedOnce = true;
+                                                                                       memory->emptyIndex();
+                                                                                   }
+                                                                               }});
         const MemorizeOutcome outcome = await(memorizing);
         QVERIFY(wipedOnce);
         QVERIFY(outcome.added.wiped);
@@ -681,8 +683,9 @@ private Q_SLOTS:
         QStringList failures;
         // The wipe is asked for as soon as the memorize is over, while the save's pool thread may still be finishing.
         std::function<void()> memorizeAndWipe = [&] {
-            vectorvault::continueOn(&memory, memory.memorize(text, QString(), QStringLiteral("user"),
-                                                             [&provider](int, int) { provider->chunkDone(); }))
+            vectorvault::continueOn(&memory,
+                                    memory.memorize(text, QString(), QStringLiteral("user"),
+                                                    {&memory, [&provider](int, int) { provider->chunkDone(); }}))
                 .then([&](const MemorizeOutcome& outcome) {
                     if (!outcome.isRemembered() || outcome.added.stored != outcome.added.chunks)
                         failures.append(QStringLiteral("round %1: %2 of %3 chunks stored")

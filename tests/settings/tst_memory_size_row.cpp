@@ -85,14 +85,15 @@ private Q_SLOTS:
         for (int p = 0; p < 8; ++p)
             paragraphs << QStringLiteral("Paragraph %1 says something worth keeping. ").arg(p).repeated(40);
         bool wipedOnce = false;
-        QFuture<AddResult> adding = memory.controller.add(paragraphs.join(QStringLiteral("\n\n")), QString(),
-                                                          QStringLiteral("user"), [&](int done, int total) {
-                                                              QVERIFY(total > 2);
-                                                              if (done == 1 && !wipedOnce) {
-                                                                  wipedOnce = true;
-                                                                  row.wipeButton()->click();
-                                                              }
-                                                          });
+        QFuture<AddResult> adding =
+            memory.controller.add(paragraphs.join(QStringLiteral("\n\n")), QString(), QStringLiteral("user"),
+                                  {&memory.controller, [&](int done, int total) {
+                                       QVERIFY(total > 2);
+                                       if (done == 1 && !wipedOnce) {
+                                           wipedOnce = true;
+                                           row.wipeButton()->click();
+                                       }
+                                   }});
         QTRY_VERIFY_WITH_TIMEOUT(adding.isFinished(), 30000);
         QVERIFY(wipedOnce);
         QVERIFY(adding.result().wiped);
