@@ -33,6 +33,23 @@ namespace {
 constexpr int chunkSize = 710;
 constexpr int chunkOverlap = 10;
 
+using Vector = std::optional<vectorvault::Embedding>;
+
+// The vector of a finished request; none when the request failed in any way: an exception (an encoder out of
+// memory), a cancellation, or no result at all.
+Vector vectorOf(QFuture<Vector> finished)
+{
+    try {
+        finished.waitForFinished(); // rethrows the exception it ended with
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (finished.isCanceled() || finished.resultCount() == 0) {
+        return std::nullopt;
+    }
+    return finished.result();
+}
+
 bool holdsText(const SimilarityIndex& index, const QString& text)
 {
     const QList<SimilarityIndex::IndexItem>& items = index.indexItems();
@@ -51,8 +68,9 @@ struct SimilarityIndexController::AddJob {
     IndexPointer index;
     QStringList chunks;
     // Per chunk, its vector once asked for and until it is taken to be stored, so the job holds no vector it has
-    // stored; chunks not asked for (empty, or already stored) have none.
-    QList<QFuture<std::optional<vectorvault::Embedding>>> vectors;
+    // stored; chunks not asked for (empty, or already stored) have none. (A default future cannot say so: it reads as
+    // cancelled, as a request the provider cancelled does.)
+    QList<std::optional<QFuture<Vector>>> vectors;
     qsizetype requested = 0;
     qsizetype position = 0;
     AddResult result;
@@ -216,7 +234,7 @@ void SimilarityIndexController::requestVectorsAhead(AddJob& job)
     if (texts.isEmpty()) {
         return;
     }
-    const QList<QFuture<std::optional<vectorvault::Embedding>>> vectors = job.index->indexModel()->encodeEach(texts);
+    const QList<QFuture<Vector>> vectors = job.index->indexModel()->encodeEach(texts);
     for (qsizetype k = 0; k < positions.size(); ++k) {
         job.vectors[positions.at(k)] = vectors.at(k);
     }
@@ -238,42 +256,38 @@ void SimilarityIndexController::storeNextChunk(const Job& job)
         chunkDone(job);
         return;
     }
-    QFuture<std::optional<vectorvault::Embedding>> embedding = std::exchange(job->vectors[job->position], {});
-    if (!embedding.isValid()) {
+    const std::optional<QFuture<Vector>> embedding = std::exchange(job->vectors[job->position], std::nullopt);
+    if (!embedding) {
         // Already stored when its batch was asked for.
         ++job->result.duplicates;
         chunkDone(job);
         return;
     }
-    continueOn(this, embedding)
-        .then([this, job, storedText](const std::optional<vectorvault::Embedding>& vector) {
-            if (!vector || vector->isEmpty()) {
-                ++job->result.failed;
-                chunkDone(job);
-                return;
-            }
-            if (endedByWipe(*job)) {
-                return;
-            }
-            // Another add, or an earlier chunk of this one, may have stored the same text meanwhile.
-            if (holdsText(*job->index, storedText)) {
-                ++job->result.duplicates;
-                chunkDone(job);
-                return;
-            }
-            const auto metadata = chunkMetadata(job->url, job->source, QDateTime::currentDateTimeUtc(),
-                                                m_model.modelName, m_model.providerLabel);
-            const QString id = chunkId(storedText);
-            continueOn(this, job->index->insert(id, storedText, metadata, *vector)).then([this, job, id] {
-                ++job->result.stored;
-                job->result.storedIds.append(id);
-                chunkDone(job);
-            });
-        })
-        .onCanceled([this, job] {
+    continueOn(this, *embedding).then([this, job, storedText](const QFuture<Vector>& finished) {
+        const std::optional<vectorvault::Embedding> vector = vectorOf(finished);
+        if (!vector || vector->isEmpty()) {
             ++job->result.failed;
             chunkDone(job);
+            return;
+        }
+        if (endedByWipe(*job)) {
+            return;
+        }
+        // Another add, or an earlier chunk of this one, may have stored the same text meanwhile.
+        if (holdsText(*job->index, storedText)) {
+            ++job->result.duplicates;
+            chunkDone(job);
+            return;
+        }
+        const auto metadata = chunkMetadata(job->url, job->source, QDateTime::currentDateTimeUtc(), m_model.modelName,
+                                            m_model.providerLabel);
+        const QString id = chunkId(storedText);
+        continueOn(this, job->index->insert(id, storedText, metadata, *vector)).then([this, job, id] {
+            ++job->result.stored;
+            job->result.storedIds.append(id);
+            chunkDone(job);
         });
+    });
 }
 
 // Nothing asked for before a wipe is stored after it.

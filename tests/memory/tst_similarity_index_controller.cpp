@@ -25,6 +25,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -90,6 +91,37 @@ public:
 
 private:
     WordCountEmbeddings m_words;
+};
+
+// Vectors that fail as a provider's may, until told to work: with none at all, with an exception (an encoder out of
+// memory) or cancelled.
+class FailingEmbeddings final : public vectorvault::EmbeddingsProtocol {
+public:
+    using Vector = std::optional<vectorvault::Embedding>;
+
+    std::shared_ptr<const vectorvault::TokenizerProtocol> tokenizer() const override { return nullptr; }
+    std::any model() const override { return {}; }
+    QFuture<Vector> encode(const QString& text) override
+    {
+        if (m_failure == QLatin1String("no vector"))
+            return QtFuture::makeReadyFuture(Vector());
+        if (m_failure == QLatin1String("an exception"))
+            return QtConcurrent::run([]() -> Vector { throw std::bad_alloc(); });
+        if (m_failure == QLatin1String("a cancellation")) {
+            QPromise<Vector> promise;
+            promise.start();
+            promise.future().cancel();
+            promise.finish();
+            return promise.future();
+        }
+        return m_words.encode(text);
+    }
+    // How the vectors fail from now on; none when empty.
+    void failWith(const QString& failure) { m_failure = failure; }
+
+private:
+    WordCountEmbeddings m_words;
+    QString m_failure;
 };
 
 // Answers on the global thread pool, as the on-device encoder and the HTTP providers do, and times each chunk's
@@ -280,17 +312,39 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(memoryFile()));
     }
 
+    // A vector that fails in any way counts as a chunk not embedded: the memorize says so, and the next one runs.
+    void failedEmbeddingIsReported_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("no vector") << "no vector";
+        QTest::newRow("an exception") << "an exception";
+        QTest::newRow("a cancellation") << "a cancellation";
+    }
     void failedEmbeddingIsReported()
     {
-        auto memory = controller();
-        m_embeddings->setFailing(true);
-        const MemorizeOutcome outcome = await(memory->memorize(longText(2), QString(), QStringLiteral("user")));
+        QFETCH(QString, failure);
+        const auto provider = std::make_shared<FailingEmbeddings>();
+        SimilarityIndexController memory(
+            QStringLiteral("Quillwork"),
+            quillwork::MemoryModel{provider, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
+            m_folder->path());
+        await(memory.index());
+        provider->failWith(failure);
+        QFuture<MemorizeOutcome> failing = memory.memorize(longText(2), QString(), QStringLiteral("user"));
+        QTRY_VERIFY_WITH_TIMEOUT(failing.isFinished(), 30000);
+        QVERIFY(!failing.isCanceled());
+        const MemorizeOutcome outcome = failing.result();
         QCOMPARE(outcome.status, MemorizeOutcome::Status::notEmbedded);
         QVERIFY(outcome.errorMessage());
         QCOMPARE(outcome.added.stored, 0);
         QCOMPARE(outcome.added.failed, outcome.added.chunks);
-        QCOMPARE(memory->similarityIndex()->indexItems().size(), 0);
+        QCOMPARE(memory.similarityIndex()->indexItems().size(), 0);
         QVERIFY(!QFile::exists(memoryFile()));
+
+        provider->failWith(QString());
+        QVERIFY(await(memory.memorize(QStringLiteral("A text embedded once the provider works again."), QString(),
+                                      QStringLiteral("user")))
+                    .isRemembered());
     }
 
     // The one road of every window: the text is stored with its address and source, and the memory file written.
