@@ -342,12 +342,13 @@ QFuture<MemorizeOutcome> SimilarityIndexController::memorize(const QString& text
             if (!outcome.isRemembered()) {
                 return QtFuture::makeReadyFuture(outcome);
             }
-            return continueOn(this, save())
+            return continueOn(this, saveInTurn([this, stored = outcome.added.storedIds, wipes] {
+                                  takeBackUnsaved(stored, wipes);
+                              }))
                 .then([this, wipes, outcome] { return overtakenByWipe(outcome, wipes); })
                 .onFailed([this, wipes, outcome](const std::exception& error) {
                     logLine(QStringLiteral("=> Error(SimilarityIndexController.memorize,save): %1")
                                 .arg(QString::fromUtf8(error.what())));
-                    takeBackUnsaved(outcome.added.storedIds, wipes);
                     MemorizeOutcome failed = outcome;
                     failed.status = MemorizeOutcome::Status::notSaved;
                     failed.saveError = QString::fromUtf8(error.what());
@@ -387,13 +388,35 @@ MemorizeOutcome SimilarityIndexController::overtakenByWipe(MemorizeOutcome outco
 
 QFuture<void> SimilarityIndexController::save()
 {
-    if (!m_index) {
-        Q_EMIT changed();
-        return QtFuture::makeReadyFuture();
-    }
-    return continueOn(this, m_index->persist(m_directory, m_storeName)).then([this](const QString&) {
-        Q_EMIT changed();
+    return saveInTurn({});
+}
+
+// Saves are made one at a time, each of the memory as it is once the one before has ended: what a failed save's
+// `takeBack` takes out (it runs before any later save is made) never reaches the file through a later save.
+QFuture<void> SimilarityIndexController::saveInTurn(std::function<void()> takeBack)
+{
+    auto saved = std::make_shared<QPromise<void>>();
+    saved->start();
+    const QFuture<void> before = std::exchange(m_lastSave, saved->future());
+    vectorvault::whenFinished(before, this, [this, saved, takeBack = std::move(takeBack)](const QFuture<void>&) {
+        if (!m_index) {
+            Q_EMIT changed();
+            saved->finish();
+            return;
+        }
+        vectorvault::whenFinished(m_index->persist(m_directory, m_storeName), this,
+                                  [this, saved, takeBack](const QFuture<QString>& written) {
+                                      if (written.isCanceled() || written.resultCount() == 0) {
+                                          if (takeBack) {
+                                              takeBack();
+                                          }
+                                      } else {
+                                          Q_EMIT changed();
+                                      }
+                                      vectorvault::settle(*saved, written, [](const QString&) {});
+                                  });
     });
+    return saved->future();
 }
 
 QFuture<void> SimilarityIndexController::deleteChunk(const QString& id)
@@ -408,17 +431,18 @@ QFuture<void> SimilarityIndexController::deleteChunk(const QString& id)
         }
     }
     m_index->remove(id);
-    return continueOn(this, save())
-        .onFailed([this, index = m_index, removed, wipes = m_wipes](const QException& error) {
+    return continueOn(this, saveInTurn([this, index = m_index, removed, wipes = m_wipes] {
+                          // After a wipe the records are gone from the file as well, whatever this save did.
+                          if (wipes == m_wipes) {
+                              for (const SimilarityIndex::IndexItem& item : removed) {
+                                  index->insert(item.id, item.text, item.metadata, item.embedding);
+                              }
+                          }
+                          Q_EMIT changed();
+                      }))
+        .onFailed([](const QException& error) {
             logLine(QStringLiteral("=> Error(SimilarityIndexController.deleteChunk): %1")
                         .arg(QString::fromUtf8(error.what())));
-            // After a wipe the records are gone from the file as well, whatever this save did.
-            if (wipes == m_wipes) {
-                for (const SimilarityIndex::IndexItem& item : removed) {
-                    index->insert(item.id, item.text, item.metadata, item.embedding);
-                }
-            }
-            Q_EMIT changed();
             throw;
         });
 }

@@ -64,7 +64,8 @@ public:
     // the memory their work took goes back to the system.
     QFuture<MemorizeOutcome> memorize(const QString& text, const QString& url, const QString& source,
                                       Progress progress = {});
-    // Writes the published index to the memory file on a worker thread; fails with the store's error.
+    // Writes the published index to the memory file on a worker thread, once every save asked for before has ended;
+    // fails with the store's error.
     QFuture<void> save();
     // Removes every record with the id and saves. When the save fails the records are put back (as the newest) and
     // the future fails with the store's error, so the memory keeps showing what its file still holds.
@@ -98,6 +99,7 @@ private:
     bool endedByWipe(AddJob& job);
     void chunkDone(const Job& job);
     void finishAdd(AddJob& job);
+    QFuture<void> saveInTurn(std::function<void()> takeBack);
     void takeBackUnsaved(const QStringList& storedIds, int wipes);
     MemorizeOutcome overtakenByWipe(MemorizeOutcome outcome, int wipes) const;
 
@@ -111,6 +113,8 @@ private:
     QQueue<Job> m_addQueue;
     bool m_adding = false;
     int m_wipes = 0;
+    // The last save asked for: the next one is made once it has ended.
+    QFuture<void> m_lastSave = QtFuture::makeReadyFuture();
     QTimer m_freedMemoryRelease;
 };
 

@@ -517,6 +517,51 @@ private Q_SLOTS:
         QCOMPARE(shownSizes.last(), expected.size());
     }
 
+    // Two memorizes at once on a full disk: the first one's save fails and takes its chunk back out, room comes back
+    // before the second one's save, which writes the memory as it is then: the file holds what the memory holds, and
+    // not the text the user was told was not kept. A large memory keeps the first save busy while the second text is
+    // stored, as a memorize of a long text would.
+    void aFailedSavesChunksNeverReachTheFileThroughALaterSave()
+    {
+        QTemporaryDir mountPoint;
+        const FullFileSystem disk(mountPoint.path(), 4096);
+        if (!disk.unavailable().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("No small file system to fill: ") + disk.unavailable()));
+        auto memory = controllerIn(disk.folder());
+        const IndexPointer index = await(memory->index());
+        QList<vectorvault::SimilarityIndex::IndexItem> items;
+        for (int i = 0; i < 3000; ++i) {
+            const QString text = QStringLiteral("Record %1 of the large memory.").arg(i);
+            items.append({quillwork::chunkId(text),
+                          text,
+                          vectorvault::Embedding(WordCountEmbeddings::dimension, 0.5f),
+                          {{QStringLiteral("source"), QStringLiteral("user")}}});
+        }
+        index->setIndexItems(items);
+        QVERIFY(disk.fill(0));
+        const QString first = QStringLiteral("The first text, which the full disk keeps out.");
+        const QString second = QStringLiteral("The second text, stored while the first is saved.");
+        bool firstStored = false;
+        bool roomCameBack = false;
+        connect(memory.get(), &SimilarityIndexController::changed, memory.get(), [&] {
+            const bool holdsFirst = index->item(quillwork::chunkId(first)).has_value();
+            firstStored = firstStored || holdsFirst;
+            if (firstStored && !holdsFirst && !roomCameBack)
+                roomCameBack = QFile::remove(QDir(disk.folder()).filePath(QStringLiteral("filler")));
+        });
+
+        QFuture<MemorizeOutcome> memorizingFirst = memory->memorize(first, QString(), QStringLiteral("user"));
+        QFuture<MemorizeOutcome> memorizingSecond = memory->memorize(second, QString(), QStringLiteral("user"));
+        QCOMPARE(await(memorizingFirst).status, MemorizeOutcome::Status::notSaved);
+        QVERIFY(roomCameBack);
+        QVERIFY(await(memorizingSecond).isRemembered());
+
+        const QStringList onFile = idsOf(await(controllerIn(disk.folder())->index())->indexItems());
+        QCOMPARE(onFile, idsOf(index->indexItems()));
+        QVERIFY(!onFile.contains(quillwork::chunkId(first)));
+        QVERIFY(onFile.contains(quillwork::chunkId(second)));
+    }
+
     // A wipe asked for while a memorize is saved has taken its chunks out already: when that save fails, nothing more
     // is taken out, and the same text stored again after the wipe stays.
     void memorizeWhoseSaveFailsAfterAWipeTakesNothingOut()
