@@ -5,10 +5,12 @@
 #include "memory/MemorizeInput.h"
 #include "memory/SimilarityIndexController.h"
 #include "memory/WindowMemorize.h"
+#include "services/UserNotificationSender.h"
 #include "services/platform/ClipboardTextReader.h"
 #include "services/web/UrlContents.h"
 #include "vectorvault/Continuation.h"
 
+#include <QPointer>
 #include <QUrl>
 
 namespace quillwork {
@@ -150,37 +152,52 @@ void MemorizeSession::save()
             fail(tr("There is nothing to remember: no text came from %1.").arg(input.address));
             return;
         }
-        memorize(input.textToStore(), input.address);
+        memorize(this, m_memory, notice(), input.textToStore(), input.address);
         return;
     }
     m_fetchingPage = true;
     Q_EMIT changed();
-    vectorvault::continueOn(this, fetchPage(m_network, pageUrl)).then([this, input](const FetchedPage& page) {
-        m_fetchingPage = false;
-        // A page that gave nothing is an error, and nothing is stored: the typed text without its page is not
-        // what the user asked to remember.
-        if (!page.text) {
-            fail(page.failure);
-            return;
-        }
-        const QString textToStore = input.textToStore(page.text);
-        logLine(QStringLiteral("=> Got content %1").arg(contentSize(textToStore)));
-        memorize(textToStore, input.address);
-    });
+    // The page is fetched and stored when the window closes meanwhile, by the rule of memorizeForWindow.
+    vectorvault::continueOn(&m_notifications, fetchPage(m_network, pageUrl))
+        .then([session = QPointer<MemorizeSession>(this), &memory = m_memory, notice = notice(),
+               input](const FetchedPage& page) {
+            // A page that gave nothing is an error, and nothing is stored: the typed text without its page is not
+            // what the user asked to remember.
+            if (!page.text) {
+                if (session) {
+                    session->fail(page.failure);
+                } else {
+                    notice.tellFailure(page.failure);
+                }
+                return;
+            }
+            const QString textToStore = input.textToStore(page.text);
+            logLine(QStringLiteral("=> Got content %1").arg(contentSize(textToStore)));
+            memorize(session, memory, notice, textToStore, input.address);
+        });
 }
 
-void MemorizeSession::memorize(const QString& textToStore, const QString& address)
+// `session` may be gone already, or go while the text is stored.
+void MemorizeSession::memorize(MemorizeSession* session, SimilarityIndexController& memory,
+                               const MemorizeNotice& notice, const QString& textToStore, const QString& address)
 {
-    Q_EMIT changed();
-    memorizeForWindow(m_memory, textToStore, address, sourceLabel,
-                      {this,
-                       [this](int done, int total) {
-                           m_progress = done;
-                           m_total = total;
-                           Q_EMIT changed();
+    if (session) {
+        session->m_fetchingPage = false;
+        Q_EMIT session->changed();
+    }
+    memorizeForWindow(memory, textToStore, address, sourceLabel,
+                      {session,
+                       [session](int done, int total) {
+                           session->m_progress = done;
+                           session->m_total = total;
+                           Q_EMIT session->changed();
                        }},
-                      {this, [this](const MemorizeOutcome& outcome) { finishSave(outcome); }},
-                      {m_notifications, m_settings, m_beep, rememberedMessage()});
+                      {session, [session](const MemorizeOutcome& outcome) { session->finishSave(outcome); }}, notice);
+}
+
+MemorizeNotice MemorizeSession::notice() const
+{
+    return {m_notifications, m_settings, m_beep, rememberedMessage()};
 }
 
 void MemorizeSession::finishSave(const MemorizeOutcome& outcome)

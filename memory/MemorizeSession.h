@@ -15,6 +15,7 @@ class AppSettings;
 class ClipboardTextReader;
 class SimilarityIndexController;
 class UserNotificationSender;
+struct MemorizeNotice;
 struct MemorizeOutcome;
 
 // What the memorize window shows and does, without its widgets: the text and the web address to memorize, the
@@ -71,7 +72,9 @@ Q_SIGNALS:
 
 private:
     void save();
-    void memorize(const QString& textToStore, const QString& address);
+    static void memorize(MemorizeSession* session, SimilarityIndexController& memory, const MemorizeNotice& notice,
+                         const QString& textToStore, const QString& address);
+    MemorizeNotice notice() const;
     void finishSave(const MemorizeOutcome& outcome);
     static QString rememberedMessage();
     void succeed();

@@ -8,22 +8,39 @@
 
 namespace quillwork {
 
+namespace {
+
+QString title()
+{
+    return QCoreApplication::translate("quillwork::MemorizeNotice", "Quillwork memorizes");
+}
+
+} // namespace
+
+void MemorizeNotice::tellSuccess() const
+{
+    notifications.sendUserNotification(title(), success, true);
+    playSoundCue(settings, beep);
+}
+
+void MemorizeNotice::tellFailure(const QString& message) const
+{
+    notifications.sendUserNotification(title(), message, false);
+}
+
 void memorizeForWindow(SimilarityIndexController& memory, const QString& text, const QString& url,
                        const QString& source, SimilarityIndexController::Progress progress,
                        vectorvault::ContextCallback<MemorizeOutcome> finish, MemorizeNotice notice)
 {
-    // The notification sender outlives every window: the outcome reaches it after the window has closed.
     UserNotificationSender& notifications = notice.notifications;
     vectorvault::continueOn(&notifications, memory.memorize(text, url, source, std::move(progress)))
         .then([notice = std::move(notice), finish = std::move(finish)](const MemorizeOutcome& outcome) {
-            const QString title = QCoreApplication::translate("quillwork::MemorizeNotice", "Quillwork memorizes");
             if (const std::optional<QString> error = outcome.errorMessage()) {
                 if (!finish.reachesContext()) {
-                    notice.notifications.sendUserNotification(title, *error, false);
+                    notice.tellFailure(*error);
                 }
             } else {
-                notice.notifications.sendUserNotification(title, notice.success, true);
-                playSoundCue(notice.settings, notice.beep);
+                notice.tellSuccess();
             }
             finish(outcome);
         });

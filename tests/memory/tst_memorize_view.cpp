@@ -184,17 +184,25 @@ private Q_SLOTS:
         QVERIFY(!fixture.window.isVisible());
     }
 
-    // Closing the window while a long text is stored stops nothing and reaches nothing of the window: the text is
-    // stored and saved, and a notification tells how it ended, a failure included, since no window shows it.
+    // Closing the window while a long text is stored stops nothing and reaches nothing of the window: the text (and
+    // the page still being fetched) is stored and saved, and a notification tells how it ended, a failure included,
+    // since no window shows it.
     void closingTheWindowWhileStoringGoesOnToTheEnd_data()
     {
         QTest::addColumn<bool>("diskFull");
-        QTest::newRow("remembered") << false;
-        QTest::newRow("not saved") << true;
+        QTest::addColumn<bool>("withPage");
+        QTest::newRow("remembered") << false << false;
+        QTest::newRow("not saved") << true << false;
+        QTest::newRow("with a page") << false << true;
     }
     void closingTheWindowWhileStoringGoesOnToTheEnd()
     {
         QFETCH(bool, diskFull);
+        QFETCH(bool, withPage);
+        quillwork::testing::FakeBackendServer server;
+        QVERIFY(server.listen());
+        server.setPage("/story",
+                       {200, "text/html", "<article><p>The page fetched after the window closed.</p></article>"});
         QTemporaryDir mountPoint;
         const FullFileSystem disk(mountPoint.path(), 64);
         if (!disk.unavailable().isEmpty())
@@ -209,7 +217,8 @@ private Q_SLOTS:
         QStringList sentences;
         for (int i = 0; i < 300; ++i)
             sentences << QStringLiteral("Sentence %1 of a long text tells of item %1.").arg(i);
-        fixture.type(sentences.join(QLatin1Char(' ')), QString());
+        fixture.type(sentences.join(QLatin1Char(' ')),
+                     withPage ? server.url(QStringLiteral("/story")).toString() : QString());
         QTest::keyClick(fixture.view->findChild<QLineEdit*>(QStringLiteral("urlField")), Qt::Key_Return,
                         Qt::ControlModifier);
         QVERIFY(fixture.session().isSaving());
@@ -229,6 +238,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(notification.message, QStringLiteral("Your text has been remembered."));
             QVERIFY(stored.size() > 1);
+            QCOMPARE(stored.last().contains(QStringLiteral("The page fetched after the window closed.")), withPage);
             SimilarityIndexController restarted(
                 QString::fromLatin1(memoryStoreName),
                 MemoryModel{fixture.embeddings, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
