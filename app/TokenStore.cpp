@@ -6,6 +6,8 @@
 #include "base/SettingsLocation.h"
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/stores/AtomicFile.h"
+#include "vectorvault/stores/OwnFile.h"
+#include "vectorvault/stores/StoredFile.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -57,7 +59,8 @@ bool keyringMayHoldTokens(TokenStore::Keyring keyring)
     return false;
 }
 
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Two tokens take a few hundred bytes: anything far larger is no file of ours.
+constexpr qint64 maximumFileSize = 1 << 20;
 
 } // namespace
 
@@ -256,19 +259,20 @@ QString TokenStore::fallbackFilePath() const
 void TokenStore::readFallbackFile()
 {
     m_fileTokens.clear();
-    QFile file(m_filePath);
-    if (!file.exists()) {
+    QByteArray contents;
+    try {
+        if (!vectorvault::OwnFile::exists(m_filePath, vectorvault::OwnFile::Use::Reading)) {
+            return;
+        }
+        // A copy restored from a backup may have come back readable by others: it is closed at once.
+        const std::unique_ptr<QFile> file = vectorvault::OwnFile::openPrivately(m_filePath);
+        contents = vectorvault::StoredFile::readAtMost(*file, maximumFileSize);
+    } catch (const vectorvault::VectorvaultError& error) {
+        // Another user's file, a FIFO or a folder is left as it is; every later write is refused as well.
+        logLine(QStringLiteral("Error(TokenStore,reading): %1").arg(error.message()));
         return;
     }
-    // A copy restored from a backup may have come back readable by others: close that at once.
-    if ((file.permissions() & ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0) {
-        file.setPermissions(ownerOnly);
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        logLine(QStringLiteral("Error(TokenStore,reading): %1").arg(file.errorString()));
-        return;
-    }
-    const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject stored = QJsonDocument::fromJson(contents).object();
     const QMutexLocker locker(&m_mutex);
     for (const QString& key : tokenKeys()) {
         const QString value = stored.value(key).toString();
@@ -281,24 +285,30 @@ void TokenStore::readFallbackFile()
 
 void TokenStore::writeFallbackFile()
 {
-    if (m_fileTokens.isEmpty()) {
-        QFile file(m_filePath);
-        setFileError(!file.exists() || file.remove()
-                         ? QString()
-                         : QStringLiteral("Failed to remove %1: %2").arg(m_filePath, file.errorString()));
-        return;
-    }
-    QJsonObject stored;
-    for (auto it = m_fileTokens.cbegin(); it != m_fileTokens.cend(); ++it) {
-        stored.insert(it.key(), it.value());
-    }
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     try {
-        vectorvault::AtomicFile::write(m_filePath, QJsonDocument(stored).toJson(QJsonDocument::Compact),
-                                       vectorvault::AtomicFile::Mode::OwnerOnly);
+        if (m_fileTokens.isEmpty()) {
+            removeFallbackFile();
+        } else {
+            QJsonObject stored;
+            for (auto it = m_fileTokens.cbegin(); it != m_fileTokens.cend(); ++it) {
+                stored.insert(it.key(), it.value());
+            }
+            QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+            vectorvault::AtomicFile::write(m_filePath, QJsonDocument(stored).toJson(QJsonDocument::Compact),
+                                           vectorvault::AtomicFile::Mode::OwnerOnly);
+        }
         setFileError(QString());
     } catch (const vectorvault::VectorvaultError& error) {
         setFileError(error.message());
+    }
+}
+
+void TokenStore::removeFallbackFile()
+{
+    QFile file(m_filePath);
+    if (vectorvault::OwnFile::exists(m_filePath, vectorvault::OwnFile::Use::Writing) && !file.remove()) {
+        throw vectorvault::VectorvaultError(
+            QStringLiteral("Failed to remove %1: %2").arg(m_filePath, file.errorString()));
     }
 }
 

@@ -19,7 +19,8 @@ namespace quillwork {
 
 // The API tokens ("openAIToken", "googleGeminiToken"): kept in the desktop keyring (Secret Service through
 // QtKeychain) or, where no keyring answers, in a file in the settings folder that only the user can read (0600).
-// Never in the settings INI, never in a log line.
+// Never in the settings INI, never in a log line. Anything at that file's path but a regular file of the user's own
+// (OwnFile) is neither read nor written, and the log says why; tokens entered meanwhile last until the program ends.
 //
 // The keyring answers asynchronously, while every AppSettings instance (on any thread) reads tokens synchronously, so
 // the tokens are read from this process-wide cache. Opening the keyring may start a wallet service that asks the user a
@@ -81,6 +82,7 @@ private:
     void startKeyringJob(QKeychain::Job* job);
     void readFallbackFile();
     void writeFallbackFile();
+    void removeFallbackFile();
     void keepInFile(const QString& key, const QString& value);
     void setFileError(const QString& error);
     void askKeyring(qsizetype keyIndex);

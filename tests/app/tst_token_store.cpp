@@ -1,5 +1,6 @@
 #include "app/AppSettings.h"
 #include "app/TokenStore.h"
+#include "tests/support/AnotherUsersFile.h"
 #include "tests/support/TemporarySettings.h"
 #include "vectorvault/VectorvaultLog.h"
 
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -17,6 +19,7 @@
 #include <sys/stat.h>
 
 using namespace quillwork;
+using quillwork::testing::giveToAnotherUser;
 using quillwork::testing::TemporarySettings;
 
 namespace {
@@ -31,6 +34,16 @@ QJsonObject fileTokens(const QString& path)
         return {};
     }
     return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// What a path leads to, as far as a read, a change of mode or a replacement would show.
+QList<qint64> statusOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return {};
+    }
+    return {qint64(status.st_ino), qint64(status.st_mode), qint64(status.st_uid), qint64(status.st_size)};
 }
 
 } // namespace
@@ -48,6 +61,8 @@ private Q_SLOTS:
     void clearingATokenRemovesItFromTheFile();
     void aWidenedFileIsClosedAgainOnLoad();
     void aCopyLeftByAKilledSaveIsRemovedOnLoad();
+    void anythingButAFileOfTheUsersOwnIsLeftAlone_data();
+    void anythingButAFileOfTheUsersOwnIsLeftAlone();
     void noKeyringAnsweringFallsBackToTheFile();
 
 private:
@@ -143,6 +158,52 @@ void TokenStoreTest::aCopyLeftByAKilledSaveIsRemovedOnLoad()
     QVERIFY(!QFile::exists(leftover));
     QVERIFY(QFile::exists(usersCopy));
     QCOMPARE(AppSettings().openAIToken(), openAISecret);
+}
+
+void TokenStoreTest::anythingButAFileOfTheUsersOwnIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to another user's file") << "another user's file";
+    QTest::newRow("a link to a folder") << "folder";
+    QTest::newRow("a FIFO") << "FIFO"; // last: read, it would wait for a writer for good
+}
+
+// Run as root, a link to another user's file would have that file read, narrowed and replaced; a folder narrowed; a
+// FIFO would stop the load. Each is left as it is, the log names it, and a token entered is kept until the end only.
+void TokenStoreTest::anythingButAFileOfTheUsersOwnIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    const QString path = m_store->tokenFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QTemporaryDir elsewhere;
+    QString target = path;
+    if (kind == QLatin1String("FIFO")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else {
+        target = kind == QLatin1String("folder") ? elsewhere.path() : elsewhere.filePath(QStringLiteral("tokens.json"));
+        if (kind == QLatin1String("another user's file")) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"({"openAIToken":"sk-another-users-token"})");
+            file.close();
+            if (!giveToAnotherUser(target)) {
+                QSKIP("Giving a file to another user needs root.");
+            }
+        }
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0755), 0);
+        QVERIFY(QFile::link(target, path));
+    }
+    const QList<qint64> before = statusOf(target);
+
+    TokenStore::instance().load(TokenStore::Keyring::Skip);
+    QCOMPARE(AppSettings().openAIToken(), QString());
+    QVERIFY2(m_log.join(QLatin1Char('\n')).contains(path), qPrintable(m_log.join(QLatin1Char('\n'))));
+    AppSettings().setOpenAIToken(openAISecret);
+    QCOMPARE(AppSettings().openAIToken(), openAISecret);
+    QVERIFY(TokenStore::instance().fileError().contains(path));
+
+    QCOMPARE(statusOf(target), before);
+    QCOMPARE(QFileInfo(path).isSymLink(), kind != QLatin1String("FIFO"));
 }
 
 void TokenStoreTest::noKeyringAnsweringFallsBackToTheFile()

@@ -3,6 +3,7 @@
 #include "vectorvault/SystemErrorText.h"
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/VectorvaultLog.h"
+#include "vectorvault/stores/OwnFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,11 +97,11 @@ void AtomicFile::write(const QString& path, const QByteArray& contents, Mode mod
 {
     const QFileInfo targetFile = replacedFile(path);
     const QByteArray target = QFile::encodeName(targetFile.filePath());
+    // A device or a FIFO where the file should be, or (run as root) another user's file, is not ours to replace.
+    const bool replaces = OwnFile::exists(path, OwnFile::Use::Writing);
     struct stat replaced {};
-    const bool replaces = ::stat(target.constData(), &replaced) == 0;
-    // A device or a FIFO where the file should be is the user's, not a file of ours to replace.
-    if (replaces && !S_ISREG(replaced.st_mode))
-        throw VectorvaultError(QStringLiteral("Failed to write %1: it is not a regular file").arg(path));
+    if (replaces && ::stat(target.constData(), &replaced) != 0)
+        throw writeFailure(path, errno);
     // A file its owner made read-only is not replaced.
     if (replaces && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         throw writeFailure(path, errno);

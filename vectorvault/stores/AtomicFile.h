@@ -10,7 +10,7 @@ namespace vectorvault {
 // Replaces a file's contents in one step that survives a crash or power loss: a temporary file in the same folder
 // is written, flushed and synced, renamed over the old file, and the folder is synced. A reader sees the old file
 // or the new one, never a mixture, and a failed write leaves the old file as it was. A symbolic link stays a link:
-// the file it leads to is replaced, and only when that is a regular file.
+// the file it leads to is replaced, and only when that is a regular file of the user's own (OwnFile).
 class AtomicFile final {
 public:
     enum class Mode : std::uint8_t {
