@@ -14,6 +14,7 @@
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -405,6 +406,31 @@ private Q_SLOTS:
         const IndexPointer loaded = await(restarted->index());
         QVERIFY(loaded->indexItems().size() >= 2);
         QCOMPARE(loaded->indexItems().first().metadata.value(QStringLiteral("source")), QStringLiteral("user"));
+    }
+
+    void theMemoryFileIsItsUsersAlone_data()
+    {
+        QTest::addColumn<bool>("widenedBefore");
+        QTest::newRow("after a first memorize") << false;
+        QTest::newRow("one others could read, once loaded") << true;
+    }
+
+    // The memory holds the user's notes, screen captures and dictation: on a default account (umask 022) its file is
+    // its user's alone from the first memorize on, and one that others could read is narrowed by the next load.
+    void theMemoryFileIsItsUsersAlone()
+    {
+        QFETCH(bool, widenedBefore);
+        const auto restoreUmask = qScopeGuard([previous = ::umask(022)] { ::umask(previous); });
+        QVERIFY(await(controller()->memorize(QStringLiteral("A note of mine."), QString(), QStringLiteral("user")))
+                    .isRemembered());
+        const QByteArray path = QFile::encodeName(memoryFile());
+        if (widenedBefore) {
+            QCOMPARE(::chmod(path.constData(), 0644), 0);
+            QCOMPARE(await(controller()->index())->indexItems().size(), 1);
+        }
+        struct stat status {};
+        QCOMPARE(::stat(path.constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0600));
     }
 
     // The model named in new records is the one that embeds them, not a setting changed since.

@@ -4,6 +4,7 @@
 #include "vectorvault/stores/AtomicFile.h"
 #include "vectorvault/stores/IndexFileListing.h"
 #include "vectorvault/stores/MemoryFile.h"
+#include "vectorvault/stores/OwnFile.h"
 #include "vectorvault/stores/StoredFile.h"
 
 namespace vectorvault {
@@ -20,13 +21,13 @@ QString BinaryStore::write(const QList<SimilarityIndex::IndexItem>& items, const
                            const QString& name) const
 {
     const QString path = filePath(directory, name);
-    AtomicFile::write(path, MemoryFile::encode(items));
+    AtomicFile::write(path, MemoryFile::encode(items), AtomicFile::Mode::OwnerOnly);
     return path;
 }
 
 QList<SimilarityIndex::IndexItem> BinaryStore::read(const QString& file) const
 {
-    const std::unique_ptr<QFile> stored = StoredFile::openRegular(file);
+    const std::unique_ptr<QFile> stored = OwnFile::openPrivately(file);
     MemoryFile::checkSizes(*stored);
     return MemoryFile::decode(StoredFile::readAll(*stored, 0));
 }

@@ -5,7 +5,8 @@
 namespace vectorvault {
 
 // The memory file "<name>.dat": one xz stream whose body is the records back to back, each a signed 32-bit
-// little-endian length and the compact JSON of one record. Written atomically and durably.
+// little-endian length and the compact JSON of one record. Written atomically and durably; it holds the user's notes,
+// so it is readable by its owner alone (0600), and one read that others could read is narrowed then (OwnFile).
 class BinaryStore final : public VectorStoreProtocol {
 public:
     BinaryStore();
