@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QNetworkAccessManager>
 
+#include <cstdio>
 #include <optional>
 
 int main(int argc, char* argv[])
@@ -60,8 +61,15 @@ int main(int argc, char* argv[])
     const QuitOnSignals quitOnSignals;
 
     // One settings object, so every window that shows a setting hears every change of it. Made first: it keeps the
-    // settings file to its user before anything writes there.
+    // settings file to its user, or refuses one that is not, before anything reads or writes there.
     AppSettings settings;
+    if (const QString refusal = settings.fileRefusal(); !refusal.isEmpty()) {
+        std::fputs(qPrintable(QStringLiteral("Quillwork cannot start: %1. Its settings file must be a regular file "
+                                             "of yours: move that one aside and start Quillwork again.\n")
+                                  .arg(refusal)),
+                   stderr);
+        return 1;
+    }
     TokenStore::instance().load();
     LinuxPlatform platform;
     QNetworkAccessManager network;

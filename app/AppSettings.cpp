@@ -99,8 +99,12 @@ template <typename T> QVariant encode(const T& value)
 AppSettings::AppSettings(QObject* parent)
     : QObject(parent)
     , m_filePath(settingsFilePath())
+    , m_fileRefusal(keepSettingsFilePrivate())
+{}
+
+QString AppSettings::fileRefusal() const
 {
-    keepSettingsFilePrivate();
+    return m_fileRefusal;
 }
 
 // Each access opens its own QSettings: QSettings is reentrant (not thread-safe), and Qt shares one cache per file

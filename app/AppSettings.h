@@ -30,6 +30,10 @@ public:
     // Keeps the settings file to its user (keepSettingsFilePrivate).
     explicit AppSettings(QObject* parent = nullptr);
 
+    // Why the settings file must not be used (it is not a regular file of the user's own), naming it; empty when it
+    // may be. The program stops then, before anything reads or writes it.
+    QString fileRefusal() const;
+
     bool playSounds() const;
     void setPlaySounds(bool value);
     bool showNotifications() const;
@@ -112,6 +116,7 @@ private:
     template <typename T> void setValue(SettingKey key, const T& newValue);
 
     QString m_filePath;
+    QString m_fileRefusal;
 };
 
 } // namespace quillwork

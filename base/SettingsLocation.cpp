@@ -2,53 +2,50 @@
 
 #include "base/BuildSettings.h"
 #include "base/Log.h"
+#include "vectorvault/VectorvaultError.h"
+#include "vectorvault/stores/OwnFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
-#include <unistd.h>
-
 namespace quillwork {
 
 namespace {
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-
-void logFailure(const QString& path, const QString& reason)
-{
-    logLine(QStringLiteral("Error(settings,mode): %1 may be readable by other users: %2").arg(path, reason));
-}
 
 } // namespace
 
 QString settingsFilePath()
 {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                             QString::fromLatin1(buildSettings::applicationId), QStringLiteral("Quillwork"));
-    return settings.fileName();
+    // Named beside the organisation's file: a QSettings made on the settings file itself reads it at once, and would
+    // wait for good on a FIFO there before anything could look at it.
+    const QString applicationId = QString::fromLatin1(buildSettings::applicationId);
+    const QSettings organisation(QSettings::IniFormat, QSettings::UserScope, applicationId);
+    return QFileInfo(organisation.fileName()).absolutePath() + QLatin1Char('/') + applicationId +
+           QStringLiteral("/Quillwork.ini");
 }
 
-void keepSettingsFilePrivate()
+QString keepSettingsFilePrivate()
 {
     const QString path = settingsFilePath();
-    const QFileInfo info(path); // what a link leads to, where QSettings writes
-    if (!info.exists() && !info.isSymLink()) {
-        QDir().mkpath(info.absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
-            logFailure(path, file.errorString());
-        return;
+    try {
+        if (vectorvault::OwnFile::exists(path, vectorvault::OwnFile::Use::Reading)) {
+            vectorvault::OwnFile::openPrivately(path);
+            return {};
+        }
+    } catch (const vectorvault::VectorvaultError& error) {
+        logLine(QStringLiteral("Error(settings): %1").arg(error.message()));
+        return error.message();
     }
-    // A link to a device, a pipe or another user's file (run as root) is no file of this user's settings to change.
-    if (!info.isFile() || info.ownerId() != ::geteuid() || (info.permissions() & others) == 0)
-        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    if (!file.setPermissions(info.permissions() & ~others))
-        logFailure(path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+        logLine(QStringLiteral("Error(settings,mode): %1 may be readable by other users: %2")
+                    .arg(path, file.errorString()));
+    return {};
 }
 
 QString settingsFolder()

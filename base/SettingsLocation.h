@@ -5,14 +5,16 @@
 namespace quillwork {
 
 // The settings INI file: "$XDG_CONFIG_HOME/<application identifier>/Quillwork.ini" (QSettings' user scope, so a
-// test can move it with QSettings::setPath()).
+// test can move it with QSettings::setPath()). Found without opening the file.
 QString settingsFilePath();
 
 // Makes the settings file readable and writable by its user alone, as the token file is: the Ollama address in it
 // may hold a password. A missing file is made empty so (QSettings keeps the mode of the file it replaces, so every
-// later write stays so); one that others may read is narrowed, also through a symbolic link, as long as it is a
-// regular file of the user's. Failures go to the log.
-void keepSettingsFilePrivate();
+// later write stays so); one that others may read is narrowed, also through a symbolic link. Anything but a regular
+// file of the user's own (OwnFile) is left as it is and refused: the reason is logged and returned, naming the file
+// (QSettings would wait for good on a FIFO, and replace another user's file a link leads to). Empty when the file
+// may be used.
+QString keepSettingsFilePrivate();
 
 // The folder of the settings file, where the API tokens fall back to when no keyring answers.
 QString settingsFolder();

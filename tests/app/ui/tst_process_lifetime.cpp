@@ -1,17 +1,21 @@
 // The real program's start and end outside the windows: what it says when the session lacks a display or a bus,
 // how it ends on SIGTERM and SIGINT, and the recordings a killed run left behind.
+#include "tests/support/AnotherUsersFile.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
+#include <sys/stat.h>
 
+using quillwork::testing::giveToAnotherUser;
 using quillwork::testing::TemporarySettings;
 using quillwork::testing::visibleWindows;
 
@@ -32,6 +36,8 @@ private Q_SLOTS:
 
     void withoutADisplayOrABusItSaysWhatIsMissing_data();
     void withoutADisplayOrABusItSaysWhatIsMissing();
+    void aSettingsFileNotOfTheUsersOwnStopsTheStart_data();
+    void aSettingsFileNotOfTheUsersOwnStopsTheStart();
     void aSignalQuitsAsTheQuitItemAndLeftoversGoAtStart_data();
     void aSignalQuitsAsTheQuitItemAndLeftoversGoAtStart();
 
@@ -43,6 +49,8 @@ private:
 
 void ProcessLifetimeTest::init()
 {
+    // The store before ends first: its end moves the settings path away, and must not move this one's.
+    m_store.reset();
     m_store = std::make_unique<TemporarySettings>();
     m_runtime = std::make_unique<QTemporaryDir>();
     QVERIFY(QFile::setPermissions(m_runtime->path(),
@@ -82,6 +90,56 @@ void ProcessLifetimeTest::withoutADisplayOrABusItSaysWhatIsMissing()
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(said.contains(QStringLiteral("Quillwork cannot start: no X11 display is set")), !display);
     QCOMPARE(said.contains(QStringLiteral("Quillwork cannot start: the D-Bus session bus does not answer")), !bus);
+}
+
+void ProcessLifetimeTest::aSettingsFileNotOfTheUsersOwnStopsTheStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "FIFO";
+    QTest::newRow("a link to another user's file") << "another user's file";
+}
+
+// A FIFO as the settings file would stop the start for good, before any window or log line; run as root, a link to
+// another user's file would have that file replaced by the first write. The start stops at once, naming the file,
+// and leaves it as it was.
+void ProcessLifetimeTest::aSettingsFileNotOfTheUsersOwnStopsTheStart()
+{
+    QFETCH(QString, kind);
+    const QString path = m_store->iniFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray contents = "[General]\nplaySounds=false\n";
+    const QString target = kind == QLatin1String("FIFO") ? path : m_runtime->filePath(QStringLiteral("other.ini"));
+    if (kind == QLatin1String("FIFO")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+        if (!giveToAnotherUser(target))
+            QSKIP("Giving a file to another user needs root.");
+        QVERIFY(QFile::link(target, path));
+    }
+    const QFileDevice::Permissions permissions = QFileInfo(target).permissions();
+    const uint owner = QFileInfo(target).ownerId();
+
+    QProcess program;
+    program.setProcessEnvironment(m_environment);
+    program.start(programPath(), {});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(said.startsWith(QStringLiteral("Quillwork cannot start: ")) && said.contains(path), qPrintable(said));
+    const QFileInfo after(target);
+    QCOMPARE(after.permissions(), permissions);
+    QCOMPARE(after.ownerId(), owner);
+    if (after.isFile()) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), contents);
+    }
 }
 
 // Ended by a signal, the program ends as its Quit item ends it: normally, with status 0, after its log line.
