@@ -3,6 +3,7 @@
 #include "app/SettingsTable.h"
 #include "app/TokenStore.h"
 #include "app/WindowOpener.h"
+#include "base/Log.h"
 #include "base/SettingsLocation.h"
 #include "base/WindowId.h"
 
@@ -132,6 +133,12 @@ void AppSettings::write(SettingKey key, const QVariant& storedForm)
             settings.remove(definition.name);
         }
         settings.sync();
+        // The change is seen until the program ends, and lost then: the log says why.
+        if (settings.status() != QSettings::NoError) {
+            logLine(QStringLiteral("Error(settings,writing): %1 could not be written; the change of %2 is lost at the "
+                                   "next start")
+                        .arg(m_filePath, definition.name));
+        }
     }
     Q_EMIT changed(key);
 }

@@ -1,8 +1,11 @@
 #include "app/AppSettings.h"
 #include "app/SettingsTable.h"
+#include "tests/support/FilePermissionsHonoured.h"
 #include "tests/support/TemporarySettings.h"
+#include "vectorvault/VectorvaultLog.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -71,6 +74,8 @@ private Q_SLOTS:
     void theFileIsReadableByItsUserAlone_data();
     void theFileIsReadableByItsUserAlone();
     void aLinkToAnythingButAFileIsLeftAsItIs();
+    void aWriteThatCannotBeStoredIsLogged_data();
+    void aWriteThatCannotBeStoredIsLogged();
 
 private:
     std::unique_ptr<TemporarySettings> m_store;
@@ -571,5 +576,32 @@ void AppSettingsTest::aLinkToAnythingButAFileIsLeftAsItIs()
     QCOMPARE(modeOf(elsewhere.path()), mode_t(0705));
 }
 
-QTEST_GUILESS_MAIN(AppSettingsTest)
+void AppSettingsTest::aWriteThatCannotBeStoredIsLogged_data()
+{
+    QTest::addColumn<bool>("pathIsAFolder");
+    QTest::newRow("the settings path a folder") << true;
+    QTest::newRow("a settings folder the user cannot write") << false;
+}
+
+// A change that cannot be written reads back until the program ends and is lost then: the log says so.
+void AppSettingsTest::aWriteThatCannotBeStoredIsLogged()
+{
+    QFETCH(bool, pathIsAFolder);
+    QStringList log;
+    vectorvault::setLogSink([&log](const QString& line) { log.append(line); });
+    const auto restoreSink = qScopeGuard([] { vectorvault::setLogSink({}); });
+    const QString path = m_store->iniFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    QVERIFY(QDir().mkpath(pathIsAFolder ? path : folder));
+    if (!pathIsAFolder)
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    AppSettings().setPlaySounds(false);
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QStringList failed = log.filter(QStringLiteral("could not be written"));
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.first().contains(path) && failed.first().contains(QStringLiteral("playSounds")),
+             qPrintable(failed.first()));
+}
+
+QUILLWORK_TEST_MAIN_HONOURING_FILE_PERMISSIONS(AppSettingsTest)
 #include "tst_app_settings.moc"
