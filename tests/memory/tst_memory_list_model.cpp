@@ -5,7 +5,6 @@
 #include "vectorvault/VectorvaultLog.h"
 
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -93,17 +92,20 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(model), shown);
     }
 
+    // The first search may end before the second is asked for (a busy machine can pause this thread that long): its
+    // rows may show until then, but never after.
     void theLastSearchWins()
     {
         add(QStringLiteral("Le café du coin."));
         add(QStringLiteral("Garden notes."));
         MemoryListModel model(*m_memory, QStringLiteral("en_US"));
-        QSignalSpy settled(&model, &MemoryListModel::settled);
         model.setSearchText(QStringLiteral("cafe"));
+        QList<QStringList> shownWhenSettled;
+        connect(&model, &MemoryListModel::settled, this,
+                [&shownWhenSettled, &model] { shownWhenSettled.append(shownTexts(model)); });
         model.setSearchText(QStringLiteral("garden"));
         QTRY_VERIFY_WITH_TIMEOUT(model.isSettled(), 30000);
-        QCOMPARE(shownTexts(model), QStringList(QStringLiteral("Garden notes.")));
-        QCOMPARE(settled.size(), 1);
+        QCOMPARE(shownWhenSettled, QList<QStringList>{QStringList(QStringLiteral("Garden notes."))});
     }
 
     // No thread of the pool waits for another, so a pool of one thread (a machine with one core) searches too.
