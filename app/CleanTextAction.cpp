@@ -37,9 +37,9 @@ const QString clipboardNotWholeMessage =
 const QString unconfirmedPasteMessage = QStringLiteral(
     "The cleaned text was pasted, but this application does not show whether the place takes typed text (a web page "
     "outside its fields takes none). The cleaned text is on the clipboard.");
-const QString readOnlyMessage = QStringLiteral(
-    "The selected text cannot be typed over here (a terminal or a read-only text). The cleaned text is on the "
-    "clipboard.");
+const QString readOnlyMessage =
+    QStringLiteral("The selected text cannot be typed over here (a terminal, a read-only text or a web page outside "
+                   "its fields). The cleaned text is on the clipboard.");
 
 } // namespace
 
