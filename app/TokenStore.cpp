@@ -205,7 +205,10 @@ void TokenStore::startKeyringJob(QKeychain::Job* job)
 {
     m_jobs.append(job);
     // A wallet service may wait for the user for good; past this the keyring counts as not answering.
-    QTimer::singleShot(keyringAnswerTimeoutMs, job, [this] {
+    QTimer::singleShot(keyringAnswerTimeoutMs, job, [this, job] {
+        if (!m_jobs.contains(job)) {
+            return;
+        }
         logLine(QStringLiteral("=> The keyring did not answer within %1 s.").arg(keyringAnswerTimeoutMs / 1000));
         giveUpKeyring();
     });
@@ -215,14 +218,18 @@ void TokenStore::startKeyringJob(QKeychain::Job* job)
 void TokenStore::giveUpKeyring()
 {
     m_keyringGivenUp = true;
-    abandonKeyringJobs();
+    stopWaitingForKeyring();
     setPlace(Place::File);
     settle();
 }
 
-void TokenStore::abandonKeyringJobs()
+// The requests are left to end on their own (each one deletes itself once answered): QtKeychain's Secret Service
+// road hands libsecret the request itself, and libsecret calls back into it however late the answer comes, a prompt
+// the user answers minutes later included.
+void TokenStore::stopWaitingForKeyring()
 {
     bool keptInFile = false;
+    m_unansweredJobs.removeAll(nullptr);
     for (const QPointer<QKeychain::Job>& job : std::exchange(m_jobs, {})) {
         if (!job) {
             continue;
@@ -234,10 +241,20 @@ void TokenStore::abandonKeyringJobs()
             keptInFile = true;
         }
         job->disconnect(this);
-        delete job;
+        m_unansweredJobs.append(job);
     }
     if (keptInFile) {
         writeFallbackFile();
+    }
+}
+
+// At quit, once no event loop is left to deliver their answers, and at a new load (the program loads once, before
+// any request).
+void TokenStore::abandonKeyringJobs()
+{
+    stopWaitingForKeyring();
+    for (const QPointer<QKeychain::Job>& job : std::exchange(m_unansweredJobs, {})) {
+        delete job.data();
     }
 }
 

@@ -78,6 +78,7 @@ private:
     bool isSettled() const;
     void settle();
     void giveUpKeyring();
+    void stopWaitingForKeyring();
     void abandonKeyringJobs();
     void startKeyringJob(QKeychain::Job* job);
     void readFallbackFile();
@@ -103,6 +104,7 @@ private:
     bool m_keyringRead = false;                           // every token has been asked of the keyring
     bool m_keyringGivenUp = false;                        // it refused or did not answer: not asked again
     QList<QPointer<QKeychain::Job>> m_jobs;               // under way
+    QList<QPointer<QKeychain::Job>> m_unansweredJobs;     // no longer waited for, ending on their own
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_waiting; // for whenSettled
     QString m_filePath;
     QString m_fileError;

@@ -66,10 +66,11 @@ private:
         Probe& operator=(const Probe&) = delete;
 
         void send(const QByteArray& commands) { m_process.write(commands + '\n'); }
-        bool hasSaid(const QString& line)
+        bool hasSaid(const QString& line) { return saidCount(line) > 0; }
+        qsizetype saidCount(const QString& line)
         {
             m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-            return m_output.split(QLatin1Char('\n')).contains(line);
+            return m_output.split(QLatin1Char('\n')).count(line);
         }
         bool hasEnded() const { return m_process.state() == QProcess::NotRunning; }
         bool endedCleanly() const
@@ -240,6 +241,39 @@ private Q_SLOTS:
         QVERIFY(settingsFileHolds("tokensInKeyring=true"));
         QVERIFY(!settingsFileHolds(token.toUtf8()));
         QVERIFY(!QFile::exists(m_settings->tokenFilePath()));
+    }
+
+    void aKeyringAnswerAfterTheStoreStoppedWaitingIsHarmless_data()
+    {
+        QTest::addColumn<Road>("road");
+        // QtKeychain hands libsecret its request itself, and libsecret calls back into it when the answer comes.
+        QTest::newRow("Secret Service") << Road::secretService;
+    }
+    // The user answers the keyring's unlock prompt after the store stopped waiting (30 s): the program goes on with
+    // the tokens of the file, and the late answer is ignored.
+    void aKeyringAnswerAfterTheStoreStoppedWaitingIsHarmless()
+    {
+        m_secretService.reset(FakeKeyring::Answer::fromEntries,
+                              {{FakeKeyring::entryName(QString::fromLatin1(quillwork::buildSettings::applicationId),
+                                                       QStringLiteral("openAIToken")),
+                                QStringLiteral("sk-late-token")}});
+        m_secretService.lockUntilTheUserAnswers();
+        QSettings(m_settings->iniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("tokensInKeyring"), true);
+        Probe probe(*this);
+        probe.send("settle");
+        QTRY_VERIFY_WITH_TIMEOUT(probe.hasSaid(QStringLiteral("settled")), 90000);
+        QVERIFY(m_secretService.calls().contains(QStringLiteral("Prompt")));
+        m_secretService.userUnlocks();
+        QTRY_VERIFY_WITH_TIMEOUT(m_secretService.calls().contains(QStringLiteral("GetSecrets")), 30000);
+        // Two commands answered in turn: the answer sent before them has reached the request by then.
+        probe.send("read");
+        QTRY_VERIFY_WITH_TIMEOUT(probe.hasSaid(QStringLiteral("read 0")), 30000);
+        probe.send("settle");
+        QTRY_COMPARE_WITH_TIMEOUT(probe.saidCount(QStringLiteral("settled")), 2, 30000);
+        probe.send("quit");
+        QTRY_VERIFY_WITH_TIMEOUT(probe.hasEnded(), 30000);
+        QVERIFY(probe.endedCleanly());
+        QVERIFY(probe.hasSaid(QStringLiteral("place %1").arg(int(quillwork::TokenStore::Place::File))));
     }
 };
 

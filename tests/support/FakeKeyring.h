@@ -29,7 +29,7 @@ public:
         m_calls.clear();
         m_answer = answer;
         m_entries = entries;
-        entriesChanged();
+        startAfresh();
     }
     // The names of the methods called so far, in their order.
     QStringList calls() const
@@ -50,12 +50,13 @@ public:
 protected:
     // Each call, with the lock held: sends the answer the keyring gives, if any.
     virtual void answer(const QDBusMessage& message, const QDBusConnection& connection, Answer answer) = 0;
-    virtual void entriesChanged() {}
+    // With the lock held, at a reset.
+    virtual void startAfresh() {}
 
+    mutable QMutex m_mutex;
     QHash<QString, QString> m_entries; // under m_mutex
 
 private:
-    mutable QMutex m_mutex;
     QStringList m_calls;
     Answer m_answer = Answer::never;
 };

@@ -98,8 +98,28 @@ bool FakeSecretService::registerOn(QDBusConnection bus)
            bus.registerService(QStringLiteral("org.freedesktop.secrets"));
 }
 
-void FakeSecretService::entriesChanged()
+void FakeSecretService::lockUntilTheUserAnswers()
 {
+    const QMutexLocker locker(&m_mutex);
+    m_waitingForTheUser = true;
+}
+
+void FakeSecretService::userUnlocks()
+{
+    const QMutexLocker locker(&m_mutex);
+    m_waitingForTheUser = false;
+    for (const QString& prompt : std::exchange(m_heldPrompts, {})) {
+        QDBusMessage completed = QDBusMessage::createSignal(prompt, promptInterface, QStringLiteral("Completed"));
+        completed << false << QVariant::fromValue(QDBusVariant(QVariant::fromValue(m_unlockPrompts.value(prompt))));
+        QDBusConnection(m_connectionName).send(completed);
+    }
+}
+
+void FakeSecretService::startAfresh()
+{
+    m_waitingForTheUser = false;
+    m_unlockPrompts.clear();
+    m_heldPrompts.clear();
     m_items.clear();
     for (auto entry = m_entries.cbegin(); entry != m_entries.cend(); ++entry) {
         const QString service = entry.key().section(QLatin1Char('/'), 0, 0);
@@ -118,7 +138,7 @@ void FakeSecretService::answer(const QDBusMessage& message, const QDBusConnectio
     if (answer == Answer::never) {
         return;
     }
-    const bool locked = answer == Answer::refusal;
+    const bool locked = answer == Answer::refusal || m_waitingForTheUser;
     const QString path = message.path();
     if (message.interface() == propertiesInterface) {
         connection.send(answerProperties(message, locked));
@@ -159,7 +179,9 @@ QDBusMessage FakeSecretService::answerService(const QDBusMessage& message, bool 
     }
     if (member == QLatin1String("Unlock")) {
         if (locked) {
-            return message.createReply({pathsOf({}), pathOf(newPrompt())});
+            const QString prompt = newPrompt();
+            m_unlockPrompts.insert(prompt, argumentAs<QList<QDBusObjectPath>>(arguments.value(0)));
+            return message.createReply({pathsOf({}), pathOf(prompt)});
         }
         return message.createReply({arguments.value(0), pathOf(noPrompt)});
     }
@@ -274,10 +296,16 @@ QString FakeSecretService::newPrompt()
     return root + QStringLiteral("/prompt/") + QString::number(m_nextObject++);
 }
 
-// The user sees the prompt and dismisses it: the call returns, then the prompt says it was dismissed.
+// The user sees the prompt and dismisses it, or leaves it waiting: the call returns, then the prompt says it was
+// dismissed, or later how the user answered.
 void FakeSecretService::showPrompt(const QDBusMessage& message, const QDBusConnection& connection)
 {
     connection.send(message.createReply());
+    if (m_waitingForTheUser) {
+        m_heldPrompts.append(message.path());
+        m_connectionName = connection.name();
+        return;
+    }
     QDBusMessage completed = QDBusMessage::createSignal(message.path(), promptInterface, QStringLiteral("Completed"));
     completed << true << QVariant::fromValue(QDBusVariant(QString()));
     connection.send(completed);

@@ -2,6 +2,7 @@
 
 #include "tests/support/FakeKeyring.h"
 
+#include <QDBusObjectPath>
 #include <QMap>
 
 namespace quillwork::testing {
@@ -16,6 +17,10 @@ public:
 
     // Takes the service's name on the bus; false when another owner holds it.
     bool registerOn(QDBusConnection bus);
+    // Until userUnlocks() (or a reset), the collection is locked and its unlock prompt waits for the user.
+    void lockUntilTheUserAnswers();
+    // The user unlocks the collection: every prompt waiting for the user completes.
+    void userUnlocks();
 
 private:
     struct Item {
@@ -25,7 +30,7 @@ private:
     };
 
     void answer(const QDBusMessage& message, const QDBusConnection& connection, Answer answer) override;
-    void entriesChanged() override;
+    void startAfresh() override;
 
     QDBusMessage answerService(const QDBusMessage& message, bool locked);
     QDBusMessage answerCollection(const QDBusMessage& message, bool locked);
@@ -38,9 +43,14 @@ private:
     QStringList itemsMatching(const QMap<QString, QString>& attributes) const;
     static int itemId(const QString& path);
 
+    // All under m_mutex.
     QMap<int, Item> m_items; // by the number in their path
     int m_nextItem = 1;
     int m_nextObject = 1; // sessions and prompts
+    bool m_waitingForTheUser = false;
+    QHash<QString, QList<QDBusObjectPath>> m_unlockPrompts; // what each prompt unlocks
+    QStringList m_heldPrompts;                              // shown, waiting for the user
+    QString m_connectionName;                               // where the held prompts were shown
 };
 
 } // namespace quillwork::testing
