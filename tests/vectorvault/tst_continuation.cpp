@@ -204,6 +204,19 @@ private Q_SLOTS:
         QCOMPARE(calledBackOn.load(), QThread::currentThread());
     }
 
+    // A callback tied to a context that is gone calls nothing.
+    void aCallbackWhoseContextIsGoneCallsNothing()
+    {
+        auto context = std::make_unique<QObject>();
+        int calls = 0;
+        const ContextCallback<int> callback(context.get(), [&calls](int) { ++calls; });
+        callback(1);
+        context.reset();
+        callback(2);
+        QCOMPARE(calls, 1);
+        QVERIFY(!callback.reachesContext());
+    }
+
     void allFinishedWaitsForEveryOutcome()
     {
         QObject context;

@@ -150,8 +150,7 @@ QFuture<void> SimilarityIndex::insert(const QString& id, const QString& text, co
     return continueOn(this, embeddingFor(text, embedding))
         .then([this, id, text, metadata, progress](const Embedding& vector) {
             append({id, text, vector, metadata});
-            if (progress)
-                progress(id);
+            progress(id);
         });
 }
 

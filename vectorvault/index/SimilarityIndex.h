@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vectorvault/ContextCallback.h"
 #include "vectorvault/Embedding.h"
 #include "vectorvault/metrics/VectorTable.h"
 
@@ -34,7 +35,8 @@ class SimilarityIndex : public QObject {
 
 public:
     using Metadata = QMap<QString, QString>;
-    using Progress = std::function<void(const QString& id)>;
+    // The id of each record once it is appended; reaches its context on the index's thread, while it lives.
+    using Progress = ContextCallback<const QString& /*id*/>;
 
     // One memory entry.
     struct IndexItem {

@@ -130,7 +130,7 @@ private Q_SLOTS:
         const Embedding given(dimension, 0.25f);
         QString progressed;
         QVERIFY(finishes(index->insert(QStringLiteral("a"), QStringLiteral("text a"), {{"k", "v"}}, given,
-                                       [&](const QString& id) { progressed = id; })));
+                                       {index.get(), [&](const QString& id) { progressed = id; }})));
         QVERIFY(provider->asked().isEmpty());
         QCOMPARE(progressed, QStringLiteral("a"));
         QVERIFY(finishes(index->insert(QStringLiteral("b"), QStringLiteral("text b"), {}, Embedding(3, 1.0f))));
@@ -267,8 +267,8 @@ private Q_SLOTS:
         }
         QStringList progressed;
         const QList<Embedding> shorter(50, Embedding(dimension, 1.0f));
-        QVERIFY(finishes(
-            index->insertBatch(ids, texts, metadata, shorter, [&](const QString& id) { progressed.append(id); })));
+        QVERIFY(finishes(index->insertBatch(ids, texts, metadata, shorter,
+                                            {index.get(), [&](const QString& id) { progressed.append(id); }})));
         QVERIFY(log.lines().contains(
             QStringLiteral("Embeddings array length must be the same as ids array length. 50 vs 200")));
         QStringList stored = idsOf(index->indexItems());
@@ -301,7 +301,8 @@ private Q_SLOTS:
                 ids.append(QStringLiteral("%1-%2").arg(batch).arg(i));
                 texts.append(ids.constLast());
             }
-            QVERIFY(finishes(index->insertBatch(ids, texts, metadata, {}, [&](const QString&) { ++progressed; })));
+            QVERIFY(finishes(
+                index->insertBatch(ids, texts, metadata, {}, {index.get(), [&](const QString&) { ++progressed; }})));
         }
         QCOMPARE(progressed, batches * batchSize);
         QStringList stored = idsOf(index->indexItems());
