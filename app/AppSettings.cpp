@@ -3,8 +3,8 @@
 #include "app/SettingsTable.h"
 #include "app/TokenStore.h"
 #include "app/WindowOpener.h"
-#include "base/Log.h"
 #include "base/SettingsLocation.h"
+#include "base/SettingsWrite.h"
 #include "base/WindowId.h"
 
 #include <QJsonArray>
@@ -132,13 +132,7 @@ void AppSettings::write(SettingKey key, const QVariant& storedForm)
         } else {
             settings.remove(definition.name);
         }
-        settings.sync();
-        // The change is seen until the program ends, and lost then: the log says why.
-        if (settings.status() != QSettings::NoError) {
-            logLine(QStringLiteral("Error(settings,writing): %1 could not be written; the change of %2 is lost at the "
-                                   "next start")
-                        .arg(m_filePath, definition.name));
-        }
+        writeSettingsNow(settings, definition.name);
     }
     Q_EMIT changed(key);
 }

@@ -1,6 +1,7 @@
 #include "app/GlobalShortcuts.h"
 
 #include "base/Log.h"
+#include "base/SettingsWrite.h"
 
 #include <QSettings>
 
@@ -97,6 +98,7 @@ void GlobalShortcuts::setShortcut(ShortcutName name, const QKeySequence& sequenc
     m_settings.setValue(settingsKey(name), sequence.isEmpty()
                                                ? QString()
                                                : QKeySequence(sequence[0]).toString(QKeySequence::PortableText));
+    writeSettingsNow(m_settings, settingsKey(name));
     if (grabsNow()) {
         grab(name);
     }
@@ -107,6 +109,7 @@ void GlobalShortcuts::reset(ShortcutName name)
 {
     ungrab(name);
     m_settings.remove(settingsKey(name));
+    writeSettingsNow(m_settings, settingsKey(name));
     if (grabsNow()) {
         grab(name);
     }

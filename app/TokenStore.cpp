@@ -4,6 +4,7 @@
 #include "base/BuildSettings.h"
 #include "base/Log.h"
 #include "base/SettingsLocation.h"
+#include "base/SettingsWrite.h"
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/stores/AtomicFile.h"
 #include "vectorvault/stores/OwnFile.h"
@@ -55,6 +56,7 @@ bool keyringMayHoldTokens(TokenStore::Keyring keyring)
     }
     if (keyring == TokenStore::Keyring::Ask) {
         settings.setValue(keyringHoldsTokensKey, false);
+        writeSettingsNow(settings, keyringHoldsTokensKey);
     }
     return false;
 }
@@ -419,6 +421,7 @@ void TokenStore::rememberWhetherKeyringHoldsTokens()
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
     if (!settings.contains(keyringHoldsTokensKey) || settings.value(keyringHoldsTokensKey).toBool() != holds) {
         settings.setValue(keyringHoldsTokensKey, holds);
+        writeSettingsNow(settings, keyringHoldsTokensKey);
     }
 }
 

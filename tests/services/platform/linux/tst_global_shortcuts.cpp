@@ -5,6 +5,7 @@
 #include "services/platform/linux/XcbGlobalShortcutBackend.h"
 #include "vectorvault/VectorvaultLog.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void defaultsDisplayTextAndKeyEquivalent_data();
     void defaultsDisplayTextAndKeyEquivalent();
     void storesOneKeyPerNameAndResets();
+    void aShortcutThatCannotBeStoredIsLogged();
     void keyPressActsOnRelease_data();
     void keyPressActsOnRelease();
     void releaseWithoutModifiersStillCounts();
@@ -165,6 +167,21 @@ void TestGlobalShortcuts::storesOneKeyPerNameAndResets()
     QVERIFY(!m_settings->contains(QStringLiteral("shortcuts/recall")));
     QCOMPARE(reloaded.displayText(ShortcutName::recall), QStringLiteral("Super+Alt+R"));
     QCOMPARE(reloaded.displayText(ShortcutName::dictate), QStringLiteral("Super+Alt+D"));
+}
+
+// The new combination holds until the program ends and is lost then: the log says so.
+void TestGlobalShortcuts::aShortcutThatCannotBeStoredIsLogged()
+{
+    const QString path = m_dir->filePath(QStringLiteral("a folder.ini"));
+    QVERIFY(QDir().mkpath(path));
+    QSettings settings(path, QSettings::IniFormat);
+    NullGlobalShortcutBackend backend;
+    GlobalShortcuts shortcuts(backend, settings);
+    shortcuts.setShortcut(ShortcutName::recall, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
+    const QStringList failed = m_log.filter(QStringLiteral("could not be written"));
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.first().contains(path) && failed.first().contains(QStringLiteral("shortcuts/recall")),
+             qPrintable(failed.first()));
 }
 
 void TestGlobalShortcuts::keyPressActsOnRelease_data()
