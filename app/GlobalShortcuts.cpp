@@ -1,5 +1,6 @@
 #include "app/GlobalShortcuts.h"
 
+#include "app/ShortcutRule.h"
 #include "base/Log.h"
 #include "base/SettingsWrite.h"
 
@@ -88,8 +89,16 @@ QKeySequence GlobalShortcuts::shortcut(ShortcutName name) const
         return QKeySequence(defaultShortcut(name));
     }
     const QKeySequence sequence = QKeySequence::fromString(stored.toString(), QKeySequence::PortableText);
+    if (sequence.isEmpty()) {
+        return {};
+    }
+    // A combination that applications type or edit with (Ctrl+A, Shift+Q), stored by an older build that took any
+    // key, would take that key from every application: the default stands in until the user records another.
+    if (shortcutRefusal(sequence[0], {})) {
+        return QKeySequence(defaultShortcut(name));
+    }
     // A global shortcut is one combination: a stored chord keeps only its first step.
-    return sequence.isEmpty() ? QKeySequence() : QKeySequence(sequence[0]);
+    return QKeySequence(sequence[0]);
 }
 
 void GlobalShortcuts::setShortcut(ShortcutName name, const QKeySequence& sequence)

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void defaultsDisplayTextAndKeyEquivalent_data();
     void defaultsDisplayTextAndKeyEquivalent();
     void storesOneKeyPerNameAndResets();
+    void anOrdinaryKeyStoredBeforeIsNotTaken_data();
+    void anOrdinaryKeyStoredBeforeIsNotTaken();
     void aShortcutThatCannotBeStoredIsLogged();
     void keyPressActsOnRelease_data();
     void keyPressActsOnRelease();
@@ -167,6 +169,29 @@ void TestGlobalShortcuts::storesOneKeyPerNameAndResets()
     QVERIFY(!m_settings->contains(QStringLiteral("shortcuts/recall")));
     QCOMPARE(reloaded.displayText(ShortcutName::recall), QStringLiteral("Super+Alt+R"));
     QCOMPARE(reloaded.displayText(ShortcutName::dictate), QStringLiteral("Super+Alt+D"));
+}
+
+void TestGlobalShortcuts::anOrdinaryKeyStoredBeforeIsNotTaken_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QKeySequence>("taken");
+    const QKeySequence defaultCombination(Qt::META | Qt::ALT | Qt::Key_T);
+    QTest::addRow("Ctrl+A") << "Ctrl+A" << defaultCombination;
+    QTest::addRow("Shift+Q") << "Shift+Q" << defaultCombination;
+    QTest::addRow("Alt+F4") << "Alt+F4" << defaultCombination;
+    QTest::addRow("left to the desktop") << "Ctrl+Alt+Y" << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y);
+}
+
+// An older build stored any key it was given; such a key would be taken from every application at each start.
+void TestGlobalShortcuts::anOrdinaryKeyStoredBeforeIsNotTaken()
+{
+    QFETCH(QString, stored);
+    QFETCH(QKeySequence, taken);
+    m_settings->setValue(QStringLiteral("shortcuts/cleanText"), stored);
+    NullGlobalShortcutBackend backend;
+    const GlobalShortcuts shortcuts(backend, *m_settings);
+    QCOMPARE(shortcuts.shortcut(ShortcutName::cleanText), taken);
+    QCOMPARE(shortcuts.displayText(ShortcutName::cleanText), GlobalShortcuts::displayText(taken));
 }
 
 // The new combination holds until the program ends and is lost then: the log says so.
