@@ -35,8 +35,8 @@ const QString clipboardNotWholeMessage =
     QStringLiteral("The cleaned text was pasted, but your clipboard could not be put back whole: part of it was too "
                    "large, or the application it came from did not answer in time.");
 const QString unconfirmedPasteMessage = QStringLiteral(
-    "The cleaned text was pasted, but this application does not show whether the place takes typed text (a web page "
-    "outside its fields takes none). The cleaned text is on the clipboard.");
+    "The cleaned text is on the clipboard. Quillwork pasted it, but this application does not show whether the place "
+    "takes typed text: a web page outside its fields takes none, so paste it yourself where you want it.");
 const QString readOnlyMessage =
     QStringLiteral("The selected text cannot be typed over here (a terminal, a read-only text or a web page outside "
                    "its fields). The cleaned text is on the clipboard.");
