@@ -202,6 +202,20 @@ private:
             QStringLiteral("Quillwork"),
             quillwork::MemoryModel{m_embeddings, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")}, folder);
     }
+    // Enough records that a save is still writing while the test asks for the next one.
+    static void fillWithALargeMemory(vectorvault::SimilarityIndex& index)
+    {
+        QList<vectorvault::SimilarityIndex::IndexItem> items;
+        for (int i = 0; i < 3000; ++i) {
+            const QString text = QStringLiteral("Record %1 of the large memory.").arg(i);
+            items.append({quillwork::chunkId(text),
+                          text,
+                          vectorvault::Embedding(WordCountEmbeddings::dimension, 0.5f),
+                          {{QStringLiteral("source"), QStringLiteral("user")}}});
+        }
+        index.setIndexItems(items);
+    }
+
     static QStringList idsOf(const QList<vectorvault::SimilarityIndex::IndexItem>& items)
     {
         QStringList ids;
@@ -555,15 +569,7 @@ private Q_SLOTS:
             QSKIP(qPrintable(QStringLiteral("No small file system to fill: ") + disk.unavailable()));
         auto memory = controllerIn(disk.folder());
         const IndexPointer index = await(memory->index());
-        QList<vectorvault::SimilarityIndex::IndexItem> items;
-        for (int i = 0; i < 3000; ++i) {
-            const QString text = QStringLiteral("Record %1 of the large memory.").arg(i);
-            items.append({quillwork::chunkId(text),
-                          text,
-                          vectorvault::Embedding(WordCountEmbeddings::dimension, 0.5f),
-                          {{QStringLiteral("source"), QStringLiteral("user")}}});
-        }
-        index->setIndexItems(items);
+        fillWithALargeMemory(*index);
         QVERIFY(disk.fill(0));
         const QString first = QStringLiteral("The first text, which the full disk keeps out.");
         const QString second = QStringLiteral("The second text, stored while the first is saved.");
@@ -685,15 +691,7 @@ private Q_SLOTS:
     {
         auto memory = controller();
         const IndexPointer index = await(memory->index());
-        QList<vectorvault::SimilarityIndex::IndexItem> items;
-        for (int i = 0; i < 3000; ++i) {
-            const QString text = QStringLiteral("Record %1 of the large memory.").arg(i);
-            items.append({quillwork::chunkId(text),
-                          text,
-                          vectorvault::Embedding(WordCountEmbeddings::dimension, 0.5f),
-                          {{QStringLiteral("source"), QStringLiteral("user")}}});
-        }
-        index->setIndexItems(items);
+        fillWithALargeMemory(*index);
         QStringList saved;
         vectorvault::setLogSink([&saved](const QString& line) {
             if (line.startsWith(QLatin1String("Saved ")))
