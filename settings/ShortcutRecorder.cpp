@@ -160,7 +160,6 @@ void ShortcutRecorder::store()
 
 void ShortcutRecorder::record(QKeyCombination combination)
 {
-
     QList<QKeyCombination> others;
     for (const ShortcutName other : allShortcutNames) {
         const QKeySequence held = m_shortcuts.shortcut(other);
