@@ -92,8 +92,9 @@ QKeySequence GlobalShortcuts::shortcut(ShortcutName name) const
     if (sequence.isEmpty()) {
         return {};
     }
-    // A combination that applications type or edit with (Ctrl+A, Shift+Q), stored by an older build that took any
-    // key, would take that key from every application: the default stands in until the user records another.
+    // A combination that applications type, edit or give commands with (Ctrl+A, Shift+Q, F5), stored by an older
+    // build that took it, would take that key from every application: the default stands in until the user records
+    // another.
     if (shortcutRefusal(sequence[0], {})) {
         return QKeySequence(defaultShortcut(name));
     }

@@ -7,9 +7,14 @@ namespace {
 constexpr Qt::KeyboardModifiers heldModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
-bool isFunctionKey(Qt::Key key)
+bool isKeyboardFunctionKey(Qt::Key key)
 {
-    return key >= Qt::Key_F1 && key <= Qt::Key_F35;
+    return key >= Qt::Key_F1 && key <= Qt::Key_F12;
+}
+
+bool isExtraFunctionKey(Qt::Key key)
+{
+    return key >= Qt::Key_F13 && key <= Qt::Key_F35;
 }
 
 } // namespace
@@ -22,9 +27,9 @@ std::optional<ShortcutRefusal> shortcutRefusal(QKeyCombination combination, cons
         return ShortcutRefusal::closesWindow;
     }
     const bool leftToTheDesktop = modifiers.testFlag(Qt::MetaModifier) ||
-                                  modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier) || isFunctionKey(key);
+                                  modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier) || isExtraFunctionKey(key);
     if (!leftToTheDesktop) {
-        return ShortcutRefusal::ordinaryKey;
+        return isKeyboardFunctionKey(key) ? ShortcutRefusal::commandKey : ShortcutRefusal::ordinaryKey;
     }
     const QKeyCombination held(modifiers, key);
     for (const QKeyCombination other : others) {

@@ -181,15 +181,18 @@ void ShortcutRecorder::record(QKeyCombination combination)
 
 QString ShortcutRecorder::refusalText(ShortcutRefusal refusal, const QString& pressed)
 {
+    // All but the last refusal are mended by a combination of another kind: they say which.
+    const QString instead =
+        tr("Press a combination with Super, or with Ctrl and Alt together, or a function key from F13 to F35.");
     switch (refusal) {
     case ShortcutRefusal::ordinaryKey:
-        return tr("%1 was not taken: other applications need it for typing or editing. Press a combination with "
-                  "Super, or with Ctrl and Alt together, or a function key (F1 to F35).")
-            .arg(pressed);
+        return tr("%1 was not taken: other applications need it for typing or editing. %2").arg(pressed, instead);
+    case ShortcutRefusal::commandKey:
+        return tr("%1 was not taken: other applications and the desktop give F1 to F12 commands, such as F1 for help, "
+                  "F5 for reloading a page and Ctrl+F4 for closing a tab. %2")
+            .arg(pressed, instead);
     case ShortcutRefusal::closesWindow:
-        return tr("%1 was not taken: the desktop closes windows with it. Press a combination with Super, or with Ctrl "
-                  "and Alt together, or another function key.")
-            .arg(pressed);
+        return tr("%1 was not taken: the desktop closes windows with it. %2").arg(pressed, instead);
     case ShortcutRefusal::heldByAnother:
         return tr("%1 was not taken: another of Quillwork's shortcuts has it.").arg(pressed);
     }

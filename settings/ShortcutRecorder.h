@@ -11,9 +11,9 @@ class GlobalShortcuts;
 
 // Records the combination of one global shortcut: the user clicks, presses the new combination, and it is stored
 // and grabbed at once; the clear button removes the shortcut. Shows the stored combination in Linux notation, and
-// the modifiers held while recording ("Super+Alt+"). A combination that would take an ordinary key from other
-// applications, or that another of the program's shortcuts has, is refused: the field keeps its combination and
-// says why. Tab and Shift+Tab leave the field, Escape keeps it as it was.
+// the modifiers held while recording ("Super+Alt+"). A combination that would take an ordinary key or a command
+// key (F5) from other applications, or that another of the program's shortcuts has, is refused: the field keeps
+// its combination and says why. Tab and Shift+Tab leave the field, Escape keeps it as it was.
 // While it has the focus the global shortcuts are suspended, so that it receives the combination it records, even
 // one that is a shortcut already.
 class ShortcutRecorder final : public QKeySequenceEdit {

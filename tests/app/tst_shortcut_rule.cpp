@@ -16,6 +16,7 @@ private Q_SLOTS:
         using Refusal = std::optional<ShortcutRefusal>;
         const Refusal taken;
         const Refusal ordinary = ShortcutRefusal::ordinaryKey;
+        const Refusal command = ShortcutRefusal::commandKey;
         QTest::addColumn<QKeyCombination>("combination");
         QTest::addColumn<Refusal>("refusal");
         QTest::newRow("Ctrl+A") << (Qt::CTRL | Qt::Key_A) << ordinary;
@@ -29,9 +30,20 @@ private Q_SLOTS:
         QTest::newRow("Super+Alt+Y") << (Qt::META | Qt::ALT | Qt::Key_Y) << taken;
         QTest::newRow("Ctrl+Alt+Y") << (Qt::CTRL | Qt::ALT | Qt::Key_Y) << taken;
         QTest::newRow("Super+Y") << (Qt::META | Qt::Key_Y) << taken;
-        QTest::newRow("F5") << QKeyCombination(Qt::Key_F5) << taken;
-        QTest::newRow("Shift+F5") << (Qt::SHIFT | Qt::Key_F5) << taken;
+        QTest::newRow("F1") << QKeyCombination(Qt::Key_F1) << command;
+        QTest::newRow("F5") << QKeyCombination(Qt::Key_F5) << command;
+        QTest::newRow("F11") << QKeyCombination(Qt::Key_F11) << command;
+        QTest::newRow("F12") << QKeyCombination(Qt::Key_F12) << command;
+        QTest::newRow("Shift+F5") << (Qt::SHIFT | Qt::Key_F5) << command;
+        QTest::newRow("Shift+F10") << (Qt::SHIFT | Qt::Key_F10) << command;
+        QTest::newRow("Ctrl+F4") << (Qt::CTRL | Qt::Key_F4) << command;
+        QTest::newRow("Ctrl+F5") << (Qt::CTRL | Qt::Key_F5) << command;
+        QTest::newRow("Ctrl+Shift+F5") << (Qt::CTRL | Qt::SHIFT | Qt::Key_F5) << command;
+        QTest::newRow("Alt+F2") << (Qt::ALT | Qt::Key_F2) << command;
         QTest::newRow("Ctrl+Alt+F4") << (Qt::CTRL | Qt::ALT | Qt::Key_F4) << taken;
+        QTest::newRow("Ctrl+Alt+F5") << (Qt::CTRL | Qt::ALT | Qt::Key_F5) << taken;
+        QTest::newRow("Super+F5") << (Qt::META | Qt::Key_F5) << taken;
+        QTest::newRow("F13") << QKeyCombination(Qt::Key_F13) << taken;
         QTest::newRow("F35") << QKeyCombination(Qt::Key_F35) << taken;
         QTest::newRow("another shortcut's")
             << (Qt::META | Qt::ALT | Qt::Key_M) << Refusal(ShortcutRefusal::heldByAnother);

@@ -79,6 +79,8 @@ private Q_SLOTS:
                                      << "Q was not taken: other applications";
         QTest::newRow("Alt+F4") << (Qt::ALT | Qt::Key_F4) << "Super+Alt+T"
                                 << "Alt+F4 was not taken: the desktop closes windows";
+        QTest::newRow("F5") << QKeyCombination(Qt::Key_F5) << "Super+Alt+T"
+                            << "F5 was not taken: other applications and the desktop give F1 to F12 commands";
         QTest::newRow("memorize's") << (Qt::META | Qt::ALT | Qt::Key_M) << "Super+Alt+T"
                                     << "Super+Alt+M was not taken: another of Quillwork's shortcuts has it.";
         QTest::newRow("Escape") << QKeyCombination(Qt::Key_Escape) << "Super+Alt+T"

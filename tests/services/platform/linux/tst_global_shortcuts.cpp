@@ -153,13 +153,13 @@ void TestGlobalShortcuts::storesOneKeyPerNameAndResets()
     {
         GlobalShortcuts shortcuts(backend, *m_settings);
         QSignalSpy changed(&shortcuts, &GlobalShortcuts::shortcutChanged);
-        shortcuts.setShortcut(ShortcutName::recall, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5));
+        shortcuts.setShortcut(ShortcutName::recall, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F13));
         shortcuts.setShortcut(ShortcutName::dictate, QKeySequence());
         QCOMPARE(changed.size(), 2);
-        QCOMPARE(m_settings->value(QStringLiteral("shortcuts/recall")).toString(), QStringLiteral("Ctrl+Shift+F5"));
+        QCOMPARE(m_settings->value(QStringLiteral("shortcuts/recall")).toString(), QStringLiteral("Ctrl+Shift+F13"));
     }
     GlobalShortcuts reloaded(backend, *m_settings);
-    QCOMPARE(reloaded.displayText(ShortcutName::recall), QStringLiteral("Ctrl+Shift+F5"));
+    QCOMPARE(reloaded.displayText(ShortcutName::recall), QStringLiteral("Ctrl+Shift+F13"));
     QVERIFY(reloaded.shortcut(ShortcutName::dictate).isEmpty());
     QVERIFY(reloaded.displayText(ShortcutName::dictate).isEmpty());
     QVERIFY(reloaded.keyEquivalent(ShortcutName::dictate).isEmpty());
@@ -179,6 +179,7 @@ void TestGlobalShortcuts::anOrdinaryKeyStoredBeforeIsNotTaken_data()
     QTest::addRow("Ctrl+A") << "Ctrl+A" << defaultCombination;
     QTest::addRow("Shift+Q") << "Shift+Q" << defaultCombination;
     QTest::addRow("Alt+F4") << "Alt+F4" << defaultCombination;
+    QTest::addRow("F5") << "F5" << defaultCombination;
     QTest::addRow("left to the desktop") << "Ctrl+Alt+Y" << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y);
 }
 
