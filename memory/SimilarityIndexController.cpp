@@ -6,6 +6,7 @@
 #include "memory/MemoryFileRescue.h"
 #include "vectorvault/Continuation.h"
 #include "vectorvault/EmbeddingsProtocol.h"
+#include "vectorvault/RequestedVector.h"
 #include "vectorvault/VectorvaultError.h"
 #include "vectorvault/index/ItemId.h"
 #include "vectorvault/index/SimilarityIndex.h"
@@ -34,21 +35,6 @@ constexpr int chunkSize = 710;
 constexpr int chunkOverlap = 10;
 
 using Vector = std::optional<vectorvault::Embedding>;
-
-// The vector of a finished request; none when the request failed in any way: an exception (an encoder out of
-// memory), a cancellation, or no result at all.
-Vector vectorOf(QFuture<Vector> finished)
-{
-    try {
-        finished.waitForFinished(); // rethrows the exception it ended with
-    } catch (...) {
-        return std::nullopt;
-    }
-    if (finished.isCanceled() || finished.resultCount() == 0) {
-        return std::nullopt;
-    }
-    return finished.result();
-}
 
 bool holdsText(const SimilarityIndex& index, const QString& text)
 {
@@ -264,8 +250,10 @@ void SimilarityIndexController::storeNextChunk(const Job& job)
         return;
     }
     continueOn(this, *embedding).then([this, job, storedText](const QFuture<Vector>& finished) {
-        const std::optional<vectorvault::Embedding> vector = vectorOf(finished);
-        if (!vector || vector->isEmpty()) {
+        // The vector is stored as the provider gave it or not at all: asking again (as an insert does for a vector
+        // of another length) could only fail in the same ways, and a stand-in of zeros is never found again.
+        const std::optional<vectorvault::Embedding> vector = vectorvault::requestedVector(finished);
+        if (!vector || !job->index->isStorable(*vector)) {
             ++job->result.failed;
             chunkDone(job);
             return;
@@ -282,11 +270,10 @@ void SimilarityIndexController::storeNextChunk(const Job& job)
         const auto metadata = chunkMetadata(job->url, job->source, QDateTime::currentDateTimeUtc(), m_model.modelName,
                                             m_model.providerLabel);
         const QString id = chunkId(storedText);
-        continueOn(this, job->index->insert(id, storedText, metadata, *vector)).then([this, job, id] {
-            ++job->result.stored;
-            job->result.storedIds.append(id);
-            chunkDone(job);
-        });
+        job->index->insertLoaded({{id, storedText, *vector, metadata}});
+        ++job->result.stored;
+        job->result.storedIds.append(id);
+        chunkDone(job);
     });
 }
 
@@ -434,9 +421,7 @@ QFuture<void> SimilarityIndexController::deleteChunk(const QString& id)
     return continueOn(this, saveInTurn([this, index = m_index, removed, wipes = m_wipes] {
                           // After a wipe the records are gone from the file as well, whatever this save did.
                           if (wipes == m_wipes) {
-                              for (const SimilarityIndex::IndexItem& item : removed) {
-                                  index->insert(item.id, item.text, item.metadata, item.embedding);
-                              }
+                              index->insertLoaded(removed);
                           }
                           Q_EMIT changed();
                       }))

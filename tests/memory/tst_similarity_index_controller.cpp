@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <numeric>
@@ -95,34 +96,55 @@ private:
 };
 
 // Vectors that fail as a provider's may, until told to work: with none at all, with an exception (an encoder out of
-// memory) or cancelled.
+// memory), cancelled, finished without a result, with a value that is not finite, or of another dimension. The
+// vectors of a text's chunks, asked for all at once, may fail otherwise than any request that follows.
 class FailingEmbeddings final : public vectorvault::EmbeddingsProtocol {
 public:
     using Vector = std::optional<vectorvault::Embedding>;
 
     std::shared_ptr<const vectorvault::TokenizerProtocol> tokenizer() const override { return nullptr; }
     std::any model() const override { return {}; }
-    QFuture<Vector> encode(const QString& text) override
+    QFuture<Vector> encode(const QString& text) override { return answer(m_later, text); }
+    QList<QFuture<Vector>> encodeEach(const QStringList& texts) override
     {
-        if (m_failure == QLatin1String("no vector"))
+        QList<QFuture<Vector>> vectors;
+        for (const QString& text : texts)
+            vectors.append(answer(m_first, text));
+        return vectors;
+    }
+    // How the vectors fail from now on: those asked for all at once, and every other request; none when empty.
+    void failWith(const QString& first, const QString& later)
+    {
+        m_first = first;
+        m_later = later;
+    }
+
+private:
+    QFuture<Vector> answer(const QString& failure, const QString& text)
+    {
+        if (failure == QLatin1String("no vector"))
             return QtFuture::makeReadyFuture(Vector());
-        if (m_failure == QLatin1String("an exception"))
+        if (failure == QLatin1String("an exception"))
             return QtConcurrent::run([]() -> Vector { throw std::bad_alloc(); });
-        if (m_failure == QLatin1String("a cancellation")) {
+        if (failure == QLatin1String("not finite"))
+            return QtFuture::makeReadyFuture(Vector(
+                vectorvault::Embedding(WordCountEmbeddings::dimension, std::numeric_limits<float>::quiet_NaN())));
+        if (failure == QLatin1String("another dimension"))
+            return QtFuture::makeReadyFuture(Vector(vectorvault::Embedding(WordCountEmbeddings::dimension / 2, 1.0f)));
+        if (failure == QLatin1String("a cancellation") || failure == QLatin1String("no result")) {
             QPromise<Vector> promise;
             promise.start();
-            promise.future().cancel();
+            if (failure == QLatin1String("a cancellation"))
+                promise.future().cancel();
             promise.finish();
             return promise.future();
         }
         return m_words.encode(text);
     }
-    // How the vectors fail from now on; none when empty.
-    void failWith(const QString& failure) { m_failure = failure; }
 
-private:
     WordCountEmbeddings m_words;
-    QString m_failure;
+    QString m_first;
+    QString m_later;
 };
 
 // Answers on the global thread pool, as the on-device encoder and the HTTP providers do, and times each chunk's
@@ -327,24 +349,42 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(memoryFile()));
     }
 
-    // A vector that fails in any way counts as a chunk not embedded: the memorize says so, and the next one runs.
+    // A vector that fails in any way counts as a chunk not embedded, whether the provider is asked once or again: the
+    // memorize says so, nothing else is stored, and the next one runs.
     void failedEmbeddingIsReported_data()
     {
         QTest::addColumn<QString>("failure");
-        QTest::newRow("no vector") << "no vector";
-        QTest::newRow("an exception") << "an exception";
-        QTest::newRow("a cancellation") << "a cancellation";
+        QTest::addColumn<QString>("laterFailure");
+        QTest::newRow("no vector") << "no vector"
+                                   << "no vector";
+        QTest::newRow("an exception") << "an exception"
+                                      << "an exception";
+        QTest::newRow("a cancellation") << "a cancellation"
+                                        << "a cancellation";
+        QTest::newRow("no result") << "no result"
+                                   << "no result";
+        QTest::newRow("not finite, then an exception") << "not finite"
+                                                       << "an exception";
+        QTest::newRow("not finite, then a cancellation") << "not finite"
+                                                         << "a cancellation";
+        QTest::newRow("another dimension, then no result") << "another dimension"
+                                                           << "no result";
+        QTest::newRow("not finite twice") << "not finite"
+                                          << "not finite";
+        QTest::newRow("another dimension twice") << "another dimension"
+                                                 << "another dimension";
     }
     void failedEmbeddingIsReported()
     {
         QFETCH(QString, failure);
+        QFETCH(QString, laterFailure);
         const auto provider = std::make_shared<FailingEmbeddings>();
         SimilarityIndexController memory(
             QStringLiteral("Quillwork"),
             quillwork::MemoryModel{provider, QStringLiteral("NativeEmbeddings"), QStringLiteral("native")},
             m_folder->path());
         await(memory.index());
-        provider->failWith(failure);
+        provider->failWith(failure, laterFailure);
         QFuture<MemorizeOutcome> failing = memory.memorize(longText(2), QString(), QStringLiteral("user"));
         QTRY_VERIFY_WITH_TIMEOUT(failing.isFinished(), 30000);
         QVERIFY(!failing.isCanceled());
@@ -356,7 +396,7 @@ private Q_SLOTS:
         QCOMPARE(memory.similarityIndex()->indexItems().size(), 0);
         QVERIFY(!QFile::exists(memoryFile()));
 
-        provider->failWith(QString());
+        provider->failWith(QString(), QString());
         QVERIFY(await(memory.memorize(QStringLiteral("A text embedded once the provider works again."), QString(),
                                       QStringLiteral("user")))
                     .isRemembered());

@@ -3,6 +3,7 @@
 #include "vectorvault/Continuation.h"
 #include "vectorvault/DistanceMetricProtocol.h"
 #include "vectorvault/EmbeddingsProtocol.h"
+#include "vectorvault/RequestedVector.h"
 #include "vectorvault/SharedResult.h"
 #include "vectorvault/VectorStoreProtocol.h"
 #include "vectorvault/VectorvaultError.h"
@@ -136,12 +137,19 @@ QFuture<Embedding> SimilarityIndex::embeddingFor(const QString& text, const std:
 {
     if (given && given->size() == m_dimension && allFinite(*given))
         return QtFuture::makeReadyFuture<Embedding>(Embedding(*given));
-    return continueOn(this, m_model->encode(text)).then([this, text](const std::optional<Embedding>& vector) {
-        if (vector && allFinite(*vector))
-            return *vector;
-        log(QStringLiteral("Failed to encode text. ") + contentSize(text));
-        return Embedding(m_dimension, 0.0f);
-    });
+    return continueOn(this, m_model->encode(text))
+        .then([this, text](const QFuture<std::optional<Embedding>>& finished) {
+            const std::optional<Embedding> vector = requestedVector(finished);
+            if (vector && allFinite(*vector))
+                return *vector;
+            log(QStringLiteral("Failed to encode text. ") + contentSize(text));
+            return Embedding(m_dimension, 0.0f);
+        });
+}
+
+bool SimilarityIndex::isStorable(const Embedding& vector) const
+{
+    return !vector.isEmpty() && allFinite(vector) && (m_dimension == 0 || vector.size() == m_dimension);
 }
 
 QFuture<void> SimilarityIndex::insert(const QString& id, const QString& text, const Metadata& metadata,

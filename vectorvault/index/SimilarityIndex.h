@@ -86,6 +86,9 @@ public:
     // The vector to store for a text: the given one when it has the index's dimension, else the provider's, else
     // `dimension` zeros. A vector with a value that is not finite counts as a provider failure.
     virtual QFuture<Embedding> embeddingFor(const QString& text, const std::optional<Embedding>& given);
+    // Whether a vector can be stored as it is: not empty, every value finite, and of the index's dimension when the
+    // index could measure it.
+    bool isStorable(const Embedding& vector) const;
     // Appends one record; `progress` is called with its id once it is appended.
     QFuture<void> insert(const QString& id, const QString& text, const Metadata& metadata,
                          const std::optional<Embedding>& embedding = {}, const Progress& progress = {});
@@ -93,10 +96,11 @@ public:
     // refused with a VectorvaultError before anything is inserted.
     QFuture<void> insertBatch(const QStringList& ids, const QStringList& texts, const QList<Metadata>& metadata,
                               const std::optional<QList<Embedding>>& embeddings = {}, const Progress& progress = {});
-    // Appends records read back from a store, all at once and in order, then embeds again, one after another,
-    // those whose vector has another length than the index's. Each keeps its stored vector until the new one
-    // arrives, and for good when the provider fails (the next launch tries again); an index that does not know its
-    // dimension embeds nothing again. `completion` runs, and the future finishes, once the last one is done.
+    // Appends records that come with their vectors (read back from a store, put back, or checked with isStorable),
+    // all at once and in order, then embeds again, one after another, those whose vector has another length than
+    // the index's. Each keeps its stored vector until the new one arrives, and for good when the provider fails (the
+    // next launch tries again); an index that does not know its dimension embeds nothing again. `completion` runs,
+    // and the future finishes, once the last one is done.
     QFuture<void> insertLoaded(const QList<IndexItem>& items, const std::function<void()>& completion = {});
 
     // The first record with an id canonically equal to `id`.

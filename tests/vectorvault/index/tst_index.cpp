@@ -8,11 +8,14 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QPromise>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 using namespace vectorvault;
 using Item = SimilarityIndex::IndexItem;
@@ -71,6 +74,36 @@ public:
             return QtFuture::makeReadyFuture(std::optional(Embedding(dimension, 1.0f)));
         return QtFuture::makeReadyFuture(std::optional<Embedding>());
     }
+};
+
+// Measures the dimension, then fails every other request as told: with no vector, with an exception (an encoder out
+// of memory), cancelled, or finished without a result, as a provider that breaks its word may.
+class BrokenRequestEmbeddings final : public EmbeddingsProtocol {
+public:
+    explicit BrokenRequestEmbeddings(QString failure)
+        : m_failure(std::move(failure))
+    {}
+
+    std::shared_ptr<const TokenizerProtocol> tokenizer() const override { return {}; }
+    std::any model() const override { return {}; }
+    QFuture<std::optional<Embedding>> encode(const QString& text) override
+    {
+        if (text == QStringLiteral("Test sentence"))
+            return QtFuture::makeReadyFuture(std::optional(Embedding(dimension, 1.0f)));
+        if (m_failure == QLatin1String("an exception"))
+            return QtConcurrent::run([]() -> std::optional<Embedding> { throw std::bad_alloc(); });
+        if (m_failure == QLatin1String("no vector"))
+            return QtFuture::makeReadyFuture(std::optional<Embedding>());
+        QPromise<std::optional<Embedding>> promise;
+        promise.start();
+        if (m_failure == QLatin1String("a cancellation"))
+            promise.future().cancel();
+        promise.finish();
+        return promise.future();
+    }
+
+private:
+    QString m_failure;
 };
 
 QStringList idsOf(const QList<Item>& items)
@@ -139,13 +172,22 @@ private Q_SLOTS:
         QCOMPARE(index->indexItems().at(1).embedding, provider->vectorFor(QStringLiteral("text b")));
     }
 
+    // However the provider's request fails, the insertion ends with its record.
+    void providerFailureStoresZeros_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("no vector") << "no vector";
+        QTest::newRow("an exception") << "an exception";
+        QTest::newRow("a cancellation") << "a cancellation";
+        QTest::newRow("no result") << "no result";
+    }
     void providerFailureStoresZeros()
     {
+        QFETCH(QString, failure);
         LogCapture log;
-        auto provider = std::make_shared<FakeEmbeddings>(dimension);
-        const auto index = createIndex(provider);
-        provider->setFailing(true);
+        const auto index = createIndex(std::make_shared<BrokenRequestEmbeddings>(failure));
         QVERIFY(finishes(index->insert(QStringLiteral("a"), QStringLiteral("secret"), {})));
+        QCOMPARE(index->indexItems().size(), 1);
         QCOMPARE(index->indexItems().at(0).embedding, Embedding(dimension, 0.0f));
         // The memorized text itself never reaches the log: only its size.
         QVERIFY(log.lines().contains(QStringLiteral("Failed to encode text. <6 characters>")));
