@@ -15,6 +15,7 @@
 #include "vectorvault/stores/BinaryStore.h"
 #include "vectorvault/tokenizers/BertTokenizer.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPromise>
 #include <QThread>
@@ -35,6 +36,21 @@ constexpr int chunkSize = 710;
 constexpr int chunkOverlap = 10;
 
 using Vector = std::optional<vectorvault::Embedding>;
+
+// Why a save failed; none when it wrote the memory file.
+std::exception_ptr failureOf(QFuture<QString> written)
+{
+    try {
+        written.waitForFinished(); // rethrows the store's error
+    } catch (...) {
+        return std::current_exception();
+    }
+    if (written.isCanceled() || written.resultCount() == 0) {
+        return std::make_exception_ptr(vectorvault::VectorvaultError(
+            QCoreApplication::translate("SimilarityIndexController", "The memory file was not written.")));
+    }
+    return nullptr;
+}
 
 bool holdsText(const SimilarityIndex& index, const QString& text)
 {
@@ -62,6 +78,20 @@ struct SimilarityIndexController::AddJob {
     AddResult result;
     // The wipes made before this add was asked for: a later wipe ends it.
     int wipes = 0;
+    // What a memorize's add stored and relied on; none for an add alone.
+    std::shared_ptr<Unsaved> unsaved;
+};
+
+// A memorize from its add until its save has ended. Its save alone writes what it stored: a save made earlier
+// would carry into the file records that this one's failure then takes back out of the memory. A memorize that
+// finds chunks of its text among them counts them as already stored only as long as they are kept.
+struct SimilarityIndexController::Unsaved {
+    // The records it stored; emptied by a wipe, which took them out.
+    QSet<QString> ids;
+    // The memorizes whose records it counted as already stored.
+    QList<std::shared_ptr<const Unsaved>> reliedOn;
+    // Why its save failed, taking its records back out: so does the save of any memorize relying on it.
+    std::exception_ptr failure;
 };
 
 SimilarityIndexController::SimilarityIndexController(QString storeName, MemoryModel model, QString directory,
@@ -147,12 +177,19 @@ SimilarityIndexController::IndexPointer SimilarityIndexController::recoverFromUn
 QFuture<AddResult> SimilarityIndexController::add(const QString& text, const QString& url, const QString& source,
                                                   Progress progress)
 {
+    return queueAdd(text, url, source, std::move(progress), nullptr);
+}
+
+QFuture<AddResult> SimilarityIndexController::queueAdd(const QString& text, const QString& url, const QString& source,
+                                                       Progress progress, std::shared_ptr<Unsaved> unsaved)
+{
     auto job = std::make_shared<AddJob>();
     job->text = text;
     job->url = url;
     job->source = source;
     job->progress = std::move(progress);
     job->wipes = m_wipes;
+    job->unsaved = std::move(unsaved);
     job->promise.start();
     QFuture<AddResult> future = job->promise.future();
     m_addQueue.enqueue(job);
@@ -245,8 +282,7 @@ void SimilarityIndexController::storeNextChunk(const Job& job)
     const std::optional<QFuture<Vector>> embedding = std::exchange(job->vectors[job->position], std::nullopt);
     if (!embedding) {
         // Already stored when its batch was asked for.
-        ++job->result.duplicates;
-        chunkDone(job);
+        alreadyStored(job, storedText);
         return;
     }
     continueOn(this, *embedding).then([this, job, storedText](const QFuture<Vector>& finished) {
@@ -263,8 +299,7 @@ void SimilarityIndexController::storeNextChunk(const Job& job)
         }
         // Another add, or an earlier chunk of this one, may have stored the same text meanwhile.
         if (holdsText(*job->index, storedText)) {
-            ++job->result.duplicates;
-            chunkDone(job);
+            alreadyStored(job, storedText);
             return;
         }
         const auto metadata = chunkMetadata(job->url, job->source, QDateTime::currentDateTimeUtc(), m_model.modelName,
@@ -273,8 +308,26 @@ void SimilarityIndexController::storeNextChunk(const Job& job)
         job->index->insertLoaded({{id, storedText, *vector, metadata}});
         ++job->result.stored;
         job->result.storedIds.append(id);
+        if (job->unsaved) {
+            job->unsaved->ids.insert(id);
+        }
         chunkDone(job);
     });
+}
+
+// A chunk held by a memorize whose save has not ended yet is kept only if that save succeeds.
+void SimilarityIndexController::alreadyStored(const Job& job, const QString& storedText)
+{
+    ++job->result.duplicates;
+    if (job->unsaved) {
+        const QString id = chunkId(storedText);
+        for (const std::shared_ptr<Unsaved>& other : std::as_const(m_unsaved)) {
+            if (other != job->unsaved && other->ids.contains(id) && !job->unsaved->reliedOn.contains(other)) {
+                job->unsaved->reliedOn.append(other);
+            }
+        }
+    }
+    chunkDone(job);
 }
 
 // Nothing asked for before a wipe is stored after it.
@@ -323,15 +376,17 @@ QFuture<MemorizeOutcome> SimilarityIndexController::memorize(const QString& text
 {
     const int wipes = m_wipes;
     m_freedMemoryRelease.stop();
-    return continueOn(this, add(text, url, source, std::move(progress)))
-        .then([this, wipes](const AddResult& added) -> QFuture<MemorizeOutcome> {
+    auto unsaved = std::make_shared<Unsaved>();
+    m_unsaved.append(unsaved);
+    return continueOn(this, queueAdd(text, url, source, std::move(progress), unsaved))
+        .then([this, wipes, unsaved](const AddResult& added) -> QFuture<MemorizeOutcome> {
             const MemorizeOutcome outcome = MemorizeOutcome::ofAdd(added);
             if (!outcome.isRemembered()) {
+                m_unsaved.removeOne(unsaved);
                 return QtFuture::makeReadyFuture(outcome);
             }
-            return continueOn(this, saveInTurn([this, stored = outcome.added.storedIds, wipes] {
-                                  takeBackUnsaved(stored, wipes);
-                              }))
+            return continueOn(this, saveInTurn(unsaved, [this, stored = outcome.added.storedIds,
+                                                         wipes] { takeBackUnsaved(stored, wipes); }))
                 .then([this, wipes, outcome] { return overtakenByWipe(outcome, wipes); })
                 .onFailed([this, wipes, outcome](const std::exception& error) {
                     logLine(QStringLiteral("=> Error(SimilarityIndexController.memorize,save): %1")
@@ -375,35 +430,73 @@ MemorizeOutcome SimilarityIndexController::overtakenByWipe(MemorizeOutcome outco
 
 QFuture<void> SimilarityIndexController::save()
 {
-    return saveInTurn({});
+    return saveInTurn(nullptr, {});
 }
 
-// Saves are made one at a time, each of the memory as it is once the one before has ended: what a failed save's
-// `takeBack` takes out (it runs before any later save is made) never reaches the file through a later save.
-QFuture<void> SimilarityIndexController::saveInTurn(std::function<void()> takeBack)
+// Saves are made one at a time, each of the memory as it is once the one before has ended, but for what memorizes
+// whose saves have not ended stored: what a failed save's `takeBack` takes out (it runs before any later save is
+// made) never reaches the file, through a later save or an earlier one. The save of a memorize (`own`) writes what
+// that memorize stored; one that relied on chunks a failed save took back out is not kept either, and writes nothing.
+QFuture<void> SimilarityIndexController::saveInTurn(std::shared_ptr<Unsaved> own, std::function<void()> takeBack)
 {
     auto saved = std::make_shared<QPromise<void>>();
     saved->start();
     const QFuture<void> before = std::exchange(m_lastSave, saved->future());
-    vectorvault::whenFinished(before, this, [this, saved, takeBack = std::move(takeBack)](const QFuture<void>&) {
-        if (!m_index) {
-            Q_EMIT changed();
+    vectorvault::whenFinished(before, this, [this, saved, own, takeBack = std::move(takeBack)](const QFuture<void>&) {
+        if (const std::exception_ptr lost = own ? lostReliance(*own) : nullptr) {
+            saveEnded(own, lost, takeBack);
+            saved->setException(lost);
             saved->finish();
             return;
         }
-        vectorvault::whenFinished(m_index->persist(m_directory, m_storeName), this,
-                                  [this, saved, takeBack](const QFuture<QString>& written) {
-                                      if (written.isCanceled() || written.resultCount() == 0) {
-                                          if (takeBack) {
-                                              takeBack();
-                                          }
-                                      } else {
-                                          Q_EMIT changed();
-                                      }
+        if (!m_index) {
+            saveEnded(own, nullptr, takeBack);
+            saved->finish();
+            return;
+        }
+        vectorvault::whenFinished(m_index->persist(m_directory, m_storeName, unsavedIdsBesides(own)), this,
+                                  [this, saved, own, takeBack](const QFuture<QString>& written) {
+                                      saveEnded(own, failureOf(written), takeBack);
                                       vectorvault::settle(*saved, written, [](const QString&) {});
                                   });
     });
     return saved->future();
+}
+
+// Why a memorize's save must fail before it is made: a memorize it relied on was not kept.
+std::exception_ptr SimilarityIndexController::lostReliance(const Unsaved& unsaved)
+{
+    for (const std::shared_ptr<const Unsaved>& other : unsaved.reliedOn) {
+        if (other->failure) {
+            return other->failure;
+        }
+    }
+    return nullptr;
+}
+
+void SimilarityIndexController::saveEnded(const std::shared_ptr<Unsaved>& own, std::exception_ptr failure,
+                                          const std::function<void()>& takeBack)
+{
+    if (own) {
+        own->failure = failure;
+        m_unsaved.removeOne(own);
+    }
+    if (failure && takeBack) {
+        takeBack();
+    } else if (!failure) {
+        Q_EMIT changed();
+    }
+}
+
+QSet<QString> SimilarityIndexController::unsavedIdsBesides(const std::shared_ptr<Unsaved>& own) const
+{
+    QSet<QString> ids;
+    for (const std::shared_ptr<Unsaved>& unsaved : m_unsaved) {
+        if (unsaved != own) {
+            ids.unite(unsaved->ids);
+        }
+    }
+    return ids;
 }
 
 QFuture<void> SimilarityIndexController::deleteChunk(const QString& id)
@@ -418,13 +511,15 @@ QFuture<void> SimilarityIndexController::deleteChunk(const QString& id)
         }
     }
     m_index->remove(id);
-    return continueOn(this, saveInTurn([this, index = m_index, removed, wipes = m_wipes] {
-                          // After a wipe the records are gone from the file as well, whatever this save did.
-                          if (wipes == m_wipes) {
-                              index->insertLoaded(removed);
-                          }
-                          Q_EMIT changed();
-                      }))
+    return continueOn(this, saveInTurn(nullptr,
+                                       [this, index = m_index, removed, wipes = m_wipes] {
+                                           // After a wipe the records are gone from the file as well, whatever this
+                                           // save did.
+                                           if (wipes == m_wipes) {
+                                               index->insertLoaded(removed);
+                                           }
+                                           Q_EMIT changed();
+                                       }))
         .onFailed([](const QException& error) {
             logLine(QStringLiteral("=> Error(SimilarityIndexController.deleteChunk): %1")
                         .arg(QString::fromUtf8(error.what())));
@@ -435,6 +530,9 @@ QFuture<void> SimilarityIndexController::deleteChunk(const QString& id)
 QFuture<void> SimilarityIndexController::emptyIndex()
 {
     ++m_wipes;
+    for (const std::shared_ptr<Unsaved>& unsaved : std::as_const(m_unsaved)) {
+        unsaved->ids.clear();
+    }
     if (!m_index) {
         Q_EMIT changed();
         return QtFuture::makeReadyFuture();

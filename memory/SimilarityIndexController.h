@@ -9,10 +9,12 @@
 #include <QFuture>
 #include <QObject>
 #include <QQueue>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,12 +62,13 @@ public:
     QFuture<AddResult> add(const QString& text, const QString& url, const QString& source, Progress progress = {});
     // Adds a text and saves the memory file: the outcome says whether the text is on file, or what kept it out (a
     // wipe asked for before the save ended included). When the save fails, the chunks this add stored are taken back
-    // out, so the memory keeps showing what its file holds. Once no memorize has run for `freedMemoryReleaseDelay`,
-    // the memory their work took goes back to the system.
+    // out, so the memory keeps showing what its file holds; until its save has ended, no other save writes them. A
+    // text whose chunks another memorize stored is kept only if that one's save succeeds. Once no memorize has run
+    // for `freedMemoryReleaseDelay`, the memory their work took goes back to the system.
     QFuture<MemorizeOutcome> memorize(const QString& text, const QString& url, const QString& source,
                                       Progress progress = {});
-    // Writes the published index to the memory file on a worker thread, once every save asked for before has ended;
-    // fails with the store's error.
+    // Writes the published index to the memory file on a worker thread, once every save asked for before has ended,
+    // but for the chunks of memorizes whose own saves have not ended; fails with the store's error.
     QFuture<void> save();
     // Removes every record with the id and saves. When the save fails the records are put back (as the newest) and
     // the future fails with the store's error, so the memory keeps showing what its file still holds.
@@ -85,6 +88,7 @@ Q_SIGNALS:
 
 private:
     struct AddJob;
+    struct Unsaved;
     // Held by the continuations of the add's steps. A continuation lets go of it as soon as it has run, however it
     // captured it: the road deletes its watcher, and the handler with it, once it has delivered.
     using Job = std::shared_ptr<AddJob>;
@@ -92,14 +96,21 @@ private:
     void load();
     QFuture<IndexPointer> restoreInto(const IndexPointer& index);
     IndexPointer recoverFromUnreadableFile(const IndexPointer& index);
+    QFuture<AddResult> queueAdd(const QString& text, const QString& url, const QString& source, Progress progress,
+                                std::shared_ptr<Unsaved> unsaved);
     void runNextAdd();
     void splitAndStore(const Job& job);
     void requestVectorsAhead(AddJob& job);
     void storeNextChunk(const Job& job);
+    void alreadyStored(const Job& job, const QString& storedText);
     bool endedByWipe(AddJob& job);
     void chunkDone(const Job& job);
     void finishAdd(AddJob& job);
-    QFuture<void> saveInTurn(std::function<void()> takeBack);
+    QFuture<void> saveInTurn(std::shared_ptr<Unsaved> own, std::function<void()> takeBack);
+    static std::exception_ptr lostReliance(const Unsaved& unsaved);
+    void saveEnded(const std::shared_ptr<Unsaved>& own, std::exception_ptr failure,
+                   const std::function<void()>& takeBack);
+    QSet<QString> unsavedIdsBesides(const std::shared_ptr<Unsaved>& own) const;
     void takeBackUnsaved(const QStringList& storedIds, int wipes);
     MemorizeOutcome overtakenByWipe(MemorizeOutcome outcome, int wipes) const;
 
@@ -113,6 +124,8 @@ private:
     QQueue<Job> m_addQueue;
     bool m_adding = false;
     int m_wipes = 0;
+    // Every memorize whose save has not ended yet.
+    QList<std::shared_ptr<Unsaved>> m_unsaved;
     // The last save asked for: the next one is made once it has ended.
     QFuture<void> m_lastSave = QtFuture::makeReadyFuture();
     QTimer m_freedMemoryRelease;

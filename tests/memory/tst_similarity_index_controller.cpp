@@ -15,6 +15,7 @@
 #include <QPromise>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -597,12 +598,23 @@ private Q_SLOTS:
         QCOMPARE(shownSizes.last(), expected.size());
     }
 
-    // Two memorizes at once on a full disk: the first one's save fails and takes its chunk back out, room comes back
-    // before the second one's save, which writes the memory as it is then: the file holds what the memory holds, and
-    // not the text the user was told was not kept. A large memory keeps the first save busy while the second text is
-    // stored, as a memorize of a long text would.
-    void aFailedSavesChunksNeverReachTheFileThroughALaterSave()
+    // Two memorizes at once, behind a save still writing a large memory (as a memorize of a long text would keep it
+    // busy): whichever of their saves fails, the file holds what the memory holds, a text the user was told was not
+    // kept is not in it, and a text said to be remembered is in both. The disk fills once the large memory is on file
+    // and room comes back once the first memorize has taken its chunks back out, or it fills once the first
+    // memorize's save has written. Memorized twice, a text is remembered only if a save kept it.
+    void aFailedSavesChunksNeverReachTheFileThroughAnotherSave_data()
     {
+        QTest::addColumn<int>("failingSave");
+        QTest::addColumn<bool>("sameText");
+        QTest::newRow("the first save fails") << 1 << false;
+        QTest::newRow("the second save fails") << 2 << false;
+        QTest::newRow("the same text twice, the first save fails") << 1 << true;
+    }
+    void aFailedSavesChunksNeverReachTheFileThroughAnotherSave()
+    {
+        QFETCH(int, failingSave);
+        QFETCH(bool, sameText);
         QTemporaryDir mountPoint;
         const FullFileSystem disk(mountPoint.path(), 4096);
         if (!disk.unavailable().isEmpty())
@@ -610,28 +622,46 @@ private Q_SLOTS:
         auto memory = controllerIn(disk.folder());
         const IndexPointer index = await(memory->index());
         fillWithALargeMemory(*index);
-        QVERIFY(disk.fill(0));
-        const QString first = QStringLiteral("The first text, which the full disk keeps out.");
-        const QString second = QStringLiteral("The second text, stored while the first is saved.");
+        const QString first = QStringLiteral("The first text, memorized while the large memory is saved.");
+        const QString second = sameText ? first : QStringLiteral("The second text, memorized right after the first.");
         bool firstStored = false;
         bool roomCameBack = false;
         connect(memory.get(), &SimilarityIndexController::changed, memory.get(), [&] {
             const bool holdsFirst = index->item(quillwork::chunkId(first)).has_value();
             firstStored = firstStored || holdsFirst;
-            if (firstStored && !holdsFirst && !roomCameBack)
+            if (failingSave == 1 && firstStored && !holdsFirst && !roomCameBack)
                 roomCameBack = QFile::remove(QDir(disk.folder()).filePath(QStringLiteral("filler")));
         });
+        int saves = 0;
+        bool filled = false;
+        vectorvault::setLogSink([&](const QString& line) {
+            // The large memory's save, then the first memorize's.
+            if (line.startsWith(QLatin1String("Saved ")) && ++saves == failingSave)
+                filled = disk.fill(0);
+        });
 
+        QFuture<void> queued = memory->save();
         QFuture<MemorizeOutcome> memorizingFirst = memory->memorize(first, QString(), QStringLiteral("user"));
         QFuture<MemorizeOutcome> memorizingSecond = memory->memorize(second, QString(), QStringLiteral("user"));
-        QCOMPARE(await(memorizingFirst).status, MemorizeOutcome::Status::notSaved);
-        QVERIFY(roomCameBack);
-        QVERIFY(await(memorizingSecond).isRemembered());
+        awaitVoid(queued);
+        const MemorizeOutcome firstOutcome = await(memorizingFirst);
+        const MemorizeOutcome secondOutcome = await(memorizingSecond);
+        QCOMPARE(firstOutcome.isRemembered(), failingSave != 1);
+        if (!sameText)
+            QCOMPARE(secondOutcome.isRemembered(), failingSave != 2);
+        QVERIFY(filled);
+        QCOMPARE(roomCameBack, failingSave == 1);
 
         const QStringList onFile = idsOf(await(controllerIn(disk.folder())->index())->indexItems());
         QCOMPARE(onFile, idsOf(index->indexItems()));
-        QVERIFY(!onFile.contains(quillwork::chunkId(first)));
-        QVERIFY(onFile.contains(quillwork::chunkId(second)));
+        QSet<QString> remembered;
+        if (firstOutcome.isRemembered())
+            remembered.insert(first);
+        if (secondOutcome.isRemembered())
+            remembered.insert(second);
+        QCOMPARE(onFile.contains(quillwork::chunkId(first)), remembered.contains(first));
+        QCOMPARE(onFile.contains(quillwork::chunkId(second)), remembered.contains(second));
+        QCOMPARE(onFile.size(), 3000 + remembered.size());
     }
 
     // A wipe asked for while a memorize is saved has taken its chunks out already: when that save fails, nothing more

@@ -75,6 +75,12 @@ QString urlText(const QString& path)
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
 
+// What a write made: the file, and the records in it.
+struct WrittenFile {
+    QString path;
+    qsizetype records = 0;
+};
+
 template <typename T> QFuture<T> failedFuture()
 {
     return QtFuture::makeExceptionalFuture<T>(std::current_exception());
@@ -291,16 +297,19 @@ QString SimilarityIndex::storageDirectory()
     return folder;
 }
 
-QFuture<QString> SimilarityIndex::persist(const QString& directory, const QString& name)
+QFuture<QString> SimilarityIndex::persist(const QString& directory, const QString& name, const QSet<QString>& leftOut)
 {
     if (m_pendingRestores.isEmpty())
-        return writeSnapshot(directory, name);
+        return writeSnapshot(directory, name, leftOut);
     // A restore that fails leaves its error to this save too, so an unreadable file is never saved over.
     return continueOn(this, m_pendingRestores.constLast()->restored.follow())
-        .then([this, directory, name](const std::optional<QList<IndexItem>>&) { return persist(directory, name); });
+        .then([this, directory, name, leftOut](const std::optional<QList<IndexItem>>&) {
+            return persist(directory, name, leftOut);
+        });
 }
 
-QFuture<QString> SimilarityIndex::writeSnapshot(const QString& directory, const QString& name)
+QFuture<QString> SimilarityIndex::writeSnapshot(const QString& directory, const QString& name,
+                                                const QSet<QString>& leftOut)
 {
     QString folder = directory;
     try {
@@ -311,20 +320,24 @@ QFuture<QString> SimilarityIndex::writeSnapshot(const QString& directory, const 
     }
     // One write at a time, in the order asked for (the writer's pool has one thread): an older snapshot (the
     // memory before a wipe) can never land after a newer one. The promise carries any exception as it was thrown.
-    auto written = std::make_shared<QPromise<QString>>();
+    auto written = std::make_shared<QPromise<WrittenFile>>();
     written->start();
-    QFuture<QString> path = written->future();
-    m_writer.start([store = m_store, items = m_items, folder, fileName = name.isEmpty() ? m_indexName : name, written] {
-        try {
-            written->addResult(store->write(items, folder, fileName));
-        } catch (...) {
-            written->setException(std::current_exception());
-        }
-        written->finish();
-    });
-    return continueOn(this, path).then([this, count = m_items.size()](const QString& file) {
-        log(QStringLiteral("Saved %1 index items to %2").arg(count).arg(urlText(file)));
-        return file;
+    QFuture<WrittenFile> file = written->future();
+    m_writer.start(
+        [store = m_store, items = m_items, leftOut, folder, fileName = name.isEmpty() ? m_indexName : name, written] {
+            try {
+                QList<IndexItem> kept = items;
+                if (!leftOut.isEmpty())
+                    kept.removeIf([&leftOut](const IndexItem& item) { return leftOut.contains(item.id); });
+                written->addResult(WrittenFile{store->write(kept, folder, fileName), kept.size()});
+            } catch (...) {
+                written->setException(std::current_exception());
+            }
+            written->finish();
+        });
+    return continueOn(this, file).then([this](const WrittenFile& saved) {
+        log(QStringLiteral("Saved %1 index items to %2").arg(saved.records).arg(urlText(saved.path)));
+        return saved.path;
     });
 }
 

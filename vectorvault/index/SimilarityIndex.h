@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPromise>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -124,10 +125,11 @@ public:
     // The default folder of stored indexes, created when missing: the application's identifier (its desktop file
     // name, else "Vectorvault") in the user's data folder. Throws VectorvaultError.
     static QString storageDirectory();
-    // Writes every record as they are now through the store and gives the file's path. Writes happen one at a
-    // time in call order. A restore still reading is waited for, so a save never writes an index without the
-    // records being restored.
-    QFuture<QString> persist(const QString& directory = {}, const QString& name = {});
+    // Writes every record as they are now through the store and gives the file's path; records whose id is one of
+    // `leftOut`, written as it is there, are not written. Writes happen one at a time in call order. A restore still
+    // reading is waited for, so a save never writes an index without the records being restored.
+    QFuture<QString> persist(const QString& directory = {}, const QString& name = {},
+                             const QSet<QString>& leftOut = {});
     // The stored file that restore would read, if any. Throws VectorvaultError (the storage directory's error).
     std::optional<QString> storedIndexURL(const QString& directory = {}, const QString& name = {}) const;
     // The file named exactly "<name>.<extension>", else the first whose name contains `name`.
@@ -154,7 +156,7 @@ private:
     void appendRestored(const QList<IndexItem>& items, const PendingRestore& pending, const QString& file);
     void reembed(const std::shared_ptr<const QList<IndexItem>>& waiting, qsizetype position,
                  const std::shared_ptr<QPromise<void>>& done);
-    QFuture<QString> writeSnapshot(const QString& directory, const QString& name);
+    QFuture<QString> writeSnapshot(const QString& directory, const QString& name, const QSet<QString>& leftOut);
 
     QList<IndexItem> m_items;
     VectorTable m_table;
