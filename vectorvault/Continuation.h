@@ -61,6 +61,16 @@ template <typename T> std::exception_ptr failureOf(QFuture<T> finished)
     return nullptr;
 }
 
+// Whether a finished future ended without a result to hand on: cancelled, or finished by a producer that broke its
+// word and gave none. Reading the missing result would crash, so the road hands on a cancellation in its place.
+template <typename T> bool endedWithoutResult(const QFuture<T>& finished)
+{
+    if constexpr (std::is_void_v<T>)
+        return finished.isCanceled();
+    else
+        return finished.isCanceled() || finished.resultCount() == 0;
+}
+
 template <typename T> void cancel(QPromise<T>& promise)
 {
     promise.future().cancel();
@@ -141,7 +151,7 @@ template <typename T, typename Handle> void whenFinished(const QFuture<T>& futur
 }
 
 // Ends `promise` as `finished` ended: with what `convert` makes of its result (or throws), with its exception, or
-// cancelled. `finished` must have finished.
+// cancelled (also when it finished without its result). `finished` must have finished.
 template <typename T, typename S, typename Convert>
 void settle(QPromise<T>& promise, const QFuture<S>& finished, Convert convert)
 {
@@ -150,7 +160,7 @@ void settle(QPromise<T>& promise, const QFuture<S>& finished, Convert convert)
         fail(promise, error);
         return;
     }
-    if (finished.isCanceled()) {
+    if (endedWithoutResult(finished)) {
         cancel(promise);
         return;
     }
@@ -186,8 +196,9 @@ public:
     {}
 
     // Runs `handler` with the result (or with nothing for a future without one) when the future has one; a failure
-    // or a cancellation passes on. A handler that takes the future itself runs whatever the outcome. A handler that
-    // returns a future hands on that future's outcome once it has finished.
+    // or a cancellation passes on, and so does a future that finished without its result, as a cancellation. A handler
+    // that takes the future itself runs whatever the outcome. A handler that returns a future hands on that future's
+    // outcome once it has finished.
     template <typename F> auto then(F handler)
     {
         using namespace continuation_detail;
@@ -203,7 +214,7 @@ public:
             } else {
                 if (std::exception_ptr error = failureOf(finished))
                     fail(*promise, error);
-                else if (finished.isCanceled())
+                else if (endedWithoutResult(finished))
                     cancel(*promise);
                 else
                     fulfil<Result>(promise, context, [&] { return callWithResult<T>(handler, finished); });
@@ -251,7 +262,7 @@ public:
         using namespace continuation_detail;
         return step<T>([handler = std::move(handler)](const std::shared_ptr<QPromise<T>>& promise,
                                                       const QFuture<T>& finished) mutable {
-            if (failureOf(finished) || !finished.isCanceled()) {
+            if (failureOf(finished) || !endedWithoutResult(finished)) {
                 settle(*promise, finished);
                 return;
             }

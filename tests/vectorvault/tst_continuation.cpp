@@ -45,6 +45,15 @@ QString outcomeOf(QFuture<int> future)
     return future.isCanceled() ? QStringLiteral("cancelled") : QString::number(future.result());
 }
 
+// Finished by a producer that gave no result, as a broken provider may.
+QFuture<int> finishedWithoutResult()
+{
+    QPromise<int> promise;
+    promise.start();
+    promise.finish();
+    return promise.future();
+}
+
 } // namespace
 
 class ContinuationTest final : public QObject {
@@ -89,6 +98,7 @@ private Q_SLOTS:
         QTest::newRow("a failure of another type passes on")
             << failed(std::make_exception_ptr(std::runtime_error("disk"))) << QStringLiteral("disk");
         QTest::newRow("a cancellation is handled") << cancelled() << QStringLiteral("-1");
+        QTest::newRow("no result is handled as a cancellation") << finishedWithoutResult() << QStringLiteral("-1");
         QTest::newRow("a result from a pool thread") << QtConcurrent::run([] { return 40; }) << QStringLiteral("41");
         QTest::newRow("a failure from a pool thread")
             << QtConcurrent::run([]() -> int { throw VectorvaultError(QStringLiteral("late")); })
