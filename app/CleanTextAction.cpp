@@ -34,9 +34,12 @@ const QString writeFailedMessage =
 const QString clipboardNotWholeMessage =
     QStringLiteral("The cleaned text was pasted, but your clipboard could not be put back whole: part of it was too "
                    "large, or the application it came from did not answer in time.");
+// The place may have taken the paste or not: the notice tells both outcomes, so that a user whose text was replaced
+// is not sent to paste it a second time.
 const QString unconfirmedPasteMessage = QStringLiteral(
-    "The cleaned text is on the clipboard. Quillwork pasted it, but this application does not show whether the place "
-    "takes typed text: a web page outside its fields takes none, so paste it yourself where you want it.");
+    "Quillwork pasted the cleaned text over your selection. This application does not show whether the place takes "
+    "typed text: in a text field your selection is now replaced; on a web page outside its fields nothing changed. "
+    "The cleaned text is also on the clipboard.");
 const QString readOnlyMessage =
     QStringLiteral("The selected text cannot be typed over here (a terminal, a read-only text or a web page outside "
                    "its fields). The cleaned text is on the clipboard.");

@@ -43,6 +43,11 @@ const QString noSelectionMessage =
 const QString unreadableMessage =
     QStringLiteral("The selected text cannot be read here: the page or document shows it to Quillwork only as "
                    "objects. Copy it with Ctrl+C, then choose Clean text in Quillwork's menu.");
+// Told whether the paste was taken or not: never an invitation to paste a second time.
+const QString unconfirmedPasteMessage =
+    QStringLiteral("Quillwork pasted the cleaned text over your selection. This application does not show whether the "
+                   "place takes typed text: in a text field your selection is now replaced; on a web page outside its "
+                   "fields nothing changed. The cleaned text is also on the clipboard.");
 
 } // namespace
 
@@ -513,8 +518,7 @@ void TestShortcutRoad::whereThePlaceIsNotShownTheAnswerStaysOnTheClipboard()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(chatRequests().size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
-    const QString body = road.notificationDaemon.notifications().constFirst().body;
-    QVERIFY2(body.contains(QStringLiteral("does not show whether the place takes typed text")), qPrintable(body));
+    QCOMPARE(road.notificationDaemon.notifications().constFirst().body, unconfirmedPasteMessage);
     QVERIFY(!m_log.contains(QStringLiteral("=> cleanText, pasted over the selection")));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("The"));
     if (!texts.isEmpty()) {
