@@ -85,6 +85,7 @@ private Q_SLOTS:
     void chatErrorLeavesTheSelectionAndSaysWhatToFix_data();
     void chatErrorLeavesTheSelectionAndSaysWhatToFix();
     void editDuringASlowAnswerIsNotOverwritten();
+    void answerNotPastedStaysOnTheClipboard();
     void supersededAnswerStillReleasesTheBusyFlag();
 
 private:
@@ -754,6 +755,35 @@ void TestShortcutRoad::editDuringASlowAnswerIsNotOverwritten()
     QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
     QVERIFY(road.notificationDaemon.notifications().constFirst().body.contains(QStringLiteral("clipboard")));
     QVERIFY(!road.busy.isLoading());
+}
+
+void TestShortcutRoad::answerNotPastedStaysOnTheClipboard()
+{
+    Road& road = *m_road;
+    useOpenAI({QStringLiteral("The")});
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
+    // Every text the clipboard held from the press on: a Ctrl+V at any moment pastes the last one.
+    QStringList clipboardTexts;
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            [&] { clipboardTexts.append(QGuiApplication::clipboard()->text()); });
+    // An editable field that does nothing at Ctrl+V: the answer is never fetched.
+    TargetProgram target(TargetProgram::qtProgram(), {"--drops-paste", "x teh y", "2", "5"});
+    QVERIFY(target.waitUntilReady());
+    QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
+
+    pressKeys(QStringLiteral("super+alt+t"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(road.notificationDaemon.notifications().size(), 1, 30000);
+    QCOMPARE(road.notificationDaemon.notifications().constFirst().body,
+             QStringLiteral("The application did not take the cleaned text. The cleaned text is on the clipboard."));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("The"));
+    // Once the answer was there, the user's clipboard never stood in its place.
+    const qsizetype answerAt = clipboardTexts.indexOf(QStringLiteral("The"));
+    QVERIFY(answerAt >= 0);
+    QVERIFY2(!clipboardTexts.mid(answerAt).contains(QStringLiteral("the user's own text")),
+             qPrintable(clipboardTexts.join(QStringLiteral(" | "))));
+    QCOMPARE(target.texts(), QStringList());
 }
 
 void TestShortcutRoad::supersededAnswerStillReleasesTheBusyFlag()

@@ -2,6 +2,8 @@
 
 #include "tests/support/LateSelectionLineEdit.h"
 
+#include <QThread>
+
 namespace quillwork::testing {
 
 LateSelectionAccessible::LateSelectionAccessible(LateSelectionLineEdit* field)
@@ -120,6 +122,8 @@ LateSelectionLineEdit* LateSelectionAccessible::field() const
 bool LateSelectionAccessible::tellsSelection() const
 {
     if (!m_sinceFirstAsk.isValid()) {
+        // Busy: the whole program is held up, as an application whose main thread is at work.
+        QThread::msleep(static_cast<unsigned long>(field()->answerDelayMs()));
         m_sinceFirstAsk.start();
     }
     return m_sinceFirstAsk.hasExpired(field()->lateMs());

@@ -8,7 +8,8 @@ namespace quillwork::testing {
 class LateSelectionLineEdit;
 
 // The accessible object of a LateSelectionLineEdit: its text as it stands, its selection only once the field's
-// delay has passed since the first ask for it. Install create() as an accessibility factory.
+// delay has passed since the first ask for it, that first ask answered after the field's answer delay. Install
+// create() as an accessibility factory.
 class LateSelectionAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit LateSelectionAccessible(LateSelectionLineEdit* field);

@@ -2,9 +2,10 @@
 
 namespace quillwork::testing {
 
-LateSelectionLineEdit::LateSelectionLineEdit(const QString& text, int lateMs, QWidget* parent)
+LateSelectionLineEdit::LateSelectionLineEdit(const QString& text, int lateMs, int answerDelayMs, QWidget* parent)
     : QLineEdit(text, parent)
     , m_lateMs(lateMs)
+    , m_answerDelayMs(answerDelayMs)
 {}
 
 } // namespace quillwork::testing

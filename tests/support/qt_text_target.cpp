@@ -2,16 +2,22 @@
 // a selection. It prints "ready" once the field has the focus, and "text: <text>" on every change.
 //
 //   qt_text_target [--multiline] [--read-only] [--in-tabs] [--focus-button] [--own-clipboard]
-//                  [--late-selection <ms>] [--objects] [--hidden] <text> <selection start> <selection end>
+//                  [--late-selection <ms>] [--slow-answer <ms>] [--objects] [--hidden] [--drops-paste]
+//                  [--reads-paste-twice]
+//                  <text> <selection start> <selection end>
 //
 // --in-tabs puts the field on the page of a tab widget, whose page tab is FOCUSED beside the field;
 // --own-clipboard puts a text, an HTML text and a format of its own on the clipboard and keeps serving them, and
 // reads every clipboard that comes after it; --late-selection makes the line edit's accessible object tell its
-// selection only <ms> after it was first asked for it, as Firefox does just after it started; --objects shows a
+// selection only <ms> after it was first asked for it, as Firefox does just after it started; --slow-answer makes
+// the line edit's accessible object answer the first ask for its selection only after <ms>, as a busy browser
+// does, with the selection in PRIMARY as well; --objects shows a
 // read-only page whose text holds object characters, as browsers show a page (see ObjectTextPage); --hidden shows
 // the field on the accessibility bus as a pane without its text, and its selection as PRIMARY alone, as Chromium
 // shows its pages and their fields without its renderer's accessibility: read-only, it then reads the clipboard at
-// Ctrl+V and takes nothing from it, as a page's paste event does.
+// Ctrl+V and takes nothing from it, as a page's paste event does; --drops-paste makes the field ignore Ctrl+V
+// without reading the clipboard, as a field that takes no paste; --reads-paste-twice makes it read the clipboard at
+// Ctrl+V and paste what it reads there 150 ms later, as Chromium does.
 #include "tests/support/LateSelectionAccessible.h"
 #include "tests/support/LateSelectionLineEdit.h"
 #include "tests/support/ObjectTextPage.h"
@@ -45,20 +51,44 @@ QAccessibleInterface* paneWithoutText(const QString& className, QObject* object)
     return new QAccessibleWidget(widget, QAccessible::Pane);
 }
 
-// Reads the clipboard at the paste key, as a browser does for a page's paste event, and takes nothing.
-class PasteEventReader final : public QObject {
+// What a field does at the paste key instead of pasting at once: read the clipboard and take nothing (a page's
+// paste event), take nothing without reading, or read it, then read it again a moment later and paste that (Chromium:
+// its paste event, then the edit).
+class PasteKeyHandler final : public QObject {
 public:
-    using QObject::QObject;
+    enum class Kind { readsAndTakesNothing, takesNothing, readsTwice };
+
+    PasteKeyHandler(Kind kind, QWidget* field)
+        : QObject(field)
+        , m_kind(kind)
+        , m_field(field)
+    {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
-            QApplication::clipboard()->text();
-            return true;
+        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+            return QObject::eventFilter(watched, event);
         }
-        return QObject::eventFilter(watched, event);
+        if (m_kind != Kind::takesNothing) {
+            QApplication::clipboard()->text();
+        }
+        if (m_kind == Kind::readsTwice) {
+            QTimer::singleShot(150, m_field, [field = m_field] {
+                const QString text = QApplication::clipboard()->text();
+                if (auto* lineEdit = qobject_cast<QLineEdit*>(field)) {
+                    lineEdit->insert(text);
+                } else if (auto* editor = qobject_cast<QPlainTextEdit*>(field)) {
+                    editor->insertPlainText(text);
+                }
+            });
+        }
+        return true;
     }
+
+private:
+    Kind m_kind;
+    QWidget* m_field;
 };
 
 } // namespace
@@ -75,10 +105,18 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("own-clipboard"), QStringLiteral("Own the clipboard with three formats.")});
     parser.addOption({QStringLiteral("objects"), QStringLiteral("A page with objects in its text: {words}, {}.")});
     parser.addOption({QStringLiteral("hidden"), QStringLiteral("The field's text is not on the accessibility bus.")});
+    parser.addOption({QStringLiteral("drops-paste"), QStringLiteral("The field ignores Ctrl+V.")});
+    parser.addOption(
+        {QStringLiteral("reads-paste-twice"),
+         QStringLiteral("The field reads the clipboard at Ctrl+V, and pastes what it reads again later.")});
     const QCommandLineOption lateSelection(QStringLiteral("late-selection"),
                                            QStringLiteral("Tell the selection this long after the first ask."),
                                            QStringLiteral("ms"));
     parser.addOption(lateSelection);
+    const QCommandLineOption slowAnswer(QStringLiteral("slow-answer"),
+                                        QStringLiteral("Answer the first ask for the selection this late."),
+                                        QStringLiteral("ms"));
+    parser.addOption(slowAnswer);
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The field's text."));
     parser.addPositionalArgument(QStringLiteral("start"), QStringLiteral("Selection start."));
     parser.addPositionalArgument(QStringLiteral("end"), QStringLiteral("Selection end."));
@@ -115,10 +153,10 @@ int main(int argc, char* argv[])
         field = editor;
     } else {
         QLineEdit* lineEdit = nullptr;
-        if (parser.isSet(lateSelection)) {
+        if (parser.isSet(lateSelection) || parser.isSet(slowAnswer)) {
             QAccessible::installFactory(&quillwork::testing::LateSelectionAccessible::create);
-            lineEdit =
-                new quillwork::testing::LateSelectionLineEdit(text, parser.value(lateSelection).toInt(), &window);
+            lineEdit = new quillwork::testing::LateSelectionLineEdit(text, parser.value(lateSelection).toInt(),
+                                                                     parser.value(slowAnswer).toInt(), &window);
         } else {
             lineEdit = new QLineEdit(text, &window);
         }
@@ -148,10 +186,14 @@ int main(int argc, char* argv[])
         QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, &application,
                          [] { QApplication::clipboard()->text(); });
     }
-    if (parser.isSet(QStringLiteral("hidden"))) {
-        if (parser.isSet(QStringLiteral("read-only"))) {
-            field->installEventFilter(new PasteEventReader(field));
-        }
+    if (parser.isSet(QStringLiteral("hidden")) && parser.isSet(QStringLiteral("read-only"))) {
+        field->installEventFilter(new PasteKeyHandler(PasteKeyHandler::Kind::readsAndTakesNothing, field));
+    }
+    if (parser.isSet(QStringLiteral("drops-paste"))) {
+        field->installEventFilter(new PasteKeyHandler(PasteKeyHandler::Kind::takesNothing, field));
+    }
+    if (parser.isSet(QStringLiteral("reads-paste-twice"))) {
+        field->installEventFilter(new PasteKeyHandler(PasteKeyHandler::Kind::readsTwice, field));
     }
     layout->addWidget(button);
     window.resize(500, 200);
@@ -166,7 +208,7 @@ int main(int argc, char* argv[])
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {
         if (window.isActiveWindow() && focusTarget->hasFocus()) {
             poll.stop();
-            if (parser.isSet(QStringLiteral("hidden"))) {
+            if (parser.isSet(QStringLiteral("hidden")) || parser.isSet(slowAnswer)) {
                 QApplication::clipboard()->setText(text.mid(start, end - start), QClipboard::Selection);
             }
             out << "ready" << Qt::endl;

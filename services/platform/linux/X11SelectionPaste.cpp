@@ -266,15 +266,18 @@ void X11SelectionPaste::finish(const std::shared_ptr<Run>& run, SelectedTextBack
     }
     run->finished = true;
     QClipboard* clipboard = QGuiApplication::clipboard();
-    // Whatever the outcome, the user's clipboard comes back; what the user copied meanwhile stays.
-    if (run->usersClipboardPutAside && clipboard->ownsClipboard()) {
+    // The user's clipboard comes back once the paste is taken; what the user copied meanwhile stays. A paste that
+    // did not happen leaves the answer where it stands, never the user's clipboard for a moment in its place: a
+    // Ctrl+V then pastes the answer.
+    const bool pasted = result == SelectedTextBackend::WriteResult::pasted;
+    if (pasted && run->usersClipboardPutAside && clipboard->ownsClipboard()) {
         if (run->usersClipboard.isEmpty()) {
             clipboard->clear(QClipboard::Clipboard);
         } else {
             clipboard->setMimeData(run->usersClipboard.toMimeData().release(), QClipboard::Clipboard);
         }
     }
-    if (result == SelectedTextBackend::WriteResult::pasted && !run->usersClipboard.isWhole()) {
+    if (pasted && !run->usersClipboard.isWhole()) {
         result = SelectedTextBackend::WriteResult::pastedClipboardNotWhole;
     }
     run->promise.addResult(result);

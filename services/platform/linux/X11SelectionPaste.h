@@ -17,9 +17,9 @@ namespace quillwork {
 
 // The selection-and-paste road of X11: the user's selection can be read from the PRIMARY selection, and the answer
 // is put on the clipboard and pasted with a synthetic Ctrl+V once the user has let go of the shortcut's keys; the
-// user's clipboard, with all its formats, is put back afterwards. A paste is one edit in every application, so
-// one undo gives the user's text back. Lives on the main thread, where Qt serves the clipboard; the selections
-// of other applications are read on a thread of their own.
+// user's clipboard, with all its formats, is put back once the paste is taken. A paste is one edit in every
+// application, so one undo gives the user's text back. Lives on the main thread, where Qt serves the clipboard; the
+// selections of other applications are read on a thread of their own.
 class X11SelectionWorker;
 
 class X11SelectionPaste final : public QObject {
@@ -44,7 +44,8 @@ public:
     // What is known of the place the paste goes to.
     enum class Place {
         // It takes typed text: the application's fetch of the answer after the paste key is the paste, and the
-        // user's clipboard is put aside for it and put back whatever the outcome.
+        // user's clipboard is put aside for it and put back once it is taken. Where the paste does not happen once
+        // the answer is on the clipboard (the text is never fetched, the window lost the focus), the answer stays.
         takesText,
         // Nothing shows whether it takes text (a browser fetches the answer even for a page that ignores it): the
         // answer is put on the clipboard, the paste key pressed, and the answer left there.
