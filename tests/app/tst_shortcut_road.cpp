@@ -274,12 +274,28 @@ void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack_data()
     // The page tab is FOCUSED too, and nearer the window than the field.
     QTest::addRow("Qt field on a tab page")
         << TargetProgram::qtProgram() << QStringList{"--in-tabs", "x teh quick brown fox y", "2", "21"} << true;
+    // As a busy browser: the accessibility bus answers after the look-up's bound, the selection is in PRIMARY.
+    QTest::addRow("Qt line edit answering late")
+        << TargetProgram::qtProgram() << QStringList{"--slow-answer", "1500", "x teh quick brown fox y", "2", "21"}
+        << true;
+    // As Chromium: the text is read at the paste key, and again for the edit a moment later.
+    QTest::addRow("Qt line edit reading the paste twice")
+        << TargetProgram::qtProgram() << QStringList{"--reads-paste-twice", "x teh quick brown fox y", "2", "21"}
+        << true;
+    // Offsets after a character beyond the Basic Multilingual Plane: two UTF-16 units, one character elsewhere.
+    QTest::addRow("Qt line edit, beyond the BMP")
+        << TargetProgram::qtProgram() << QStringList{"x 😀 teh quick brown fox y", "5", "24"} << true;
+    QTest::addRow("Qt line edit answering late, beyond the BMP")
+        << TargetProgram::qtProgram() << QStringList{"--slow-answer", "1500", "x 😀 teh quick brown fox y", "5", "24"}
+        << true;
     if (!TargetProgram::gtkProgram().isEmpty()) {
         QTest::addRow("GTK entry") << TargetProgram::gtkProgram() << QStringList{"x teh quick brown fox y", "2", "21"}
                                    << false;
         QTest::addRow("GTK source editor")
             << TargetProgram::gtkProgram() << QStringList{"--source-view", "x teh quick brown fox y", "2", "21"}
             << true;
+        QTest::addRow("GTK entry, beyond the BMP")
+            << TargetProgram::gtkProgram() << QStringList{"x 😀 teh quick brown fox y", "4", "23"} << false;
     }
 }
 
@@ -290,6 +306,7 @@ void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack()
     QFETCH(bool, undoes);
     Road& road = *m_road;
     useOpenAI({QStringLiteral("The quick"), QStringLiteral(" brown fox.")});
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
     TargetProgram target(program, targetArguments);
     QVERIFY(target.waitUntilReady());
     QSignalSpy finished(&road.cleanText, &CleanTextAction::finished);
@@ -299,7 +316,10 @@ void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack()
     pressKeys(QStringLiteral("super+alt+t"));
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x The quick brown fox. y"), 30000);
+    const QString text = targetArguments.at(targetArguments.size() - 3);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        target.lastText(),
+        QString(text).replace(QStringLiteral("teh quick brown fox"), QStringLiteral("The quick brown fox.")), 30000);
     const QList<RecordedRequest> requests = chatRequests();
     QCOMPARE(requests.size(), 1);
     const QJsonObject body = requests.constFirst().jsonBody();
@@ -318,11 +338,14 @@ void TestShortcutRoad::cleansTheSelectionAndOneUndoGivesItBack()
     QVERIFY(m_log.contains(QStringLiteral("=> cleanText,Querying... gpt-3.5-turbo")));
     QVERIFY(m_log.contains(QStringLiteral("SHORTCUT OUTPUT> \\\\ <20 characters>")));
     QVERIFY(m_log.contains(QStringLiteral("=> cleanText, pasted over the selection")));
+    QCOMPARE(m_log.filter(QStringLiteral("did not answer on the accessibility bus")).size(),
+             targetArguments.contains(QStringLiteral("--slow-answer")) ? 1 : 0);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own text"));
     if (!undoes) {
         return;
     }
     pressKeys(QStringLiteral("ctrl+z"));
-    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), QStringLiteral("x teh quick brown fox y"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(target.lastText(), text, 30000);
 }
 
 void TestShortcutRoad::firstPressFindsASelectionToldLate()
@@ -501,6 +524,7 @@ void TestShortcutRoad::whereThePlaceIsNotShownTheAnswerStaysOnTheClipboard_data(
     // and the selection in PRIMARY alone. A page reads the clipboard at the paste key and takes nothing.
     QTest::addRow("a page") << QStringList{"--hidden", "--read-only", "x teh y", "2", "5"} << QStringList();
     QTest::addRow("a field") << QStringList{"--hidden", "x teh y", "2", "5"} << QStringList{"x The y"};
+    QTest::addRow("a field, beyond the BMP") << QStringList{"--hidden", "😀 teh y", "3", "6"} << QStringList{"😀 The y"};
 }
 
 void TestShortcutRoad::whereThePlaceIsNotShownTheAnswerStaysOnTheClipboard()
@@ -584,6 +608,8 @@ void TestShortcutRoad::objectCharactersOfPrimaryAreLeftOut_data()
     QTest::addColumn<QString>("fieldText");
     QTest::addColumn<QString>("sent"); // empty: nothing
     QTest::addRow("words around an object") << QStringLiteral("see \uFFFC here") << "see  here";
+    QTest::addRow("words beyond the BMP around an object")
+        << QStringLiteral("see 😀 \uFFFC here") << QStringLiteral("see 😀  here");
     QTest::addRow("an object alone") << QStringLiteral("\uFFFC") << QString();
 }
 

@@ -14,10 +14,14 @@ struct AtspiFocus {
     bool textWithoutSelection = false;
     // A selection is there, but it holds objects whose text cannot be read: nothing to send.
     bool selectionUnreadable = false;
+    // An application that gets its selection offsets wrong reported a selection, but its range is empty or holds
+    // another text (Chromium after a character beyond the Basic Multilingual Plane): asked again, it tells no better.
+    bool selectionRangeWrong = false;
     // What typing does at the focused place, as far as the accessibility bus shows it.
     enum class Typing {
-        unknown,     // the application shows no focused text (Chromium without its renderer's accessibility, a
-                     // button), or did not answer in time
+        unknown,     // the application answered and shows no focused text (Chromium without its renderer's
+                     // accessibility, a button)
+        noAnswer,    // the application did not answer within the look-up's bound: nothing is known of the place
         offTheBus,   // the window's application is not on the accessibility bus at all
         takesText,   // an editable text
         takesNoText, // a terminal or a read-only text

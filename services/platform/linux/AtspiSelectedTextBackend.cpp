@@ -332,7 +332,7 @@ AtspiFocus::Typing typingAt(AtspiAccessible* accessible)
     const GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
     // A state set that could not be read (the call timed out) is empty: that says nothing about typing.
     if (!states || atspi_state_set_is_empty(states.get())) {
-        return AtspiFocus::Typing::unknown;
+        return AtspiFocus::Typing::noAnswer;
     }
     const bool editable =
         hasState(states.get(), ATSPI_STATE_EDITABLE) && !hasState(states.get(), ATSPI_STATE_READ_ONLY);
@@ -375,6 +375,7 @@ AtspiFocus focusOf(std::optional<FocusedText> focused, QDeadlineTimer bound, con
     // An empty range is no selection to clean; a text of another length than its range was read with offsets the
     // application itself gets wrong (Chromium after a character beyond the Basic Multilingual Plane).
     if (selected.isEmpty() || focused->units.offsetLength(selected) != end - start) {
+        focus.selectionRangeWrong = !focus.trustsSelectionOffsets;
         return focus;
     }
     const std::optional<QString> readable =
@@ -396,7 +397,8 @@ AtspiFocus focusOf(std::optional<FocusedText> focused, QDeadlineTimer bound, con
 }
 
 // An application's first look-up asks again while nothing shows as selected: what says "no selection" then may
-// only be what the application has not gathered yet. One asked before is believed at once.
+// only be what the application has not gathered yet. One asked before is believed at once, and so is a selection
+// reported with a wrong range: Chromium's stays wrong, and asking again until the bound only kept the user waiting.
 AtspiFocus readFocusNow(guint process, QDeadlineTimer bound, const std::weak_ptr<QThreadPool>& thread,
                         std::unordered_set<std::string>& askedApplications)
 {
@@ -410,7 +412,8 @@ AtspiFocus readFocusNow(guint process, QDeadlineTimer bound, const std::weak_ptr
     if (askedApplications.contains(application)) {
         return focus;
     }
-    while (!focus.selection && !focus.selectionUnreadable && bound.remainingTime() > askAgainMs) {
+    while (!focus.selection && !focus.selectionUnreadable && !focus.selectionRangeWrong &&
+           bound.remainingTime() > askAgainMs) {
         QThread::msleep(askAgainMs);
         focus = focusOf(findFocusedText(process).text, bound, thread);
     }

@@ -1,5 +1,6 @@
 #include "services/platform/linux/DesktopSelectedTextBackend.h"
 
+#include "base/Log.h"
 #include "services/platform/linux/WindowSelectionElement.h"
 #include "services/platform/linux/X11SelectionPaste.h"
 #include "vectorvault/Continuation.h"
@@ -25,7 +26,9 @@ std::optional<QString> wordsOfPrimary(const std::optional<QString>& text)
 // clears the undo history of Qt's line edit. Where the application is on the bus but does not show whether the place
 // takes text (Chromium keeps its pages off the bus unless told otherwise), the paste may fall on a page that ignores
 // it, and a browser fetches the text all the same: the answer stays on the clipboard too. Where the application is
-// not on the bus at all, its fetch of the pasted text is the witness of the paste.
+// not on the bus at all, its fetch of the pasted text is the witness of the paste. An application that did not
+// answer in time said nothing of the place: a slow answer is no sign of a page, and most places a selection is
+// cleaned in take typing.
 TextSelection::Road roadFor(AtspiFocus::Typing typing, bool terminal)
 {
     if (terminal) {
@@ -34,6 +37,7 @@ TextSelection::Road roadFor(AtspiFocus::Typing typing, bool terminal)
     switch (typing) {
     case AtspiFocus::Typing::takesText:
     case AtspiFocus::Typing::offTheBus:
+    case AtspiFocus::Typing::noAnswer:
         return TextSelection::Road::paste;
     case AtspiFocus::Typing::takesNoText:
         return TextSelection::Road::clipboard;
@@ -42,6 +46,13 @@ TextSelection::Road roadFor(AtspiFocus::Typing typing, bool terminal)
     }
     return TextSelection::Road::pasteUnconfirmed;
 }
+AtspiFocus unanswered()
+{
+    AtspiFocus focus;
+    focus.typing = AtspiFocus::Typing::noAnswer;
+    return focus;
+}
+
 } // namespace
 
 struct DesktopSelectedTextBackend::PendingRead {
@@ -76,7 +87,7 @@ QFuture<SelectionRead> DesktopSelectedTextBackend::readSelection()
             settleWhenKnown(read);
         })
         .onCanceled([this, read] {
-            read->focus = AtspiFocus{};
+            read->focus = unanswered();
             settleWhenKnown(read);
         });
     vectorvault::continueOn(this, m_paste->primarySelectionOf(read->window))
@@ -107,7 +118,16 @@ void DesktopSelectedTextBackend::settleWhenKnown(const std::shared_ptr<PendingRe
         return;
     }
     read->settled = true;
-    read->promise.addResult(chooseSelection(read->window, read->focus.value_or(AtspiFocus{}), *read->primary));
+    if (!read->focus) {
+        read->focus = unanswered();
+    }
+    if (read->focus->typing == AtspiFocus::Typing::noAnswer) {
+        logLine(
+            QStringLiteral("=> selected text: the application did not answer on the accessibility bus within %1 ms; "
+                           "its place counts as a text field")
+                .arg(AtspiSelectedTextBackend::lookUpBoundMs));
+    }
+    read->promise.addResult(chooseSelection(read->window, *read->focus, *read->primary));
     read->promise.finish();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPromise>
 #include <QTimer>
@@ -27,6 +28,9 @@ namespace {
 constexpr int keyReleaseWaitMs = 5000;
 // How long the application may take to fetch the pasted text (measured: 10 to 60 ms).
 constexpr int fetchWaitMs = 3000;
+// How long no further read of the pasted text must come before the paste counts as done (a browser's second read
+// came at most 190 ms after its first, measured on a loaded machine).
+constexpr int fetchQuietMs = 500;
 constexpr int pollMs = 20;
 
 // Terminals by their window class: Ctrl+V is a key there, and a pasted line may run as a command.
@@ -74,6 +78,7 @@ struct X11SelectionPaste::Run {
     bool usersClipboardPutAside = false;
     bool pasteKeyPressed = false;
     bool textFetched = false;
+    QElapsedTimer sinceLastFetch;
     bool finished = false;
     QDeadlineTimer deadline;
 };
@@ -201,6 +206,7 @@ void X11SelectionPaste::putAnswerOnClipboard(const std::shared_ptr<Run>& run, co
         // Browsers read a new clipboard as soon as it changes hands: only a fetch after the paste key is the paste.
         if (const auto fetching = weakRun.lock(); fetching && fetching->pasteKeyPressed) {
             fetching->textFetched = true;
+            fetching->sinceLastFetch.start();
         }
     });
     QGuiApplication::clipboard()->setMimeData(answerOnClipboard, QClipboard::Clipboard);
@@ -247,9 +253,11 @@ void X11SelectionPaste::pressPasteKey(const std::shared_ptr<Run>& run)
 
 void X11SelectionPaste::waitForTheTextTaken(const std::shared_ptr<Run>& run)
 {
-    if (run->textFetched) {
-        // Let Qt finish sending the text before the clipboard changes hands again.
-        QTimer::singleShot(pollMs, this, [this, run] { finish(run, SelectedTextBackend::WriteResult::pasted); });
+    // Browsers read the pasted text more than once (Chromium twice, 100 to 200 ms apart on a loaded machine: for its
+    // paste event, then for the edit) and drop the paste when the clipboard changed hands in between: the user's
+    // clipboard comes back once the reads have gone quiet.
+    if (run->textFetched && (run->sinceLastFetch.hasExpired(fetchQuietMs) || run->deadline.hasExpired())) {
+        finish(run, SelectedTextBackend::WriteResult::pasted);
         return;
     }
     if (run->deadline.hasExpired()) {
