@@ -9,13 +9,19 @@
 #   scripts/desktop-session.sh run COMMAND [ARGUMENT...]
 #                                        start, run COMMAND inside the session, then stop what this call started,
 #                                        whatever COMMAND's outcome; exits with COMMAND's status. SIGTERM, SIGINT
-#                                        or SIGHUP ends COMMAND with what it started (its process group) first.
-#                                        Services that were already up stay up; QUILLWORK_KEEP_DESKTOP=1 keeps
-#                                        everything (to look at a failure afterwards).
+#                                        or SIGHUP, at any time and as often as they come, end COMMAND with what it
+#                                        started (its process group) and then the services; the call exits with
+#                                        128 + the first signal's number. Services that were already up stay up;
+#                                        QUILLWORK_KEEP_DESKTOP=1 keeps everything (to look at a failure afterwards).
 #
-# QUILLWORK_DISPLAY_NUM picks the display (default 99). QUILLWORK_DESKTOP_STATE names the state folder, which holds
-# one session (default: ${TMPDIR:-/tmp}/quillwork-desktop-UID, made private on first use); it must belong to the
-# caller, and neither it nor a folder above it may be writable by another user, a sticky one such as /tmp aside.
+# QUILLWORK_DISPLAY_NUM picks the display (default 99); one held by an X server this session did not start is
+# refused. QUILLWORK_DESKTOP_STATE names the state folder, which holds one session (default:
+# ${TMPDIR:-/tmp}/quillwork-desktop-UID, made private on first use); it must belong to the caller, and neither it nor
+# a folder above it may be writable by another user, a sticky one such as /tmp aside. start, stop and run take the
+# folder for themselves: a second call on a folder in use is refused.
+#
+# The X server admits only clients that show the cookie in $STATE/Xauthority (mode 0600, a new one for each server),
+# so only the caller's user reaches the display; env.sh hands it on through XAUTHORITY.
 #
 # Services: Xvfb with one 1920x1080 screen (the size most users' screens have, and the one the screen-capture tests
 # read small text at), the openbox window manager, a private D-Bus session bus, the AT-SPI bus with accessibility
@@ -55,7 +61,7 @@ wait_for() { # wait_for SECONDS WHAT COMMAND...
 # The command line each service runs with: the one it is started with, and the one its pid file is checked against.
 service_command() { # service_command NAME: sets the array `cmdline`
     case $1 in
-    xvfb) cmdline=(Xvfb ":$N" -screen 0 1920x1080x24 -nolisten tcp -noreset) ;;
+    xvfb) cmdline=(Xvfb ":$N" -screen 0 1920x1080x24 -auth "$XAUTH" -nolisten tcp -noreset) ;;
     dbus) cmdline=(dbus-daemon --config-file="$STATE/session.conf" --nofork --nosyslog) ;;
     atspi) cmdline=("$(dpkg -L at-spi2-core | grep -m1 '/at-spi-bus-launcher$')" --launch-immediately) ;;
     openbox) cmdline=(openbox --sm-disable) ;;
@@ -123,6 +129,7 @@ spawn() { # spawn NAME : its command detached, logs to $STATE/NAME.log, pid in $
             fd=${fd##*/}
             if ((fd > 2)); then eval "exec $fd>&-" 2>/dev/null || true; fi
         done
+        trap - HUP INT TERM PIPE # which `run` ignores while it starts the services
         exec setsid "${cmdline[@]}" >"$STATE/$name.log" 2>&1 </dev/null
     ) &
     forget "$name"
@@ -131,7 +138,7 @@ spawn() { # spawn NAME : its command detached, logs to $STATE/NAME.log, pid in $
     wait_for 10 "$name" runs_as_started "$name"
 }
 
-stop_service() { # stop_service NAME: only what its pid file names and the check confirms
+stop_service() { # stop_service NAME: only what its pid file names and the check confirms; fails if it stays
     local pid
     ours "$1" || return 0
     pid=$(cat "$STATE/$1.pid")
@@ -141,26 +148,91 @@ stop_service() { # stop_service NAME: only what its pid file names and the check
         log "stopped $1"
     else
         log "FAILED: $1 (pid $pid) did not end in 10s; its pid file stays for the next stop"
+        return 1
     fi
 }
 
-write_env() {
-    cat >"$STATE/env.sh" <<ENV
-export XDG_RUNTIME_DIR=$RUNTIME
-export DISPLAY=:$N
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$BUS
-export PULSE_SERVER=unix:$RUNTIME/pulse/native
-export QT_QPA_PLATFORM=xcb
-export QUILLWORK_DESKTOP_STATE=$STATE
-export QUILLWORK_TEST_VMIC_SINK=vmic_sink
-export QUILLWORK_TEST_SPEECH_WAV=$STATE/speech44k.wav
-ENV
+# A value in a D-Bus address: every byte but [-0-9A-Za-z_/.*] as %XX, so a blank or a comma in a folder's name
+# stays part of the path.
+dbus_escape() { # dbus_escape TEXT
+    local LC_ALL=C text=$1 i c out=''
+    for ((i = 0; i < ${#text}; i++)); do
+        c=${text:i:1}
+        if [[ $c == [-0-9A-Za-z_/.*] ]]; then out+=$c; else out+=$(printf '%%%02X' "'$c"); fi
+    done
+    printf '%s' "$out"
+}
+xml_escape() { # xml_escape TEXT: as the text of an element
+    local text=${1//"&"/"&amp;"}
+    text=${text//"<"/"&lt;"}
+    printf '%s' "${text//">"/"&gt;"}"
 }
 
+# Every value quoted for the shell: whatever the state folder's name holds, sourcing env.sh runs no part of it.
+# PulseAudio clients find the server through PULSE_RUNTIME_PATH, which a test that gives its program a runtime folder
+# of its own leaves alone; PULSE_SERVER, a blank-separated list, cannot name a path with a blank. The client
+# configuration keeps them from starting a sound server of their own while the session's is away.
+write_env() {
+    {
+        echo 'unset PULSE_SERVER'
+        printf 'export %s=%q\n' \
+            XDG_RUNTIME_DIR "$RUNTIME" \
+            DISPLAY ":$N" \
+            XAUTHORITY "$XAUTH" \
+            DBUS_SESSION_BUS_ADDRESS "unix:path=$(dbus_escape "$BUS")" \
+            PULSE_RUNTIME_PATH "$RUNTIME/pulse" \
+            PULSE_CLIENTCONFIG "$STATE/client.conf" \
+            QT_QPA_PLATFORM xcb \
+            QUILLWORK_DESKTOP_STATE "$STATE" \
+            QUILLWORK_TEST_VMIC_SINK vmic_sink \
+            QUILLWORK_TEST_SPEECH_WAV "$STATE/speech44k.wav"
+    } >"$STATE/env.sh"
+    echo 'autospawn = no' >"$STATE/client.conf"
+}
+
+# Who holds display :N, if an X server does: the pid its lock file names, or, for one started without a lock file,
+# the owner of its socket.
+display_holder() { # prints the holder, or fails when the display is free
+    local pid=''
+    if [ -f "/tmp/.X$N-lock" ]; then read -r pid <"/tmp/.X$N-lock" || true; fi
+    if [[ $pid =~ ^[0-9]+$ ]] && pid_alive "$pid"; then
+        printf 'pid %s, user %s' "$pid" "$(ps -o user= -p "$pid")"
+    elif grep -Eq "(^| )@?/tmp/.X11-unix/X$N\$" /proc/net/unix; then
+        printf 'user %s' "$(stat -c %U "/tmp/.X11-unix/X$N" 2>/dev/null || echo unknown)"
+    else
+        return 1
+    fi
+}
+
+free_display() { # the first display above :N that no X server has claimed
+    local n=$((N + 1))
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    echo "$n"
+}
+
+# A new cookie for each X server this session starts. It reaches xauth on its input: a command line can be read
+# by every user.
+new_cookie() {
+    rm -f -- "$XAUTH"
+    (umask 077 && : >"$XAUTH") # xauth warns of a file that does not exist yet
+    printf 'add :%s . %s\n' "$N" "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" | xauth -b -q -f "$XAUTH" source -
+}
+
+# A server this session did not start is never used, even when it answers: its user would see the tests' windows
+# and could type into them.
 start_xvfb() {
-    if xdpyinfo -display ":$N" >/dev/null 2>&1; then log "Xvfb :$N already up"; return; fi
-    local lock=/tmp/.X$N-lock
-    if [ -f "$lock" ] && ! pid_alive "$(tr -d ' ' <"$lock")"; then rm -f "$lock" "/tmp/.X11-unix/X$N"; fi
+    local holder
+    if ours xvfb; then
+        wait_for 10 "Xvfb :$N" xdpyinfo -display ":$N"
+        log "Xvfb :$N already up"
+        return
+    fi
+    if [ -f "/tmp/.X$N-lock" ] && ! display_holder >/dev/null; then rm -f "/tmp/.X$N-lock" "/tmp/.X11-unix/X$N"; fi
+    if holder=$(display_holder); then
+        refuse "display :$N is held by an X server that this session did not start ($holder)." \
+            "Pick a free display with QUILLWORK_DISPLAY_NUM, for example QUILLWORK_DISPLAY_NUM=$(free_display)."
+    fi
+    new_cookie
     spawn xvfb
     wait_for 10 "Xvfb :$N" xdpyinfo -display ":$N"
     log "Xvfb :$N started"
@@ -192,9 +264,9 @@ write_bus_config() {
 <busconfig>
   <type>session</type>
   <keep_umask/>
-  <listen>unix:path=$BUS</listen>
+  <listen>unix:path=$(dbus_escape "$BUS")</listen>
   <auth>EXTERNAL</auth>
-  <servicedir>$STATE/dbus-services</servicedir>
+  <servicedir>$(xml_escape "$STATE/dbus-services")</servicedir>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -246,8 +318,10 @@ start_tray() {
     log "tray host started"
 }
 
+pulse_answers() { [ -S "$RUNTIME/pulse/native" ] && pactl info; }
+
 start_audio() {
-    if pactl info >/dev/null 2>&1; then
+    if pulse_answers >/dev/null 2>&1; then
         log "PulseAudio already up"
     else
         cat >"$STATE/ci.pa" <<'PA'
@@ -260,7 +334,7 @@ set-default-sink speaker
 set-default-source vmic
 PA
         spawn pulse
-        wait_for 10 "PulseAudio" pactl info
+        wait_for 10 "PulseAudio" pulse_answers
         log "PulseAudio started"
     fi
     # A low-latency stream of silence into the microphone's sink: without it the monitor delivers its first
@@ -280,8 +354,10 @@ PA
 # In the order they are stopped: what leans on another service goes first.
 services=(feeder pulse trayer openbox atspi dbus xvfb)
 
-stop_services() {
-    for s in "$@"; do stop_service "$s"; done
+stop_services() { # fails if one stays
+    local s stopped=0
+    for s in "$@"; do stop_service "$s" || stopped=1; done
+    return "$stopped"
 }
 
 start_all() {
@@ -291,43 +367,86 @@ start_all() {
     start_wm
     start_tray
     start_audio
-    log "ready; now: source $STATE/env.sh"
+    log "ready; now: source ${STATE@Q}/env.sh"
 }
 
 # Runs a command inside the session and leaves the machine as it found it: a test run must not leave an X server,
 # a bus and a sound server behind on a user's machine, while a session a developer started by hand stays theirs.
-run_started=() # the services this call started, which it stops
-run_child=     # the command under way, leader of a process group of its own
-end_run() { # end_run STATUS
-    if [ -n "$run_child" ]; then
-        # The whole group: ctest's tests are its children, and would go on without a display. Until it is reaped the
-        # command's pid, and with it the group's number, stays taken.
-        kill -TERM -- "-$run_child" 2>/dev/null || true
-        if ! wait_until 10 group_gone "$run_child"; then kill -KILL -- "-$run_child" 2>/dev/null || true; fi
-        wait "$run_child" || true
-    fi
-    exit "$1"
+#
+# The call's own shell only notes signals, ends the command on one, and waits. The start and the stop run in
+# children that HUP, INT and TERM do not reach, so that neither a signal to the whole process group (a Ctrl+C in
+# the terminal) nor a second signal cuts a check or a stop short: the stop follows whatever came. That shell runs no
+# command substitution while it traps signals, as bash 5.2 may run a pending trap inside one, which then fails.
+signalled=0 # 128 + the number of the first signal
+run_child=  # the command under way, leader of a process group of its own
+signal_group() { # signal_group SIGNAL PID: the command and what it started
+    kill "-$1" -- "$2" "-$2" 2>/dev/null || true
 }
-run_inside() {
-    local s outcome=0
-    for s in "${services[@]}"; do ours "$s" || run_started+=("$s"); done
-    if [[ ${QUILLWORK_KEEP_DESKTOP:-0} == 1 ]]; then run_started=(); fi
-    # A signal to a whole process group ends this script's reader too: a write to it must not end the script before
-    # it has stopped what it started.
-    trap 'trap "" PIPE; stop_services "${run_started[@]}"' EXIT
-    # bash runs a trap only once the command it waits for has ended, but it leaves `wait` at once: the command runs
-    # in the background (keeping this script's input), so a signal ends both and the EXIT trap still stops the rest.
-    # setsid makes the command the leader of a group that holds what it starts; it keeps the terminal as its input
-    # and output, and a Ctrl+C there reaches it through this script.
-    trap 'end_run 129' HUP
-    trap 'end_run 130' INT
-    trap 'end_run 143' TERM
+noted() { # noted STATUS
+    ((signalled)) || signalled=$1
+    if [ -n "$run_child" ]; then signal_group TERM "$run_child"; fi
+}
+in_child() { # in_child FUNCTION [ARGUMENT...]: FUNCTION's status, run in a child that ignores HUP, INT, TERM, PIPE
+    local child status
+    (
+        set -e
+        trap '' HUP INT TERM PIPE # PIPE: whoever read this output may be gone
+        "$@"
+    ) &
+    child=$!
+    while :; do # `wait` returns early when a signal comes
+        wait "$child"
+        status=$?
+        kill -0 "$child" 2>/dev/null || return "$status"
+    done
+}
+start_run() { # notes which services were not up: those this call stops
+    local s
+    for s in "${services[@]}"; do
+        if [[ ${QUILLWORK_KEEP_DESKTOP:-0} != 1 ]] && ! ours "$s"; then echo "$s"; fi
+    done >"$STATE/run-started"
     start_all
-    setsid "$@" <&0 &
-    run_child=$!
-    wait "$run_child" || outcome=$?
-    run_child=
-    exit "$outcome"
+}
+stop_run() { # stop_run [COMMAND_PID]: fails if a service stays
+    local started=()
+    set +e # a check that fails stops no other service's stop
+    if [ -n "${1:-}" ]; then
+        # ctest's tests are the command's children, and would go on without a display
+        signal_group TERM "$1"
+        wait_until 10 group_gone "$1" || signal_group KILL "$1"
+    fi
+    mapfile -t started <"$STATE/run-started"
+    stop_services "${started[@]}"
+}
+run() {
+    local status=0 stopped
+    set +e
+    : >"$STATE/run-started"
+    trap 'noted 129' HUP
+    trap 'noted 130' INT
+    trap 'noted 143' TERM
+    in_child start_run
+    status=$?
+    if ((status == 0 && !signalled)); then
+        # setsid makes the command the leader of a group that holds what it starts; it keeps the terminal as its
+        # input and output, not the state folder's lock, and a Ctrl+C there reaches it through this script.
+        setsid "$@" <&0 {state_lock}>&- &
+        run_child=$!
+        if ((signalled)); then signal_group TERM "$run_child"; fi
+        wait "$run_child"
+        status=$?
+    fi
+    # A child that a signal ended before it could ignore signals has stopped nothing: the stop runs again.
+    while :; do
+        in_child stop_run "$run_child"
+        stopped=$?
+        ((stopped > 128)) || break
+    done
+    # Until the command is reaped its pid, and with it its group's number, stays taken.
+    if [ -n "$run_child" ]; then while kill -0 "$run_child" 2>/dev/null; do wait "$run_child"; done; fi
+    if ((signalled)); then exit "$signalled"; fi
+    if ((stopped && !status)); then exit 1; fi
+    exit "$status"
 }
 
 # The state folder holds env.sh, which this script sources, and the pid files by which it signals processes as its
@@ -369,6 +488,21 @@ private_state() {
     fi
 }
 
+# One call at a time on a state folder: two would take each other's services for their own, and one would stop
+# them under the other. The lock lies with this script's descriptor, which neither the services nor the command
+# keep, so it ends with the call.
+state_lock=
+hold_state() {
+    local holder=''
+    exec {state_lock}>>"$STATE/lock"
+    if ! flock -n "$state_lock"; then
+        read -r holder <"$STATE/lock" || true
+        refuse "the state folder $STATE is in use by another call of $0 (pid ${holder:-unknown})." \
+            "Wait for it to end, or give this one a state folder of its own with QUILLWORK_DESKTOP_STATE."
+    fi
+    echo $$ >"$STATE/lock"
+}
+
 # A state folder holds one session, whose display it keeps: a call for another display is refused while anything of
 # that session runs, as its services and pid files would be taken for the other display's.
 claim_display() {
@@ -392,9 +526,12 @@ status() {
     done
 }
 
+[[ $N =~ ^[0-9]+$ ]] || refuse "QUILLWORK_DISPLAY_NUM is ${N@Q}: it takes a display number, such as 99."
 private_state
 RUNTIME=$STATE/runtime # XDG_RUNTIME_DIR (mode 0700, as Qt and PulseAudio want)
 BUS=$STATE/bus         # session bus socket at a fixed path, so a second run finds it
+XAUTH=$STATE/Xauthority
+if [[ ${1:-start} != status ]]; then hold_state; fi
 claim_display
 mkdir -p -m 0700 "$RUNTIME"
 chmod 0700 "$RUNTIME"
@@ -412,7 +549,7 @@ run)
         echo "usage: $0 run COMMAND [ARGUMENT...]" >&2
         exit 2
     fi
-    run_inside "$@"
+    run "$@"
     ;;
 *)
     echo "usage: $0 [start|stop|status|run COMMAND...]" >&2
