@@ -2,9 +2,11 @@
 // returns, whatever the command's outcome, while a session that was already up, or one asked to be kept, stays.
 // A pid file left behind that names some other process is not believed, and that process is never signalled.
 // A state folder another user can change is refused before anything in it is read or written, and a session
-// never takes another session's services for its own.
+// never takes another session's services for its own. Another user can neither reach the session's display nor have
+// the session use their X server; a folder serves one call at a time, and its name, whatever it holds, is never run.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,12 +20,16 @@
 
 namespace {
 
+// The user the tests give a folder or a process to, and the way to run a command as them.
+const QStringList asNobody = {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                              QStringLiteral("--clear-groups")};
+
 const QStringList services = {QStringLiteral("xvfb"),  QStringLiteral("openbox"), QStringLiteral("dbus"),
                               QStringLiteral("atspi"), QStringLiteral("trayer"),  QStringLiteral("pulse"),
                               QStringLiteral("feeder")};
 
 // A display number no other X server holds, above those the developers' sessions use.
-int freeDisplayNumber(int from = 151)
+int freeDisplayNumber(int from = 200)
 {
     for (int n = from; n < 250; ++n) {
         if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
@@ -62,6 +68,12 @@ private Q_SLOTS:
     void aStateFolderAnotherUserCanChangeIsRefused_data();
     void aStateFolderAnotherUserCanChangeIsRefused();
     void anotherSessionIsLeftAlone();
+    void anotherUserCannotReachTheDisplay();
+    void anotherUsersXServerIsRefused();
+    void aFolderServesOneCallAtATime_data();
+    void aFolderServesOneCallAtATime();
+    void aFolderNameIsNeverRun_data();
+    void aFolderNameIsNeverRun();
 
 private:
     // The pids of the services the command saw, read from the state folder while it ran.
@@ -74,6 +86,7 @@ private:
     QString marker() const { return m_state->filePath(QStringLiteral("inside")); }
     // A process of the test's own that the session has nothing to do with.
     QProcess* unrelatedProcess();
+    QProcess* process(const QString& program, const QStringList& arguments);
     void writePidFile(const QString& service, qint64 pid) const;
 
     std::unique_ptr<QTemporaryDir> m_state;
@@ -128,8 +141,15 @@ QProcess* DesktopSessionTest::script(const QStringList& arguments, const QProces
 
 QProcess* DesktopSessionTest::unrelatedProcess()
 {
+    return process(QStringLiteral("sleep"), {QStringLiteral("600")});
+}
+
+QProcess* DesktopSessionTest::process(const QString& program, const QStringList& arguments)
+{
     auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(program, arguments);
     m_processes.push_back(std::move(process));
     return m_processes.back().get();
 }
@@ -231,21 +251,34 @@ void DesktopSessionTest::stopLeavesAProcessAStalePidFileNames()
 void DesktopSessionTest::aSignalEndsTheCommandAndTheSession_data()
 {
     QTest::addColumn<int>("sent");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
+    QTest::addColumn<bool>("duringTheStop"); // once the command has ended, again and again until the call ends
+    QTest::newRow("SIGTERM") << SIGTERM << false;
+    QTest::newRow("SIGINT") << SIGINT << false;
+    QTest::newRow("SIGTERM during the stop, again and again") << SIGTERM << true;
 }
 
 void DesktopSessionTest::aSignalEndsTheCommandAndTheSession()
 {
     QFETCH(int, sent);
-    // The command starts a child and waits for it, as ctest waits for a test.
+    QFETCH(bool, duringTheStop);
+    // The command starts a child and waits for it, as ctest waits for a test, or ends it and ends.
     const QString command = QStringLiteral("sleep 600 & cat \"$0\"/*.pid > \"$1.tmp\" && printf '%s\\n' $$ $! >> "
-                                           "\"$1.tmp\" && mv \"$1.tmp\" \"$1\" && wait");
+                                           "\"$1.tmp\" && mv \"$1.tmp\" \"$1\" && ") +
+                            (duringTheStop ? QStringLiteral("kill $!") : QStringLiteral("wait"));
     QProcess* run =
         script({QStringLiteral("run"), QStringLiteral("sh"), QStringLiteral("-c"), command, m_state->path(), marker()});
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker()), 60000);
-    QCOMPARE(::kill(pid_t(run->processId()), sent), 0);
-    QVERIFY(run->waitForFinished(30000));
+    if (duringTheStop) {
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT((log += run->readAllStandardOutput()).contains("stopped "), 60000);
+        for (int i = 0; i < 1500 && run->state() != QProcess::NotRunning; ++i) {
+            ::kill(pid_t(run->processId()), sent); // it may have ended meanwhile
+            run->waitForFinished(20);
+        }
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker()), 60000);
+        QCOMPARE(::kill(pid_t(run->processId()), sent), 0);
+    }
+    QVERIFY(run->state() == QProcess::NotRunning || run->waitForFinished(30000));
     QCOMPARE(run->exitStatus(), QProcess::NormalExit);
     QCOMPARE(run->exitCode(), 128 + sent);
 
@@ -372,6 +405,151 @@ void DesktopSessionTest::anotherSessionIsLeftAlone()
     for (qint64 pid : pids) {
         QTRY_VERIFY2(!processLives(pid), qPrintable(QString::number(pid)));
     }
+}
+
+void DesktopSessionTest::anotherUserCannotReachTheDisplay()
+{
+    if (::getuid() != 0) {
+        QSKIP("acting as another user needs root");
+    }
+    QProcess* start = script({QStringLiteral("start")});
+    QVERIFY(start->waitForFinished(60000));
+    QCOMPARE(start->exitCode(), 0);
+
+    // The session's user reaches the display through env.sh; another one, with or without its authority file, does
+    // not.
+    const QString display = QStringLiteral(":%1").arg(m_display);
+    const QString reach = QStringLiteral(". \"$0\"/env.sh && exec \"$@\"");
+    const QStringList xdpyinfo = {QStringLiteral("xdpyinfo"), QStringLiteral("-display"), display};
+    QProcess* own =
+        process(QStringLiteral("bash"), QStringList{QStringLiteral("-c"), reach, m_state->path()} + xdpyinfo);
+    QVERIFY(own->waitForFinished(30000));
+    QCOMPARE(own->exitCode(), 0);
+    for (const QString& authority : {QString(), m_state->filePath(QStringLiteral("Xauthority"))}) {
+        QStringList arguments =
+            asNobody + QStringList{QStringLiteral("env"), QStringLiteral("-u"), QStringLiteral("XAUTHORITY")};
+        if (!authority.isEmpty()) {
+            arguments.append(QStringLiteral("XAUTHORITY=") + authority);
+        }
+        QProcess* other = process(QStringLiteral("setpriv"), arguments + xdpyinfo);
+        QVERIFY(other->waitForFinished(30000));
+        QVERIFY2(other->exitStatus() == QProcess::NormalExit && other->exitCode() != 0, qPrintable(authority));
+    }
+}
+
+void DesktopSessionTest::anotherUsersXServerIsRefused()
+{
+    if (::getuid() != 0) {
+        QSKIP("acting as another user needs root");
+    }
+    QProcess* theirs = process(QStringLiteral("setpriv"),
+                               asNobody + QStringList{QStringLiteral("Xvfb"), QStringLiteral(":%1").arg(m_display),
+                                                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(m_display)), 30000);
+
+    const QString ran = m_state->filePath(QStringLiteral("ran"));
+    QProcess* run = script({QStringLiteral("run"), QStringLiteral("touch"), ran}, sessionEnvironment(),
+                           QProcess::ForwardedOutputChannel);
+    QVERIFY(run->waitForFinished(60000));
+    QCOMPARE(run->exitCode(), 1);
+    const QByteArray refusal = run->readAllStandardError();
+    QVERIFY2(refusal.contains("nobody") && refusal.contains("QUILLWORK_DISPLAY_NUM"), refusal.constData());
+    QVERIFY(!QFile::exists(ran));
+    QCOMPARE(theirs->state(), QProcess::Running);
+    theirs->terminate();
+    QVERIFY(theirs->waitForFinished(30000));
+}
+
+void DesktopSessionTest::aFolderServesOneCallAtATime_data()
+{
+    QTest::addColumn<bool>("together"); // both calls started at once, rather than the second while the first runs
+    QTest::newRow("a second call while the first runs") << false;
+    QTest::newRow("two calls started together") << true;
+}
+
+void DesktopSessionTest::aFolderServesOneCallAtATime()
+{
+    QFETCH(bool, together);
+    // The first records what runs, then stays until it is told to end; two started together end at once.
+    const QString command = QStringLiteral("cat \"$0\"/*.pid > \"$1.tmp\" && mv \"$1.tmp\" \"$1\" && ") +
+                            (together ? QStringLiteral("exit 3") : QStringLiteral("exec sleep 600"));
+    const auto call = [&](const QString& marker) {
+        return script(
+            {QStringLiteral("run"), QStringLiteral("sh"), QStringLiteral("-c"), command, m_state->path(), marker},
+            sessionEnvironment(), QProcess::ForwardedOutputChannel);
+    };
+    QProcess* first = call(marker());
+    QProcess* second = nullptr;
+    if (together) {
+        second = call(marker() + QStringLiteral("2"));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker()), 60000);
+        second = call(marker() + QStringLiteral("2"));
+    }
+    QVERIFY(second->waitForFinished(60000));
+    if (!together) {
+        QVERIFY(::kill(pid_t(first->processId()), SIGTERM) == 0);
+    }
+    QVERIFY(first->waitForFinished(60000));
+
+    // One call ran its command, the other was refused and ran nothing.
+    QList<QProcess*> calls = {first, second};
+    if (together && first->exitCode() == 1) {
+        std::swap(calls[0], calls[1]);
+        QVERIFY(QFile::rename(marker() + QStringLiteral("2"), marker()));
+    }
+    QCOMPARE(calls[0]->exitCode(), together ? 3 : 128 + SIGTERM);
+    QCOMPARE(calls[1]->exitCode(), 1);
+    const QByteArray refusal = calls[1]->readAllStandardError();
+    QVERIFY2(refusal.contains("in use"), refusal.constData());
+    QVERIFY(!QFile::exists(marker() + QStringLiteral("2")));
+    const QList<qint64> pids = pidsSeenInside();
+    QCOMPARE(pids.size(), services.size());
+    for (qint64 pid : pids) {
+        QTRY_VERIFY2(!processLives(pid), qPrintable(QString::number(pid)));
+    }
+    QTRY_VERIFY(!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(m_display)));
+}
+
+void DesktopSessionTest::aFolderNameIsNeverRun_data()
+{
+    QTest::addColumn<QString>("folder"); // the state folder, in the test's folder
+    QTest::addColumn<bool>("byDefault"); // the script's own default in $TMPDIR, which is then the folder above
+    QTest::newRow("a blank") << QStringLiteral("with blank") << false;
+    QTest::newRow("a command") << QStringLiteral("$(touch ran)") << false;
+    QTest::newRow("a blank in $TMPDIR") << QStringLiteral("with blank/quillwork-desktop-%1").arg(::getuid()) << true;
+}
+
+void DesktopSessionTest::aFolderNameIsNeverRun()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, byDefault);
+    const QString state = m_state->filePath(folder);
+    QVERIFY(QDir().mkpath(state));
+    QProcessEnvironment environment = sessionEnvironment();
+    if (byDefault) {
+        environment.remove(QStringLiteral("QUILLWORK_DESKTOP_STATE"));
+        environment.insert(QStringLiteral("TMPDIR"), QFileInfo(state).path());
+    } else {
+        environment.insert(QStringLiteral("QUILLWORK_DESKTOP_STATE"), state);
+    }
+
+    // A shell of its own, with nothing of the call's environment, reaches the display, the bus and the sound server
+    // through env.sh alone.
+    const QString command = QStringLiteral(
+        "set -e; . \"$0\"/env.sh; test \"$QUILLWORK_DESKTOP_STATE\" = \"$0\"; xdpyinfo >/dev/null; dbus-send --session "
+        "--dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetId; pactl info >/dev/null");
+    auto run = std::make_unique<QProcess>();
+    run->setProcessEnvironment(environment);
+    run->setProcessChannelMode(QProcess::ForwardedChannels);
+    run->setWorkingDirectory(m_state->path()); // where a `touch ran` in the name would leave its file
+    run->start(QStringLiteral(DESKTOP_SESSION_SCRIPT),
+               {QStringLiteral("run"), QStringLiteral("env"), QStringLiteral("-i"),
+                QStringLiteral("PATH=") + qEnvironmentVariable("PATH"), QStringLiteral("bash"), QStringLiteral("-c"),
+                command, state});
+    QVERIFY(run->waitForFinished(60000));
+    QCOMPARE(run->exitCode(), 0);
+    QVERIFY(!QFile::exists(m_state->filePath(QStringLiteral("ran"))));
 }
 
 QTEST_GUILESS_MAIN(DesktopSessionTest)
