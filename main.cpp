@@ -14,6 +14,7 @@
 #include "base/FreedMemory.h"
 #include "dictation/ui/DictationFeature.h"
 #include "manager/ui/ManagerFeature.h"
+#include "memory/QuitOnceStored.h"
 #include "memory/ui/MemoryFeature.h"
 #include "menu/ScreenshotAction.h"
 #include "menu/ui/MenuFeature.h"
@@ -58,8 +59,6 @@ int main(int argc, char* argv[])
     if (!instance.claim(openedUrl)) {
         return 0;
     }
-    const QuitOnSignals quitOnSignals;
-
     // One settings object, so every window that shows a setting hears every change of it. Made first: it keeps the
     // settings file to its user, or refuses one that is not, before anything reads or writes there.
     AppSettings settings;
@@ -83,6 +82,10 @@ int main(int argc, char* argv[])
 
     MemoryFeature memory(settings, network, chat, platform.notificationCenter(), platform.clipboardText(), endpoints,
                          QString(), screenEvent);
+    // The Quit item and the quit signals end the program once the texts handed over are stored.
+    UserNotificationSender quitNotifications(platform.notificationCenter());
+    QuitOnceStored quit(memory.memory(), quitNotifications);
+    const QuitOnSignals quitOnSignals([&quit] { quit.requestQuit(); });
     UserNotificationSender dictationNotifications(platform.notificationCenter());
     DictationFeature dictation(settings, DictationEnvironment{memory.memory(), platform.audio(),
                                                               platform.speechRecognition(), network, endpoints,
@@ -115,7 +118,7 @@ int main(int argc, char* argv[])
                                         dictation.voiceView(), settingsWindow.settingsView()});
     const MenuFeature menu(MenuServices{program.app(), chat, memory.memory(), versionChecker, shortcuts.shortcuts(),
                                         analytics(), screenshots, platform.textRecognizer(), platform.clipboardText(),
-                                        beep},
+                                        beep, quit},
                            program.tray());
     QObject::connect(&instance, &SingleInstance::menuRequested, &program.tray(), &TrayIcon::popUpMenu);
     QObject::connect(&instance, &SingleInstance::urlOpened, &program.app(), &QuillworkApp::openURL);

@@ -374,6 +374,20 @@ void SimilarityIndexController::finishAdd(AddJob& job)
 QFuture<MemorizeOutcome> SimilarityIndexController::memorize(const QString& text, const QString& url,
                                                              const QString& source, Progress progress)
 {
+    ++m_memorizesUnderWay;
+    const QFuture<MemorizeOutcome> memorized = storeAndSave(text, url, source, std::move(progress));
+    // Whatever way it ends: a quit waits for this.
+    vectorvault::whenFinished(memorized, this, [this](const QFuture<MemorizeOutcome>&) {
+        if (--m_memorizesUnderWay == 0) {
+            Q_EMIT memorizesEnded();
+        }
+    });
+    return memorized;
+}
+
+QFuture<MemorizeOutcome> SimilarityIndexController::storeAndSave(const QString& text, const QString& url,
+                                                                 const QString& source, Progress progress)
+{
     const int wipes = m_wipes;
     m_freedMemoryRelease.stop();
     auto unsaved = std::make_shared<Unsaved>();

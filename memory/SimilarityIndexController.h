@@ -67,6 +67,8 @@ public:
     // for `freedMemoryReleaseDelay`, the memory their work took goes back to the system.
     QFuture<MemorizeOutcome> memorize(const QString& text, const QString& url, const QString& source,
                                       Progress progress = {});
+    // Memorizes asked for whose outcome is not yet known: their text is still being stored or saved.
+    int memorizesUnderWay() const { return m_memorizesUnderWay; }
     // Writes the published index to the memory file on a worker thread, once every save asked for before has ended,
     // but for the chunks of memorizes whose own saves have not ended; fails with the store's error.
     QFuture<void> save();
@@ -85,6 +87,8 @@ public:
 Q_SIGNALS:
     // The published index, or what it holds, changed.
     void changed();
+    // The last memorize under way has its outcome.
+    void memorizesEnded();
 
 private:
     struct AddJob;
@@ -106,6 +110,8 @@ private:
     bool endedByWipe(AddJob& job);
     void chunkDone(const Job& job);
     void finishAdd(AddJob& job);
+    QFuture<MemorizeOutcome> storeAndSave(const QString& text, const QString& url, const QString& source,
+                                          Progress progress);
     QFuture<void> saveInTurn(std::shared_ptr<Unsaved> own, std::function<void()> takeBack);
     static std::exception_ptr lostReliance(const Unsaved& unsaved);
     void saveEnded(const std::shared_ptr<Unsaved>& own, std::exception_ptr failure,
@@ -129,6 +135,7 @@ private:
     // The last save asked for: the next one is made once it has ended.
     QFuture<void> m_lastSave = QtFuture::makeReadyFuture();
     QTimer m_freedMemoryRelease;
+    int m_memorizesUnderWay = 0;
 };
 
 } // namespace quillwork

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <utility>
+
 namespace quillwork {
 
 UserNotificationSender::UserNotificationSender(UserNotificationCenterProtocol& center,
@@ -35,6 +37,11 @@ void UserNotificationSender::post(const UserNotificationRequest& request)
     // A coarse timer may fire up to 5% early; the notification is promised its full time on screen.
     QTimer::singleShot(m_removalDelay, Qt::PreciseTimer, this,
                        [this, identifier = request.identifier] { removeDeliveredNotification(identifier); });
+}
+
+void UserNotificationSender::whenDelivered(vectorvault::ContextCallback<> delivered)
+{
+    m_center.whenDelivered(std::move(delivered));
 }
 
 void UserNotificationSender::removeDeliveredNotification(const QString& identifier)

@@ -26,6 +26,8 @@ public:
     void sendUserNotification(const QString& title, const QString& message, bool playsSound);
 
     void removeDeliveredNotification(const QString& identifier);
+    // Calls `delivered` once the desktop's service has taken every notification posted so far; on the main thread.
+    void whenDelivered(vectorvault::ContextCallback<> delivered);
 
 private:
     void post(const UserNotificationRequest& request);

@@ -8,9 +8,10 @@ class QSocketNotifier;
 
 namespace quillwork {
 
-// SIGTERM and SIGINT end the program as its Quit item does, through the event loop: every window closes and every
-// object goes in order (a recording is deleted, a save in flight is waited for). A signal handler may do almost
-// nothing, so it only writes the signal's number to a socket that the event loop watches. One per process.
+// SIGTERM and SIGINT end the program as its Quit item does, through the event loop: the texts being memorized are
+// stored first, then every window closes and every object goes in order (a recording is deleted). A signal handler
+// may do almost nothing, so it only writes the signal's number to a socket that the event loop watches. One per
+// process.
 class QuitOnSignals final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QuitOnSignals)

@@ -12,7 +12,8 @@ MenuFeature::MenuFeature(const MenuServices& services, TrayIcon& tray, QObject* 
     , m_screenCapture(services.app, services.screenshots, services.recognizer, services.memory, services.beep)
 {
     auto menu = std::make_unique<TransformMenuView>(services.app, m_transforms, m_screenCapture, services.memory,
-                                                    services.versionChecker, services.shortcuts, services.analytics);
+                                                    services.versionChecker, services.shortcuts, services.analytics,
+                                                    services.quit);
     m_menu = menu.get();
     tray.setMenu(std::move(menu));
 }

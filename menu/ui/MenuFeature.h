@@ -14,6 +14,7 @@ class ChatService;
 class ClipboardTextReader;
 class GlobalShortcuts;
 class QuillworkApp;
+class QuitOnceStored;
 class ScreenshotService;
 class SimilarityIndexController;
 class TextRecognizer;
@@ -33,6 +34,7 @@ struct MenuServices {
     TextRecognizer& recognizer;
     ClipboardTextReader& clipboard;
     std::function<void()> beep;
+    QuitOnceStored& quit;
 };
 
 // The tray's menu as the program wires it (by the composition root and the end-to-end tests): the clipboard

@@ -7,6 +7,7 @@
 #include "app/QuillworkApp.h"
 #include "app/WindowOpener.h"
 #include "base/WindowId.h"
+#include "memory/QuitOnceStored.h"
 #include "memory/SimilarityIndexController.h"
 #include "menu/ClipboardTransforms.h"
 #include "menu/MenuScreenCapture.h"
@@ -18,7 +19,6 @@
 #include "vectorvault/index/SimilarityIndex.h"
 #include "widgets/symbols/SymbolImage.h"
 
-#include <QCoreApplication>
 #include <QStyle>
 #include <QTimer>
 
@@ -27,7 +27,7 @@ namespace quillwork {
 TransformMenuView::TransformMenuView(QuillworkApp& app, ClipboardTransforms& transforms,
                                      MenuScreenCapture& screenCapture, SimilarityIndexController& memory,
                                      VersionChecker& versionChecker, GlobalShortcuts& shortcuts,
-                                     AnalyticsClient& analytics, QWidget* parent)
+                                     AnalyticsClient& analytics, QuitOnceStored& quit, QWidget* parent)
     : QMenu(parent)
     , m_app(app)
     , m_transforms(transforms)
@@ -88,7 +88,7 @@ TransformMenuView::TransformMenuView(QuillworkApp& app, ClipboardTransforms& tra
     addSeparator();
     addWindowItem(tr("Settings..."), WindowId::settings);
     addSeparator();
-    addAction(tr("Quit Quillwork"), QCoreApplication::instance(), &QCoreApplication::quit);
+    addAction(tr("Quit Quillwork"), &quit, &QuitOnceStored::requestQuit);
 
     connect(this, &QMenu::aboutToShow, this, [this] {
         refresh();

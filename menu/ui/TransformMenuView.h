@@ -15,6 +15,7 @@ class ClipboardTransforms;
 class GlobalShortcuts;
 class MenuScreenCapture;
 class QuillworkApp;
+class QuitOnceStored;
 class SimilarityIndexController;
 class VersionChecker;
 
@@ -34,7 +35,7 @@ public:
 
     TransformMenuView(QuillworkApp& app, ClipboardTransforms& transforms, MenuScreenCapture& screenCapture,
                       SimilarityIndexController& memory, VersionChecker& versionChecker, GlobalShortcuts& shortcuts,
-                      AnalyticsClient& analytics, QWidget* parent = nullptr);
+                      AnalyticsClient& analytics, QuitOnceStored& quit, QWidget* parent = nullptr);
 
     // Reads the settings, memory and update check afresh into the items.
     void refresh();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/platform/UserNotificationRequest.h"
+#include "vectorvault/ContextCallback.h"
 
 #include <QStringList>
 
@@ -15,6 +16,9 @@ public:
     virtual void add(const UserNotificationRequest& request) = 0;
     // Takes shown notifications away; identifiers the centre no longer knows are ignored.
     virtual void removeDeliveredNotifications(const QStringList& identifiers) = 0;
+    // Calls `delivered` once the service has taken (or refused) every notification added so far: a program that
+    // ends sooner may lose the last of them. At once where none is on its way.
+    virtual void whenDelivered(vectorvault::ContextCallback<> delivered) { delivered(); }
 };
 
 } // namespace quillwork

@@ -111,6 +111,14 @@ void FakeBackendServer::stall(const QByteArray& path)
     setBehaviour(path, behaviour);
 }
 
+void FakeBackendServer::endStalls()
+{
+    for (RouteBehaviour& behaviour : m_behaviours)
+        behaviour.stall = false;
+    for (FakeHttpConnection* connection : findChildren<FakeHttpConnection*>())
+        connection->endStall();
+}
+
 void FakeBackendServer::clearBehaviours()
 {
     m_behaviours.clear();

@@ -83,6 +83,8 @@ public:
     // Shorthands for setBehaviour.
     void failWith(const QByteArray& path, int httpStatus, const QByteArray& body = {});
     void stall(const QByteArray& path);
+    // Stops every stall: requests held by one get their answers now, and later ones at once.
+    void endStalls();
     void clearBehaviours();
 
     // Applies a configuration in the form of the "/_fake/configure" control route.

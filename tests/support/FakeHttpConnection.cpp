@@ -113,6 +113,15 @@ void FakeHttpConnection::respond(const FakeResponse& response, const RouteBehavi
     writeNextPiece();
 }
 
+void FakeHttpConnection::endStall()
+{
+    if (!m_behaviour.stall)
+        return;
+    RouteBehaviour behaviour = m_behaviour;
+    behaviour.stall = false;
+    respond(m_response, behaviour);
+}
+
 void FakeHttpConnection::writeNextPiece()
 {
     if (m_nextPiece == m_behaviour.dropAfterPieces) {

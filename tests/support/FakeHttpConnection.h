@@ -21,6 +21,8 @@ public:
     FakeHttpConnection(QTcpSocket* socket, QObject* parent);
 
     void respond(const FakeResponse& response, const RouteBehaviour& behaviour);
+    // Writes the answer held back by a stall, misbehaving otherwise as told.
+    void endStall();
 
 Q_SIGNALS:
     void requestReceived(const quillwork::testing::RecordedRequest& request);

@@ -39,6 +39,8 @@ WiredProgram::WiredProgram(WiredProgramSetup setup)
     , versionChecker(network, setup.productSite, setup.buildVersion)
     , memory(settings, network, chat, notificationCenter, platform.clipboardText(), endpoints, setup.memoryFolder,
              screenEvent)
+    , quitNotifications(notificationCenter)
+    , quit(memory.memory(), quitNotifications)
     , dictationNotifications(notificationCenter)
     , dictation(settings, DictationEnvironment{memory.memory(), audio, platform.speechRecognition(), network, endpoints,
                                                dictationNotifications, [] {}, screenEvent, setup.recordingsFolder})
@@ -66,7 +68,7 @@ WiredProgram::WiredProgram(WiredProgramSetup setup)
           picked(setup, SceneViews{qa.qaView(), manager.managerView(), memory.memorizeView(), memory.recallView(),
                                    dictation.voiceView(), settingsWindow.settingsView()}))
     , menu(MenuServices{program.app(), chat, memory.memory(), versionChecker, shortcuts.shortcuts(), analytics,
-                        screenshots, platform.textRecognizer(), platform.clipboardText(), [] {}},
+                        screenshots, platform.textRecognizer(), platform.clipboardText(), [] {}, quit},
            program.tray())
 {}
 

@@ -8,6 +8,7 @@
 #include "base/BuildSettings.h"
 #include "dictation/ui/DictationFeature.h"
 #include "manager/ui/ManagerFeature.h"
+#include "memory/QuitOnceStored.h"
 #include "memory/ui/MemoryFeature.h"
 #include "menu/ScreenshotAction.h"
 #include "menu/ui/MenuFeature.h"
@@ -80,6 +81,8 @@ public:
     ChatService chat;
     VersionChecker versionChecker;
     MemoryFeature memory;
+    UserNotificationSender quitNotifications;
+    QuitOnceStored quit;
     UserNotificationSender dictationNotifications;
     DictationFeature dictation;
     const QAFeature qa;

@@ -8,6 +8,8 @@
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace quillwork {
 
 namespace {
@@ -51,6 +53,11 @@ void FreedesktopNotificationCenter::add(const UserNotificationRequest& request)
                 finished->deleteLater();
                 const QDBusPendingReply<uint> reply = *finished;
                 m_awaitingNumber.remove(identifier);
+                if (m_awaitingNumber.isEmpty()) {
+                    for (const vectorvault::ContextCallback<>& delivered : std::exchange(m_deliveryWaiters, {})) {
+                        delivered();
+                    }
+                }
                 const bool removedEarly = m_removedEarly.remove(identifier);
                 if (reply.isError()) {
                     logLine(QStringLiteral("=> Notification not shown (%1): %2").arg(reply.error().name(), title));
@@ -75,6 +82,15 @@ void FreedesktopNotificationCenter::removeDeliveredNotifications(const QStringLi
             m_removedEarly.insert(identifier);
         }
     }
+}
+
+void FreedesktopNotificationCenter::whenDelivered(vectorvault::ContextCallback<> delivered)
+{
+    if (m_awaitingNumber.isEmpty()) {
+        delivered();
+        return;
+    }
+    m_deliveryWaiters.append(std::move(delivered));
 }
 
 void FreedesktopNotificationCenter::closeNotification(uint serverId)

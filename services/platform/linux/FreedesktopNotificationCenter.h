@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 
@@ -23,6 +24,7 @@ public:
 
     void add(const UserNotificationRequest& request) override;
     void removeDeliveredNotifications(const QStringList& identifiers) override;
+    void whenDelivered(vectorvault::ContextCallback<> delivered) override;
 
 private:
     void closeNotification(uint serverId);
@@ -33,6 +35,8 @@ private:
     QSet<QString> m_awaitingNumber;
     // Removed before the service answered Notify: closed as soon as the number is known.
     QSet<QString> m_removedEarly;
+    // Told once the service has answered every Notify sent.
+    QList<vectorvault::ContextCallback<>> m_deliveryWaiters;
 };
 
 } // namespace quillwork
