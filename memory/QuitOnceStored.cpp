@@ -49,6 +49,7 @@ void QuitOnceStored::requestQuit()
         quitWithoutWaiting();
         return;
     case Stage::ending:
+    case Stage::ended:
         return;
     }
 }
@@ -75,7 +76,7 @@ void QuitOnceStored::memorizesEnded()
 
 void QuitOnceStored::quitOnceDelivered()
 {
-    if (m_stage == Stage::ending) {
+    if (m_stage == Stage::ending || m_stage == Stage::ended) {
         return;
     }
     m_stage = Stage::ending;
@@ -84,8 +85,13 @@ void QuitOnceStored::quitOnceDelivered()
     m_notifications.whenDelivered({this, [this] { endProgram(); }});
 }
 
+// Once only: the service may still answer after the wait for it gave up.
 void QuitOnceStored::endProgram()
 {
+    if (m_stage == Stage::ended) {
+        return;
+    }
+    m_stage = Stage::ended;
     m_delivery.stop();
     m_quit();
 }

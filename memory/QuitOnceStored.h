@@ -37,7 +37,7 @@ private:
     void quitOnceDelivered();
     void endProgram();
 
-    enum class Stage { running, waitingForMemorizes, ending };
+    enum class Stage { running, waitingForMemorizes, ending, ended };
 
     SimilarityIndexController& m_memory;
     UserNotificationSender& m_notifications;
