@@ -158,9 +158,10 @@ void MemorizeSession::save()
     m_fetchingPage = true;
     Q_EMIT changed();
     // The page is fetched and stored when the window closes meanwhile, by the rule of memorizeForWindow.
+    // The fetch counts as a memorize under way until the page's text is handed on (or fails).
     vectorvault::continueOn(&m_notifications, fetchPage(m_network, pageUrl))
-        .then([session = QPointer<MemorizeSession>(this), &memory = m_memory, notice = notice(),
-               input](const FetchedPage& page) {
+        .then([session = QPointer<MemorizeSession>(this), &memory = m_memory, notice = notice(), input,
+               underWay = m_memory.memorizeUnderWay()](const FetchedPage& page) {
             // A page that gave nothing is an error, and nothing is stored: the typed text without its page is not
             // what the user asked to remember.
             if (!page.text) {

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QPromise>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -374,15 +375,23 @@ void SimilarityIndexController::finishAdd(AddJob& job)
 QFuture<MemorizeOutcome> SimilarityIndexController::memorize(const QString& text, const QString& url,
                                                              const QString& source, Progress progress)
 {
-    ++m_memorizesUnderWay;
+    UnderWay underWay = memorizeUnderWay();
     const QFuture<MemorizeOutcome> memorized = storeAndSave(text, url, source, std::move(progress));
     // Whatever way it ends: a quit waits for this.
-    vectorvault::whenFinished(memorized, this, [this](const QFuture<MemorizeOutcome>&) {
-        if (--m_memorizesUnderWay == 0) {
-            Q_EMIT memorizesEnded();
+    vectorvault::whenFinished(
+        memorized, this,
+        [underWay = std::move(underWay)](const QFuture<MemorizeOutcome>&) mutable { underWay.reset(); });
+    return memorized;
+}
+
+SimilarityIndexController::UnderWay SimilarityIndexController::memorizeUnderWay()
+{
+    ++m_memorizesUnderWay;
+    return UnderWay(nullptr, [controller = QPointer<SimilarityIndexController>(this)](void*) {
+        if (controller && --controller->m_memorizesUnderWay == 0) {
+            Q_EMIT controller->memorizesEnded();
         }
     });
-    return memorized;
 }
 
 QFuture<MemorizeOutcome> SimilarityIndexController::storeAndSave(const QString& text, const QString& url,

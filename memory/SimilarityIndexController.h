@@ -67,8 +67,12 @@ public:
     // for `freedMemoryReleaseDelay`, the memory their work took goes back to the system.
     QFuture<MemorizeOutcome> memorize(const QString& text, const QString& url, const QString& source,
                                       Progress progress = {});
-    // Memorizes asked for whose outcome is not yet known: their text is still being stored or saved.
+    // Memorizes asked for whose outcome is not yet known: their text is still being fetched, stored or saved.
     int memorizesUnderWay() const { return m_memorizesUnderWay; }
+    // Held by a memorize from the moment it is asked for: it counts as under way until the last copy is let go. A
+    // window that fetches a page before it memorizes takes one too, so that a quit meanwhile waits for that page.
+    using UnderWay = std::shared_ptr<void>;
+    UnderWay memorizeUnderWay();
     // Writes the published index to the memory file on a worker thread, once every save asked for before has ended,
     // but for the chunks of memorizes whose own saves have not ended; fails with the store's error.
     QFuture<void> save();

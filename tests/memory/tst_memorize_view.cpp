@@ -222,12 +222,15 @@ private Q_SLOTS:
         QTest::keyClick(fixture.view->findChild<QLineEdit*>(QStringLiteral("urlField")), Qt::Key_Return,
                         Qt::ControlModifier);
         QVERIFY(fixture.session().isSaving());
+        // A page still being fetched is a memorize under way already: a quit waits for it.
+        QCOMPARE(fixture.memory.memorizesUnderWay(), 1);
         QVERIFY(fixture.view->findChild<QLabel*>(QStringLiteral("storingGoesOnNote"))->isVisibleTo(window));
 
         const QPointer<QWidget> closed = window;
         window->close();
         QTRY_VERIFY(!closed);
         QTRY_COMPARE_WITH_TIMEOUT(fixture.center.shown.size(), 1, 60000);
+        QTRY_COMPARE(fixture.memory.memorizesUnderWay(), 0);
         const UserNotificationRequest notification = fixture.center.shown.first();
         QCOMPARE(notification.title, QStringLiteral("Quillwork memorizes"));
         const QStringList stored = fixture.storedTexts();
