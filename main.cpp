@@ -59,6 +59,16 @@ int main(int argc, char* argv[])
     if (!instance.claim(openedUrl)) {
         return 0;
     }
+    // Watched from the start, so that a logout while the program starts ends it as a Quit does; the quit road that
+    // waits for the memory takes over once the memory is made.
+    std::optional<QuitOnceStored> quit;
+    const QuitOnSignals quitOnSignals([&quit] {
+        if (quit) {
+            quit->requestQuit();
+        } else {
+            QCoreApplication::quit();
+        }
+    });
     // One settings object, so every window that shows a setting hears every change of it. Made first: it keeps the
     // settings file to its user, or refuses one that is not, before anything reads or writes there.
     AppSettings settings;
@@ -84,8 +94,7 @@ int main(int argc, char* argv[])
                          QString(), screenEvent);
     // The Quit item and the quit signals end the program once the texts handed over are stored.
     UserNotificationSender quitNotifications(platform.notificationCenter());
-    QuitOnceStored quit(memory.memory(), quitNotifications);
-    const QuitOnSignals quitOnSignals([&quit] { quit.requestQuit(); });
+    quit.emplace(memory.memory(), quitNotifications);
     UserNotificationSender dictationNotifications(platform.notificationCenter());
     DictationFeature dictation(settings, DictationEnvironment{memory.memory(), platform.audio(),
                                                               platform.speechRecognition(), network, endpoints,
@@ -118,7 +127,7 @@ int main(int argc, char* argv[])
                                         dictation.voiceView(), settingsWindow.settingsView()});
     const MenuFeature menu(MenuServices{program.app(), chat, memory.memory(), versionChecker, shortcuts.shortcuts(),
                                         analytics(), screenshots, platform.textRecognizer(), platform.clipboardText(),
-                                        beep, quit},
+                                        beep, *quit},
                            program.tray());
     QObject::connect(&instance, &SingleInstance::menuRequested, &program.tray(), &TrayIcon::popUpMenu);
     QObject::connect(&instance, &SingleInstance::urlOpened, &program.app(), &QuillworkApp::openURL);
