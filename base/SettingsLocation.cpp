@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QStandardPaths>
 
 namespace quillwork {
 
@@ -20,12 +20,7 @@ constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDev
 
 QString settingsFilePath()
 {
-    // Named beside the organisation's file: a QSettings made on the settings file itself reads it at once, and would
-    // wait for good on a FIFO there before anything could look at it.
-    const QString applicationId = QString::fromLatin1(buildSettings::applicationId);
-    const QSettings organisation(QSettings::IniFormat, QSettings::UserScope, applicationId);
-    return QFileInfo(organisation.fileName()).absolutePath() + QLatin1Char('/') + applicationId +
-           QStringLiteral("/Quillwork.ini");
+    return settingsFolder() + QStringLiteral("/Quillwork.ini");
 }
 
 QString keepSettingsFilePrivate()
@@ -50,7 +45,11 @@ QString keepSettingsFilePrivate()
 
 QString settingsFolder()
 {
-    return QFileInfo(settingsFilePath()).absolutePath();
+    // The folder QSettings' user scope uses on XDG desktops, found without a QSettings on the organisation's scope:
+    // that one opens "<application identifier>.ini" beside the folder at once, and would wait for good on a FIFO
+    // there before anything could look at it.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           QString::fromLatin1(buildSettings::applicationId);
 }
 
 } // namespace quillwork

@@ -4,8 +4,8 @@
 
 namespace quillwork {
 
-// The settings INI file: "$XDG_CONFIG_HOME/<application identifier>/Quillwork.ini" (QSettings' user scope, so a
-// test can move it with QSettings::setPath()). Found without opening the file.
+// The settings INI file: "$XDG_CONFIG_HOME/<application identifier>/Quillwork.ini" (where QSettings' user scope
+// keeps it; a test moves it with XDG_CONFIG_HOME). Found without opening any file.
 QString settingsFilePath();
 
 // Makes the settings file readable and writable by its user alone, as the token file is: the Ollama address in it
@@ -16,7 +16,8 @@ QString settingsFilePath();
 // may be used.
 QString keepSettingsFilePrivate();
 
-// The folder of the settings file, where the API tokens fall back to when no keyring answers.
+// The folder of the settings file, where the API tokens fall back to when no keyring answers, and where the other
+// files of settings are kept.
 QString settingsFolder();
 
 } // namespace quillwork

@@ -1,7 +1,7 @@
 #include "services/ApplicationLifecycleEvents.h"
 
-#include "base/BuildSettings.h"
 #include "base/OrderedJsonObject.h"
+#include "base/SettingsLocation.h"
 #include "base/UserTraits.h"
 #include "services/AnalyticsClient.h"
 
@@ -18,8 +18,8 @@ const QString buildKey = QStringLiteral("build");
 
 QSettings stateFile()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(buildSettings::applicationId),
-                     QStringLiteral("Analytics"));
+    // Named by its path: a QSettings on the user scope would also read the organisation's file beside the folder.
+    return QSettings(settingsFolder() + QStringLiteral("/Analytics.ini"), QSettings::IniFormat);
 }
 
 } // namespace

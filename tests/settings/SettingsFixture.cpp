@@ -4,23 +4,12 @@
 
 namespace quillwork::testing {
 
-namespace {
-
-QString configHome(const QTemporaryDir& folder)
-{
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
-    return folder.path();
-}
-
-} // namespace
-
 SettingsFixture::SettingsFixture(bool globalShortcuts)
     : shortcutSettings(settingsFilePath(), QSettings::IniFormat)
     , shortcuts(shortcutBackend, shortcutSettings)
     , notifications(notificationCenter)
     , versionChecker(network, QUrl(), QStringLiteral("7"))
-    , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"),
-                    configHome(m_config) + QStringLiteral("/bin/quillwork"))
+    , launchAtLogin(QStringLiteral("io.quillwork.Quillwork.test"), m_config.path() + QStringLiteral("/bin/quillwork"))
 {
     shortcutBackend.available = globalShortcuts;
     shortcuts.start();

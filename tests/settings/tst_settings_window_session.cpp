@@ -43,9 +43,8 @@ private Q_SLOTS:
 
 void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWindow()
 {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     testing::TemporarySettings settingsStore;
+    const QString config = settingsStore.configFolder();
     // The server's port, free until the server starts below.
     quint16 port = 0;
     {
@@ -147,9 +146,9 @@ void TestSettingsWindowSession::aNewUserConfiguresTheBackEndsFromTheSettingsWind
     // Launch at login: the autostart entry comes and goes with the toggle.
     view->tabs()->setCurrentWidget(view->generalTab());
     view->generalTab()->launchAtLoginToggle()->click();
-    QVERIFY(QFileInfo::exists(config.path() + QStringLiteral("/autostart/io.quillwork.Quillwork.desktop")));
+    QVERIFY(QFileInfo::exists(config + QStringLiteral("/autostart/io.quillwork.Quillwork.desktop")));
     view->generalTab()->launchAtLoginToggle()->click();
-    QVERIFY(!QFileInfo::exists(config.path() + QStringLiteral("/autostart/io.quillwork.Quillwork.desktop")));
+    QVERIFY(!QFileInfo::exists(config + QStringLiteral("/autostart/io.quillwork.Quillwork.desktop")));
 
     window->close();
 }

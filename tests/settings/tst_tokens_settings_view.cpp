@@ -147,7 +147,7 @@ private Q_SLOTS:
         const FullFileSystem disk(mountPoint.path(), 64);
         if (!disk.unavailable().isEmpty())
             QSKIP(qPrintable(QStringLiteral("No small file system to fill: ") + disk.unavailable()));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.folder());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.folder()));
         TokenStore::instance().load(TokenStore::Keyring::Skip);
         const QString tokenFile = TokenStore::instance().fallbackFilePath();
         QVERIFY(tokenFile.startsWith(disk.folder()));

@@ -16,6 +16,8 @@ public:
 
     QString iniFilePath() const;
     QString tokenFilePath() const;
+    // The XDG config folder it stands in for ($XDG_CONFIG_HOME, here and in a child process).
+    QString configFolder() const;
     // For a child process (the real program): its XDG config and data folders point into the temporary folder.
     QProcessEnvironment environment() const;
 

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void withoutADisplayOrABusItSaysWhatIsMissing();
     void aSettingsFileNotOfTheUsersOwnStopsTheStart_data();
     void aSettingsFileNotOfTheUsersOwnStopsTheStart();
+    void theOrganisationsSettingsFileIsNeverOpened_data();
+    void theOrganisationsSettingsFileIsNeverOpened();
     void aSignalQuitsAsTheQuitItemAndLeftoversGoAtStart_data();
     void aSignalQuitsAsTheQuitItemAndLeftoversGoAtStart();
 
@@ -140,6 +142,41 @@ void ProcessLifetimeTest::aSettingsFileNotOfTheUsersOwnStopsTheStart()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), contents);
     }
+}
+
+void ProcessLifetimeTest::theOrganisationsSettingsFileIsNeverOpened_data()
+{
+    QTest::addColumn<bool>("throughALink");
+    QTest::newRow("a FIFO") << false;
+    QTest::newRow("a link to a FIFO") << true;
+}
+
+// "<application identifier>.ini" beside the settings folder is a file Qt reads for settings of the whole
+// organisation; opened, a FIFO there would stop the start for good, before any window or log line. The program has
+// no use for it: it starts as usual and leaves the FIFO as it was.
+void ProcessLifetimeTest::theOrganisationsSettingsFileIsNeverOpened()
+{
+    QFETCH(bool, throughALink);
+    const QString path = m_store->configFolder() + QStringLiteral("/io.quillwork.Quillwork.ini");
+    QVERIFY(QDir().mkpath(m_store->configFolder()));
+    const QString fifo = throughALink ? m_runtime->filePath(QStringLiteral("fifo")) : path;
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    if (throughALink) {
+        QVERIFY(QFile::link(fifo, path));
+    }
+
+    QProcess program;
+    program.setProcessEnvironment(m_environment);
+    program.start(programPath(), {});
+    QVERIFY(program.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(program.processId()), 1, 20000); // the tray icon
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
 }
 
 // Ended by a signal, the program ends as its Quit item ends it: normally, with status 0, after its log line.
