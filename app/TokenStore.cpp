@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -324,6 +325,11 @@ void TokenStore::writeFallbackFile()
 
 void TokenStore::removeFallbackFile()
 {
+    // Removing a link would leave the tokens in the file it leads to: that file is emptied, and the link stays.
+    if (QFileInfo(m_filePath).isSymLink()) {
+        vectorvault::AtomicFile::write(m_filePath, "{}", vectorvault::AtomicFile::Mode::OwnerOnly);
+        return;
+    }
     QFile file(m_filePath);
     if (vectorvault::OwnFile::exists(m_filePath, vectorvault::OwnFile::Use::Writing) && !file.remove()) {
         throw vectorvault::VectorvaultError(

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void tokensFallBackToAFileOnlyTheUserCanRead();
     void tokensNeverReachTheIniNorTheLog();
     void tokensSurviveARestart();
+    void clearingATokenRemovesItFromTheFile_data();
     void clearingATokenRemovesItFromTheFile();
     void aWidenedFileIsClosedAgainOnLoad();
     void aCopyLeftByAKilledSaveIsRemovedOnLoad();
@@ -121,16 +122,46 @@ void TokenStoreTest::tokensSurviveARestart()
     QVERIFY(AppSettings().hasKeys());
 }
 
+void TokenStoreTest::clearingATokenRemovesItFromTheFile_data()
+{
+    QTest::addColumn<bool>("throughALink");
+    QTest::newRow("the file") << false;
+    // As the README says a user may keep it.
+    QTest::newRow("a link to a file of the user's own") << true;
+}
+
 void TokenStoreTest::clearingATokenRemovesItFromTheFile()
 {
+    QFETCH(bool, throughALink);
+    const QString path = m_store->tokenFilePath();
+    const QTemporaryDir elsewhere;
+    const QString target = throughALink ? elsewhere.filePath(QStringLiteral("tokens.json")) : path;
+    if (throughALink) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(QFile::link(target, path));
+    }
     AppSettings settings;
     settings.setOpenAIToken(openAISecret);
     settings.setGoogleGeminiToken(geminiSecret);
+    QCOMPARE(fileTokens(target).value("openAIToken").toString(), openAISecret);
     settings.setOpenAIToken(QString());
-    QVERIFY(!fileTokens(m_store->tokenFilePath()).contains("openAIToken"));
+    QVERIFY(!fileTokens(target).contains("openAIToken"));
+    QCOMPARE(fileTokens(target).value("googleGeminiToken").toString(), geminiSecret);
     settings.setGoogleGeminiToken(QString());
-    QVERIFY(!QFile::exists(m_store->tokenFilePath()));
     QVERIFY(!settings.hasKeys());
+    QCOMPARE(TokenStore::instance().fileError(), QString());
+    if (throughALink) {
+        QVERIFY(QFileInfo(path).isSymLink());
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray left = file.readAll();
+        QVERIFY2(!left.contains("secret"), left.constData());
+    } else {
+        QVERIFY(!QFile::exists(path));
+    }
 }
 
 void TokenStoreTest::aWidenedFileIsClosedAgainOnLoad()
