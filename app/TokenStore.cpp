@@ -90,6 +90,7 @@ void TokenStore::load(Keyring keyring)
     m_keyringRead = false;
     m_keyringGivenUp = false;
     m_place = Place::Undecided;
+    m_inKeyring.clear();
     {
         const QMutexLocker locker(&m_mutex);
         m_tokens.clear();
@@ -138,6 +139,7 @@ void TokenStore::setToken(const QString& key, const QString& value)
         m_tokens.insert(key, value);
     }
     ++m_generations[key];
+    setInKeyring(key, false);
     if (!m_usesKeyring && !m_keyringSkipped && !value.isEmpty()) {
         // The first token to keep: the keyring holds nothing of ours that a read could miss.
         m_usesKeyring = true;
@@ -239,8 +241,7 @@ void TokenStore::stopWaitingForKeyring()
         }
         // A token on its way into the keyring stays in the file instead of being lost.
         if (const QVariant key = job->property("quillworkTokenKey"); key.isValid()) {
-            const QMutexLocker locker(&m_mutex);
-            m_fileTokens.insert(key.toString(), m_tokens.value(key.toString()));
+            keepInFileForNow(key.toString());
             keptInFile = true;
         }
         job->disconnect(this);
@@ -264,6 +265,14 @@ void TokenStore::abandonKeyringJobs()
 TokenStore::Place TokenStore::place() const
 {
     return m_place;
+}
+
+TokenStore::Place TokenStore::placeOf(const QString& key) const
+{
+    if (m_fileTokens.contains(key)) {
+        return m_fileError.isEmpty() ? Place::File : Place::Unsaved;
+    }
+    return m_inKeyring.contains(key) ? Place::Keyring : Place::Undecided;
 }
 
 bool TokenStore::usesKeyring() const
@@ -321,6 +330,7 @@ void TokenStore::writeFallbackFile()
     } catch (const vectorvault::VectorvaultError& error) {
         setFileError(error.message());
     }
+    Q_EMIT tokenPlacesChanged();
 }
 
 void TokenStore::removeFallbackFile()
@@ -375,12 +385,18 @@ void TokenStore::onKeyringRead(QKeychain::Job* job, qsizetype keyIndex, int gene
     setPlace(Place::Keyring);
     const QString& key = tokenKeys().at(keyIndex);
     if (generation == m_generations.value(key)) {
-        if (job->error() == QKeychain::NoError) {
-            const QMutexLocker locker(&m_mutex);
-            m_tokens.insert(key, static_cast<QKeychain::ReadPasswordJob*>(job)->textData());
-        } else if (m_fileTokens.contains(key)) {
-            // Kept in the file while no keyring answered: the keyring answers now, so the token moves there.
+        if (m_fileTokens.contains(key)) {
+            // Kept in the file while no keyring answered, so newer than anything the keyring holds under the key:
+            // the keyring answers now, so the token moves there.
+            logLine(QStringLiteral("=> %1, kept in %2 while no keyring answered, is moved into the keyring.")
+                        .arg(key, m_filePath));
             storeInKeyring(key, m_fileTokens.value(key));
+        } else if (job->error() == QKeychain::NoError) {
+            {
+                const QMutexLocker locker(&m_mutex);
+                m_tokens.insert(key, static_cast<QKeychain::ReadPasswordJob*>(job)->textData());
+            }
+            setInKeyring(key, true);
         }
     }
     askKeyring(keyIndex + 1);
@@ -408,13 +424,50 @@ void TokenStore::onKeyringStored(QKeychain::Job* job, const QString& key, const 
 {
     m_jobs.removeAll(job);
     if (keyringIsMissing(job->error())) {
-        keepInFile(key, value);
+        if (value.isEmpty()) {
+            keepInFile(key, value);
+        } else {
+            keepInFileForNow(key);
+            writeFallbackFile();
+        }
         giveUpKeyring();
         return;
     }
+    bool held = false;
     setPlace(Place::Keyring);
+    {
+        const QMutexLocker locker(&m_mutex);
+        held = !value.isEmpty() && value == m_tokens.value(key);
+    }
+    setInKeyring(key, held);
     keepInFile(key, QString());
     rememberWhetherKeyringHoldsTokens();
+}
+
+// The keyring has not taken the token in use under the key: the file keeps it (once written) until a load where
+// the keyring answers.
+void TokenStore::keepInFileForNow(const QString& key)
+{
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_fileTokens.insert(key, m_tokens.value(key));
+    }
+    logLine(QStringLiteral("=> The keyring did not take %1: it is kept in %2, readable by you only, and moved into "
+                           "the keyring at a start where the keyring answers.")
+                .arg(key, m_filePath));
+}
+
+void TokenStore::setInKeyring(const QString& key, bool held)
+{
+    if (m_inKeyring.contains(key) == held) {
+        return;
+    }
+    if (held) {
+        m_inKeyring.insert(key);
+    } else {
+        m_inKeyring.remove(key);
+    }
+    Q_EMIT tokenPlacesChanged();
 }
 
 void TokenStore::rememberWhetherKeyringHoldsTokens()
@@ -433,14 +486,13 @@ void TokenStore::rememberWhetherKeyringHoldsTokens()
 
 void TokenStore::setPlace(Place place)
 {
-    // Once the keyring has answered, one failed call does not move the other tokens out of it.
-    if (m_place == place || (m_place == Place::Keyring && place == Place::File)) {
+    if (m_place == place) {
         return;
     }
     m_place = place;
     if (place == Place::File && !m_keyringSkipped) {
-        logLine(
-            QStringLiteral("=> No keyring answered: API tokens are kept in %1, readable by you only.").arg(m_filePath));
+        logLine(QStringLiteral("=> No keyring answered: API tokens entered now are kept in %1, readable by you only.")
+                    .arg(m_filePath));
     }
     Q_EMIT placeChanged(place);
 }

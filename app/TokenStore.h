@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <atomic>
@@ -29,14 +30,17 @@ namespace quillwork {
 // move into it, or once where a build from before that record has run, and written when the user enters a token. A user
 // without tokens is never asked. A keyring that gives no answer, or refuses, is not asked again until the next load;
 // the tokens stay in the file meanwhile. Keyring requests still under way when the application quits are abandoned
-// then, and a token being written is kept in the file.
+// then, and a token being written is kept in the file. A token in the file is always newer than what the keyring
+// holds under its key (the file keeps a token only while the keyring has not taken it): once the keyring answers, at
+// the next load, that token is moved into it, and never shadowed by the keyring's older one.
 class TokenStore final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TokenStore)
 
 public:
     enum class Keyring : std::uint8_t { Ask, Skip };
-    enum class Place : std::uint8_t { Undecided, Keyring, File };
+    // Unsaved: only for a token, kept until the program ends (the file could not be written, fileError()).
+    enum class Place : std::uint8_t { Undecided, Keyring, File, Unsaved };
 
     static TokenStore& instance();
     static const QStringList& tokenKeys();
@@ -54,8 +58,11 @@ public:
     // Seen by every reader at once; stored in the keyring or the file asynchronously. Main thread only.
     void setToken(const QString& key, const QString& value);
 
-    // Where the tokens are kept, for the Tokens tab to say so.
+    // Where tokens are kept once entered: the keyring once it has answered, the file once none answers.
     Place place() const;
+    // Where the token under the key is kept now, for the Tokens tab to say so: Undecided while it is on its way into
+    // the keyring.
+    Place placeOf(const QString& key) const;
     // Whether the keyring holds tokens (or may, after an older build), or is to take those of the file: else it is
     // never asked until one is entered.
     bool usesKeyring() const;
@@ -66,6 +73,8 @@ public:
 
 Q_SIGNALS:
     void placeChanged(quillwork::TokenStore::Place place);
+    // placeOf() may give another answer for a token.
+    void tokenPlacesChanged();
     void fileErrorChanged(const QString& error);
     // Every token the keyring holds has been read into the store.
     void keyringRead();
@@ -85,6 +94,8 @@ private:
     void writeFallbackFile();
     void removeFallbackFile();
     void keepInFile(const QString& key, const QString& value);
+    void keepInFileForNow(const QString& key);
+    void setInKeyring(const QString& key, bool held);
     void setFileError(const QString& error);
     void askKeyring(qsizetype keyIndex);
     void storeInKeyring(const QString& key, const QString& value);
@@ -97,6 +108,7 @@ private:
     QHash<QString, QString> m_tokens;
     QHash<QString, QString> m_fileTokens;
     QHash<QString, int> m_generations; // counts writes, so a late keyring answer never undoes a newer write
+    QSet<QString> m_inKeyring;         // keys whose token in use the keyring holds
     Place m_place = Place::Undecided;
     std::atomic<bool> m_keyringSkipped = false;
     std::atomic<bool> m_usesKeyring = false;

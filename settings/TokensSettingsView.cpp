@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QVBoxLayout>
 
 namespace quillwork {
@@ -66,7 +67,6 @@ TokensSettingsView::TokensSettingsView(AppSettings& appSettings, QWidget* parent
     column->addStretch(1);
 
     refresh();
-    showStoragePlace();
     showFileError(TokenStore::instance().fileError());
     connect(m_openAIField, &QLineEdit::textEdited, this, [this](const QString& token) {
         m_appSettings.setOpenAIToken(token);
@@ -76,10 +76,8 @@ TokensSettingsView::TokensSettingsView(AppSettings& appSettings, QWidget* parent
         m_appSettings.setGoogleGeminiToken(token);
         refresh();
     });
-    connect(&TokenStore::instance(), &TokenStore::placeChanged, this, [this] {
-        showStoragePlace();
-        refresh();
-    });
+    connect(&TokenStore::instance(), &TokenStore::placeChanged, this, &TokensSettingsView::refresh);
+    connect(&TokenStore::instance(), &TokenStore::tokenPlacesChanged, this, &TokensSettingsView::showStoragePlace);
     connect(&TokenStore::instance(), &TokenStore::fileErrorChanged, this, &TokensSettingsView::showFileError);
     // The keyring is opened when the tokens are first read, here or elsewhere: what it holds arrives later.
     connect(&TokenStore::instance(), &TokenStore::keyringRead, this, &TokensSettingsView::refresh);
@@ -136,24 +134,60 @@ void TokensSettingsView::refresh()
     m_openAIEnabled->setVisible(m_appSettings.hasCredentials(Provider::openai));
     m_geminiEnabled->setVisible(m_appSettings.hasCredentials(Provider::google));
     m_warning->setVisible(!m_appSettings.hasKeys());
+    showStoragePlace();
 }
 
+// Says where each token is kept as it is now, token by token: one may be in the keyring while another went to the
+// file when the keyring did not answer. A token that could not be saved is left to the error line below.
 void TokensSettingsView::showStoragePlace()
+{
+    const TokenStore& store = TokenStore::instance();
+    const std::pair<QString, QString> tokens[] = {{QStringLiteral("openAIToken"), tr("the OpenAI token")},
+                                                  {QStringLiteral("googleGeminiToken"), tr("the Gemini token")}};
+    QMap<TokenStore::Place, QStringList> kept;
+    for (const auto& [key, name] : tokens) {
+        if (!store.token(key).isEmpty()) {
+            kept[store.placeOf(key)].append(name);
+        }
+    }
+    const auto names = [&kept](TokenStore::Place place) { return kept.value(place).join(tr(" and ")); };
+    QStringList sentences;
+    if (kept.contains(TokenStore::Place::Keyring)) {
+        sentences.append(tr("Kept in your desktop's keyring: %1.").arg(names(TokenStore::Place::Keyring)));
+    }
+    if (kept.contains(TokenStore::Place::File)) {
+        sentences.append(tr("Kept in %1, readable only by you, until a start where your desktop's keyring answers: %2.")
+                             .arg(store.fallbackFilePath(), names(TokenStore::Place::File)));
+    }
+    if (kept.contains(TokenStore::Place::Undecided)) {
+        sentences.append(
+            tr("Waiting for your desktop's keyring to keep %1...").arg(names(TokenStore::Place::Undecided)));
+    }
+    if (kept.isEmpty()) {
+        sentences.append(newTokenPlace());
+    }
+    m_storage->setText(sentences.join(QLatin1Char(' ')));
+    m_storage->setVisible(!sentences.join(QString()).isEmpty());
+}
+
+// Where a token entered now would go.
+QString TokensSettingsView::newTokenPlace() const
 {
     const TokenStore& store = TokenStore::instance();
     switch (store.place()) {
     case TokenStore::Place::Keyring:
-        m_storage->setText(tr("They are kept in your desktop's keyring."));
-        break;
+        return tr("A token you enter is kept in your desktop's keyring.");
     case TokenStore::Place::File:
-        m_storage->setText(
-            tr("No keyring answered, so they are kept in %1, readable only by you.").arg(store.fallbackFilePath()));
-        break;
+        return store.fileError().isEmpty()
+                   ? tr("No keyring answered, so a token you enter is kept in %1, readable only by you.")
+                         .arg(store.fallbackFilePath())
+                   : QString();
     case TokenStore::Place::Undecided:
-        m_storage->setText(store.usesKeyring() ? tr("Waiting for your desktop's keyring...")
-                                               : tr("A token you enter is kept in your desktop's keyring."));
+    case TokenStore::Place::Unsaved:
         break;
     }
+    return store.usesKeyring() ? tr("Waiting for your desktop's keyring...")
+                               : tr("A token you enter is kept in your desktop's keyring.");
 }
 
 void TokensSettingsView::showFileError(const QString& error)

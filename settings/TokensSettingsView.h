@@ -38,6 +38,7 @@ private:
     ProviderRows addProvider(QWidget* panel, const QString& title, int spaceAbove, const QString& example,
                              const QString& linkText, const QString& linkUrl, const QString& note);
     void showStoragePlace();
+    QString newTokenPlace() const;
     void showFileError(const QString& error);
 
     AppSettings& m_appSettings;

@@ -3,6 +3,7 @@
 //   read      prints "read <length of the OpenAI token>"
 //   write     stores an OpenAI token
 //   settle    prints "settled" once the store knows where its tokens live (the keyring answered or was given up)
+//   where     prints "where <place of the OpenAI token>", as the Tokens tab says it
 //   quit      prints "place <place>" and quits
 
 #include "app/TokenStore.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
             store.setToken(QStringLiteral("openAIToken"), QStringLiteral("sk-probe-token"));
         } else if (command == "settle") {
             store.whenSettled(&application, [&out] { out << "settled" << Qt::endl; });
+        } else if (command == "where") {
+            out << "where " << int(store.placeOf(QStringLiteral("openAIToken"))) << Qt::endl;
         } else if (command == "quit") {
             out << "place " << int(store.place()) << Qt::endl;
             QCoreApplication::quit();

@@ -243,6 +243,57 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_settings->tokenFilePath()));
     }
 
+    void aTokenTypedWhileTheKeyringIsAwayWinsAtTheNextStart_data() { addRoads(); }
+    // The keyring holds a first token, then stops answering (a prompt nobody answers): a second token typed then goes
+    // to the file once the store stops waiting (30 s), and is said to be there. At the next start the keyring answers:
+    // the second token is the one in use, and moves into the keyring; the first never comes back.
+    void aTokenTypedWhileTheKeyringIsAwayWinsAtTheNextStart()
+    {
+        using Place = quillwork::TokenStore::Place;
+        const QString second = QStringLiteral("sk-probe-token");
+        const QHash<QString, QString> first{
+            {FakeKeyring::entryName(QString::fromLatin1(quillwork::buildSettings::applicationId),
+                                    QStringLiteral("openAIToken")),
+             QStringLiteral("sk-first-token-kept-in-the-keyring")}};
+        keyring().reset(FakeKeyring::Answer::fromEntries, first);
+        QSettings(m_settings->iniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("tokensInKeyring"), true);
+        {
+            Probe typing(*this);
+            typing.send("settle");
+            QTRY_VERIFY_WITH_TIMEOUT(typing.hasSaid(QStringLiteral("settled")), 30000);
+            typing.send("where");
+            QTRY_VERIFY_WITH_TIMEOUT(typing.hasSaid(QStringLiteral("where %1").arg(int(Place::Keyring))), 30000);
+            keyring().reset(FakeKeyring::Answer::never, first);
+            typing.send("write\nwhere");
+            QTRY_VERIFY_WITH_TIMEOUT(typing.hasSaid(QStringLiteral("where %1").arg(int(Place::Undecided))), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(tokenFileHolds(second.toUtf8()), 90000);
+            typing.send("where\nquit");
+            QTRY_VERIFY_WITH_TIMEOUT(typing.hasEnded(), 30000);
+            QVERIFY(typing.endedCleanly());
+            QVERIFY(typing.hasSaid(QStringLiteral("where %1").arg(int(Place::File))));
+        }
+
+        keyring().reset(FakeKeyring::Answer::fromEntries, first);
+        Probe starting(*this);
+        starting.send("settle");
+        QTRY_VERIFY_WITH_TIMEOUT(starting.hasSaid(QStringLiteral("settled")), 30000);
+        starting.send("read");
+        QTRY_VERIFY_WITH_TIMEOUT(starting.hasSaid(QStringLiteral("read %1").arg(second.size())), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_settings->tokenFilePath()), 30000);
+        starting.send("where\nquit");
+        QTRY_VERIFY_WITH_TIMEOUT(starting.hasEnded(), 30000);
+        QVERIFY(starting.endedCleanly());
+        QVERIFY(starting.hasSaid(QStringLiteral("where %1").arg(int(Place::Keyring))));
+
+        // The keyring holds the second token now, and gives it without any file.
+        Probe again(*this);
+        again.send("settle");
+        QTRY_VERIFY_WITH_TIMEOUT(again.hasSaid(QStringLiteral("settled")), 30000);
+        again.send("read\nquit");
+        QTRY_VERIFY_WITH_TIMEOUT(again.hasEnded(), 30000);
+        QVERIFY(again.hasSaid(QStringLiteral("read %1").arg(second.size())));
+    }
+
     void aKeyringAnswerAfterTheStoreStoppedWaitingIsHarmless_data()
     {
         QTest::addColumn<Road>("road");

@@ -3,6 +3,7 @@
 #include "base/SettingsLocation.h"
 #include "settings/SecretField.h"
 #include "settings/TokensSettingsView.h"
+#include "tests/support/AnotherUsersFile.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/TemporarySettings.h"
 
@@ -16,6 +17,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 using namespace quillwork;
 
@@ -136,6 +139,43 @@ private Q_SLOTS:
         QCOMPARE(TokenStore::instance().place(), TokenStore::Place::File);
         QVERIFY(view.storageText().contains(TokenStore::instance().fallbackFilePath()));
         QVERIFY(view.storageText().contains(QStringLiteral("readable only by you")));
+    }
+
+    void aTokenFileThatCannotBeUsedIsNeverCalledTheirPlace_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("a link to another user's file") << false;
+        QTest::newRow("a FIFO") << true;
+    }
+    // The tab never says a token is kept in a file it could not be saved in: the error line says why instead.
+    void aTokenFileThatCannotBeUsedIsNeverCalledTheirPlace()
+    {
+        QFETCH(bool, fifo);
+        Settings fixture;
+        const QString path = TokenStore::instance().fallbackFilePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const QTemporaryDir elsewhere;
+        if (fifo) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            const QString target = elsewhere.filePath(QStringLiteral("tokens.json"));
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            if (!testing::giveToAnotherUser(target))
+                QSKIP("Giving a file to another user needs root.");
+            QVERIFY(QFile::link(target, path));
+        }
+        TokenStore::instance().load(TokenStore::Keyring::Skip);
+        TokensSettingsView view(fixture.appSettings);
+        view.show();
+        QTest::keyClicks(view.openAIField(), QStringLiteral("sk-kept"));
+        QVERIFY2(view.fileErrorText().contains(path), qPrintable(view.fileErrorText()));
+        QVERIFY2(!view.storageText().contains(path), qPrintable(view.storageText()));
+        // Cleared, the token is nowhere; the file is still unusable, so no token entered now is said to go there.
+        view.openAIField()->selectAll();
+        QTest::keyClick(view.openAIField(), Qt::Key_Delete);
+        QVERIFY2(!view.storageText().contains(path), qPrintable(view.storageText()));
     }
 
     // Where no keyring answers, a token typed onto a full disk leaves the token file as it was, and the tab says
