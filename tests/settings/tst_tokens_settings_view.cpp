@@ -139,6 +139,11 @@ private Q_SLOTS:
         QCOMPARE(TokenStore::instance().place(), TokenStore::Place::File);
         QVERIFY(view.storageText().contains(TokenStore::instance().fallbackFilePath()));
         QVERIFY(view.storageText().contains(QStringLiteral("readable only by you")));
+        // Once entered, each token is named with its place.
+        QTest::keyClicks(view.openAIField(), QStringLiteral("sk-kept"));
+        QVERIFY(view.storageText().contains(TokenStore::instance().fallbackFilePath()));
+        QVERIFY2(view.storageText().contains(QStringLiteral("the OpenAI token")), qPrintable(view.storageText()));
+        QVERIFY(!view.storageText().contains(QStringLiteral("keyring:")));
     }
 
     void aTokenFileThatCannotBeUsedIsNeverCalledTheirPlace_data()
