@@ -167,7 +167,7 @@ void TokensSettingsView::showStoragePlace()
         sentences.append(newTokenPlace());
     }
     m_storage->setText(sentences.join(QLatin1Char(' ')));
-    m_storage->setVisible(!sentences.join(QString()).isEmpty());
+    m_storage->setVisible(!m_storage->text().trimmed().isEmpty());
 }
 
 // Where a token entered now would go.
