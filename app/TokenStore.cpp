@@ -445,12 +445,16 @@ void TokenStore::onKeyringStored(QKeychain::Job* job, const QString& key, const 
 }
 
 // The keyring has not taken the token in use under the key: the file keeps it (once written) until a load where
-// the keyring answers.
+// the keyring answers. Every key typed asked the keyring once, so the log says it once for the token in use.
 void TokenStore::keepInFileForNow(const QString& key)
 {
     {
         const QMutexLocker locker(&m_mutex);
-        m_fileTokens.insert(key, m_tokens.value(key));
+        const QString token = m_tokens.value(key);
+        if (m_fileTokens.value(key) == token) {
+            return;
+        }
+        m_fileTokens.insert(key, token);
     }
     logLine(QStringLiteral("=> The keyring did not take %1: it is kept in %2, readable by you only, and moved into "
                            "the keyring at a start where the keyring answers.")
