@@ -239,7 +239,8 @@ void TokenStore::stopWaitingForKeyring()
         if (!job) {
             continue;
         }
-        // A token on its way into the keyring stays in the file instead of being lost.
+        // A token on its way into the keyring stays in the file instead of being lost, and so does the clearing of
+        // one on its way out, so that the keyring's token never comes back.
         if (const QVariant key = job->property("quillworkTokenKey"); key.isValid()) {
             keepInFileForNow(key.toString());
             keptInFile = true;
@@ -305,7 +306,8 @@ void TokenStore::readFallbackFile()
     const QMutexLocker locker(&m_mutex);
     for (const QString& key : tokenKeys()) {
         const QString value = stored.value(key).toString();
-        if (!value.isEmpty()) {
+        // An empty one records a token cleared while the keyring was away: no token, as every build reads it.
+        if (stored.value(key).isString()) {
             m_fileTokens.insert(key, value);
             m_tokens.insert(key, value);
         }
@@ -365,14 +367,24 @@ QString TokenStore::fileError() const
 
 void TokenStore::keepInFile(const QString& key, const QString& value)
 {
-    if (value.isEmpty()) {
-        if (m_fileTokens.remove(key) == 0) {
-            return;
-        }
-    } else {
+    if (!value.isEmpty()) {
         m_fileTokens.insert(key, value);
+        writeFallbackFile();
+    } else if (m_usesKeyring && !m_keyringSkipped && keyringMayHoldTokens(Keyring::Ask)) {
+        // The keyring may hold a token under the key, and is not asked now: the file records the clearing. Where it
+        // holds none of ours, nothing is recorded, so that it is not opened again only to delete nothing.
+        keepInFileForNow(key);
+        writeFallbackFile();
+    } else {
+        removeFromFile(key);
     }
-    writeFallbackFile();
+}
+
+void TokenStore::removeFromFile(const QString& key)
+{
+    if (m_fileTokens.remove(key) > 0) {
+        writeFallbackFile();
+    }
 }
 
 void TokenStore::onKeyringRead(QKeychain::Job* job, qsizetype keyIndex, int generation)
@@ -387,9 +399,12 @@ void TokenStore::onKeyringRead(QKeychain::Job* job, qsizetype keyIndex, int gene
     if (generation == m_generations.value(key)) {
         if (m_fileTokens.contains(key)) {
             // Kept in the file while no keyring answered, so newer than anything the keyring holds under the key:
-            // the keyring answers now, so the token moves there.
-            logLine(QStringLiteral("=> %1, kept in %2 while no keyring answered, is moved into the keyring.")
-                        .arg(key, m_filePath));
+            // the keyring answers now, so the token moves there, or the keyring's one is deleted if it was cleared.
+            logLine(
+                m_fileTokens.value(key).isEmpty()
+                    ? QStringLiteral("=> %1, cleared while no keyring answered, is deleted from the keyring.").arg(key)
+                    : QStringLiteral("=> %1, kept in %2 while no keyring answered, is moved into the keyring.")
+                          .arg(key, m_filePath));
             storeInKeyring(key, m_fileTokens.value(key));
         } else if (job->error() == QKeychain::NoError) {
             {
@@ -410,9 +425,9 @@ void TokenStore::storeInKeyring(const QString& key, const QString& value)
     } else {
         auto* write = new QKeychain::WritePasswordJob(keyringService(), this);
         write->setTextData(value);
-        write->setProperty("quillworkTokenKey", key);
         job = write;
     }
+    job->setProperty("quillworkTokenKey", key);
     job->setKey(key);
     job->setInsecureFallback(false);
     connect(job, &QKeychain::Job::finished, this,
@@ -424,12 +439,8 @@ void TokenStore::onKeyringStored(QKeychain::Job* job, const QString& key, const 
 {
     m_jobs.removeAll(job);
     if (keyringIsMissing(job->error())) {
-        if (value.isEmpty()) {
-            keepInFile(key, value);
-        } else {
-            keepInFileForNow(key);
-            writeFallbackFile();
-        }
+        keepInFileForNow(key);
+        writeFallbackFile();
         giveUpKeyring();
         return;
     }
@@ -440,25 +451,32 @@ void TokenStore::onKeyringStored(QKeychain::Job* job, const QString& key, const 
         held = !value.isEmpty() && value == m_tokens.value(key);
     }
     setInKeyring(key, held);
-    keepInFile(key, QString());
+    removeFromFile(key);
     rememberWhetherKeyringHoldsTokens();
 }
 
 // The keyring has not taken the token in use under the key: the file keeps it (once written) until a load where
-// the keyring answers. Every key typed asked the keyring once, so the log says it once for the token in use.
+// the keyring answers. A cleared token is kept as an empty one, so that the keyring's is deleted then instead of
+// coming back. Every key typed asked the keyring once, so the log says it once for the token in use.
 void TokenStore::keepInFileForNow(const QString& key)
 {
+    QString token;
     {
         const QMutexLocker locker(&m_mutex);
-        const QString token = m_tokens.value(key);
-        if (m_fileTokens.value(key) == token) {
-            return;
-        }
-        m_fileTokens.insert(key, token);
+        token = m_tokens.value(key);
     }
-    logLine(QStringLiteral("=> The keyring did not take %1: it is kept in %2, readable by you only, and moved into "
-                           "the keyring at a start where the keyring answers.")
-                .arg(key, m_filePath));
+    if (m_fileTokens.contains(key) && m_fileTokens.value(key) == token) {
+        return;
+    }
+    m_fileTokens.insert(key, token);
+    logLine(
+        token.isEmpty()
+            ? QStringLiteral("=> The keyring did not delete %1: its clearing is kept in %2, and the keyring's token "
+                             "is deleted at a start where the keyring answers.")
+                  .arg(key, m_filePath)
+            : QStringLiteral("=> The keyring did not take %1: it is kept in %2, readable by you only, and moved "
+                             "into the keyring at a start where the keyring answers.")
+                  .arg(key, m_filePath));
 }
 
 void TokenStore::setInKeyring(const QString& key, bool held)

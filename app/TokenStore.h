@@ -32,7 +32,9 @@ namespace quillwork {
 // the tokens stay in the file meanwhile. Keyring requests still under way when the application quits are abandoned
 // then, and a token being written is kept in the file. A token in the file is always newer than what the keyring
 // holds under its key (the file keeps a token only while the keyring has not taken it): once the keyring answers, at
-// the next load, that token is moved into it, and never shadowed by the keyring's older one.
+// the next load, that token is moved into it, and never shadowed by the keyring's older one. A token cleared while the
+// keyring does not answer is kept there as an empty one (no token, to older builds too), and the keyring's is
+// deleted at that load.
 class TokenStore final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TokenStore)
@@ -95,6 +97,7 @@ private:
     void removeFallbackFile();
     void keepInFile(const QString& key, const QString& value);
     void keepInFileForNow(const QString& key);
+    void removeFromFile(const QString& key);
     void setInKeyring(const QString& key, bool held);
     void setFileError(const QString& error);
     void askKeyring(qsizetype keyIndex);

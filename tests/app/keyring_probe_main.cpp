@@ -2,6 +2,7 @@
 // "ready" once its event loop runs, then does what each line on its standard input says and prints what it saw:
 //   read      prints "read <length of the OpenAI token>"
 //   write     stores an OpenAI token
+//   clear     clears the OpenAI token
 //   settle    prints "settled" once the store knows where its tokens live (the keyring answered or was given up)
 //   where     prints "where <place of the OpenAI token>", as the Tokens tab says it
 //   quit      prints "place <place>" and quits
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
             out << "read " << store.token(QStringLiteral("openAIToken")).size() << Qt::endl;
         } else if (command == "write") {
             store.setToken(QStringLiteral("openAIToken"), QStringLiteral("sk-probe-token"));
+        } else if (command == "clear") {
+            store.setToken(QStringLiteral("openAIToken"), QString());
         } else if (command == "settle") {
             store.whenSettled(&application, [&out] { out << "settled" << Qt::endl; });
         } else if (command == "where") {

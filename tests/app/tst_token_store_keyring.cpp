@@ -294,6 +294,63 @@ private Q_SLOTS:
         QVERIFY(again.hasSaid(QStringLiteral("read %1").arg(second.size())));
     }
 
+    void aTokenClearedWhileTheKeyringIsAwayStaysClearedAtTheNextStart_data() { addRoads(); }
+    // The keyring holds a token, then stops answering: the token cleared then is never deleted there while the store
+    // waits (30 s). At the next start the keyring answers: no token is in use, and the keyring's is deleted.
+    void aTokenClearedWhileTheKeyringIsAwayStaysClearedAtTheNextStart()
+    {
+        using Place = quillwork::TokenStore::Place;
+        const QString first = QStringLiteral("sk-first-token-kept-in-the-keyring");
+        const QHash<QString, QString> entries{
+            {FakeKeyring::entryName(QString::fromLatin1(quillwork::buildSettings::applicationId),
+                                    QStringLiteral("openAIToken")),
+             first}};
+        keyring().reset(FakeKeyring::Answer::fromEntries, entries);
+        QSettings(m_settings->iniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("tokensInKeyring"), true);
+        {
+            Probe clearing(*this);
+            clearing.send("settle");
+            QTRY_VERIFY_WITH_TIMEOUT(clearing.hasSaid(QStringLiteral("settled")), 30000);
+            clearing.send("read");
+            QTRY_VERIFY_WITH_TIMEOUT(clearing.hasSaid(QStringLiteral("read %1").arg(first.size())), 30000);
+            keyring().reset(FakeKeyring::Answer::never, entries);
+            clearing.send("clear\nread");
+            QTRY_VERIFY_WITH_TIMEOUT(clearing.hasSaid(QStringLiteral("read 0")), 30000);
+            // Once the store stops waiting, the file records the clearing.
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_settings->tokenFilePath()), 90000);
+            clearing.send("quit");
+            QTRY_VERIFY_WITH_TIMEOUT(clearing.hasEnded(), 30000);
+            QVERIFY(clearing.endedCleanly());
+            QVERIFY(clearing.hasSaid(QStringLiteral("place %1").arg(int(Place::File))));
+        }
+        QVERIFY(!tokenFileHolds(first.toUtf8()));
+
+        keyring().reset(FakeKeyring::Answer::fromEntries, entries);
+        {
+            Probe starting(*this);
+            starting.send("settle");
+            QTRY_VERIFY_WITH_TIMEOUT(starting.hasSaid(QStringLiteral("settled")), 30000);
+            starting.send("read");
+            QTRY_VERIFY_WITH_TIMEOUT(starting.hasSaid(QStringLiteral("read 0")), 30000);
+            // Once the keyring has deleted its token, the file has nothing left to say.
+            QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_settings->tokenFilePath()), 30000);
+            starting.send("quit");
+            QTRY_VERIFY_WITH_TIMEOUT(starting.hasEnded(), 30000);
+            QVERIFY(starting.endedCleanly());
+        }
+
+        // The keyring read again (as after a build that kept no record): it holds no token of ours now.
+        QVERIFY(settingsFileHolds("tokensInKeyring=false"));
+        QSettings(m_settings->iniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("tokensInKeyring"), true);
+        Probe again(*this);
+        again.send("settle");
+        QTRY_VERIFY_WITH_TIMEOUT(again.hasSaid(QStringLiteral("settled")), 30000);
+        again.send("read\nquit");
+        QTRY_VERIFY_WITH_TIMEOUT(again.hasEnded(), 30000);
+        QVERIFY(again.hasSaid(QStringLiteral("read 0")));
+        QVERIFY(again.hasSaid(QStringLiteral("place %1").arg(int(Place::Keyring))));
+    }
+
     void aKeyringAnswerAfterTheStoreStoppedWaitingIsHarmless_data()
     {
         QTest::addColumn<Road>("road");
