@@ -93,6 +93,13 @@ private:
         QFile settings(m_settings->iniFilePath());
         return settings.open(QIODevice::ReadOnly) && settings.readAll().contains(text);
     }
+    // The keyring's entries when it holds `token` as the OpenAI token, as the program keeps it there.
+    static QHash<QString, QString> openAITokenEntry(const QString& token)
+    {
+        return {{FakeKeyring::entryName(QString::fromLatin1(quillwork::buildSettings::applicationId),
+                                        QStringLiteral("openAIToken")),
+                 token}};
+    }
     // What every start of the program leaves in the settings file.
     void startOfTheProgramHasLeftItsMark() const
     {
@@ -224,10 +231,7 @@ private Q_SLOTS:
     void aTokenAnOlderBuildKeptInTheKeyringIsRead()
     {
         const QString token = QStringLiteral("sk-older-build-token");
-        keyring().reset(FakeKeyring::Answer::fromEntries,
-                        {{FakeKeyring::entryName(QString::fromLatin1(quillwork::buildSettings::applicationId),
-                                                 QStringLiteral("openAIToken")),
-                          token}});
+        keyring().reset(FakeKeyring::Answer::fromEntries, openAITokenEntry(token));
         startOfTheProgramHasLeftItsMark();
         Probe probe(*this);
         probe.send("settle");
@@ -251,10 +255,7 @@ private Q_SLOTS:
     {
         using Place = quillwork::TokenStore::Place;
         const QString second = QStringLiteral("sk-probe-token");
-        const QHash<QString, QString> first{
-            {FakeKeyring::entryName(QString::fromLatin1(quillwork::buildSettings::applicationId),
-                                    QStringLiteral("openAIToken")),
-             QStringLiteral("sk-first-token-kept-in-the-keyring")}};
+        const QHash<QString, QString> first = openAITokenEntry(QStringLiteral("sk-first-token-kept-in-the-keyring"));
         keyring().reset(FakeKeyring::Answer::fromEntries, first);
         QSettings(m_settings->iniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("tokensInKeyring"), true);
         {
@@ -301,10 +302,7 @@ private Q_SLOTS:
     {
         using Place = quillwork::TokenStore::Place;
         const QString first = QStringLiteral("sk-first-token-kept-in-the-keyring");
-        const QHash<QString, QString> entries{
-            {FakeKeyring::entryName(QString::fromLatin1(quillwork::buildSettings::applicationId),
-                                    QStringLiteral("openAIToken")),
-             first}};
+        const QHash<QString, QString> entries = openAITokenEntry(first);
         keyring().reset(FakeKeyring::Answer::fromEntries, entries);
         QSettings(m_settings->iniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("tokensInKeyring"), true);
         {
